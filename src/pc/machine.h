@@ -1,0 +1,117 @@
+// The emulated PC as the host and the tests see it: one process-wide machine,
+// always present, in its power-on state at start-up (text mode, BIOS handlers
+// installed, clock 0).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// Brings the whole machine back to its power-on state: memory, adapter,
+// keyboard, clock, vectors, heap, console text, hooks left as they are.
+void reset();
+
+// ---------------------------------------------------------------------------
+// Time (see clock.h for the timing constants and the cost model)
+// ---------------------------------------------------------------------------
+
+uint64_t now();         // virtual nanoseconds since power-on
+uint64_t frameCount();  // vertical retraces begun since power-on
+
+// ---------------------------------------------------------------------------
+// What the monitor shows
+// ---------------------------------------------------------------------------
+
+struct Rgb {
+    uint8_t r, g, b;
+    friend bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+};
+
+// One composed frame: a palette index per pixel, scan line by scan line
+// (400 scan lines in the 200-row modes), and the 256 colours (8-bit, after
+// the PEL mask and the DAC) that the monitor shows for them now.
+struct Frame {
+    int width = 320;
+    int height = 400;
+    std::vector<uint8_t> pixels;  // width * height, row-major
+    std::array<Rgb, 256> palette{};
+    uint64_t number = 0;  // frameCount() when it was composed
+};
+
+// Composes the frame from the adapter's current memory and registers.
+const Frame& displayFrame();
+
+// ---------------------------------------------------------------------------
+// Hooks for whoever runs the machine (the host, tests)
+// ---------------------------------------------------------------------------
+// Called from interrupt points, in virtual-time order. A hook may throw to
+// stop the running program; the exception leaves through the program's call.
+struct Hooks {
+    // At the start of vertical retrace number `frame` (1 for the first).
+    // Key events given to the keyboard here arrive from this moment on.
+    std::function<void(uint64_t frame)> retraceStart;
+    // At the end of each vertical retrace, with the frame composed from the
+    // state at that moment. Frames are composed only while this is set.
+    std::function<void(const Frame&)> frame;
+    // True when no key will ever arrive again (a finished key script). A
+    // program that then waits for a key in getch is stopped (InputExhausted).
+    std::function<bool()> inputExhausted;
+};
+void setHooks(Hooks hooks);
+const Hooks& hooks();
+
+// Thrown out of the program when it waits for a key that can never come.
+struct InputExhausted {
+    uint64_t frame;
+};
+
+// ---------------------------------------------------------------------------
+// Keyboard (set-1 scan codes)
+// ---------------------------------------------------------------------------
+
+struct Key {
+    uint8_t make;   // make code 0x01..0x7F
+    bool extended;  // sent with the 0xE0 prefix (the grey keys)
+    friend bool operator==(Key a, Key b) { return a.make == b.make && a.extended == b.extended; }
+};
+
+// A key goes down or up now. The bytes reach port 0x60 one interrupt at a
+// time at the keyboard's serial rate; a held key repeats (typematic).
+void keyDown(Key k);
+void keyUp(Key k);
+bool keyboardIdle();  // no byte queued, no key held
+
+// ---------------------------------------------------------------------------
+// Console
+// ---------------------------------------------------------------------------
+
+// Everything the program printed since the last reset.
+const std::string& consoleText();
+// Also called with each piece of console output as it is printed.
+void setConsoleSink(std::function<void(const char* text, size_t n)> sink);
+
+// ---------------------------------------------------------------------------
+// I/O trace: every port access in order, for register-level tests.
+// ---------------------------------------------------------------------------
+
+struct IoEvent {
+    uint16_t port;
+    uint16_t value;
+    uint8_t width;  // 1 or 2 (a 16-bit access is one event)
+    bool write;
+    friend bool operator==(const IoEvent& a, const IoEvent& b) {
+        return a.port == b.port && a.value == b.value && a.width == b.width && a.write == b.write;
+    }
+};
+
+namespace trace {
+void start();                 // clears and starts recording
+std::vector<IoEvent> stop();  // stops and returns what was recorded
+bool active();
+}  // namespace trace
+
+}  // namespace pc

@@ -1,0 +1,69 @@
+// The VGA adapter: what the rest of the machine calls, and what tests read.
+//
+// The adapter owns video memory (four 64 KiB planes and the latches), its
+// registers, the DAC and scan-out. Memory at 0xA0000-0xAFFFF and the ports
+// 0x3C0-0x3CF and 0x3D4/0x3D5/0x3DA are routed here by the machine.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/machine.h"
+
+namespace pc::vga {
+
+void reset();  // power-on state: mode 0x03 registers, memory cleared
+
+// CPU access to the graphics window, offset from 0xA0000.
+uint8_t read(uint16_t off);
+void write(uint16_t off, uint8_t value);
+
+// String forms: exactly what count single reads and writes in ascending
+// order would do (offsets wrap at 64 KiB), with fast paths for the common
+// register states.
+void fill(uint16_t off, uint8_t value, uint32_t count);
+void copy(uint16_t dst, uint16_t src, uint32_t count);  // each byte: read src, write dst
+// The same, always through the general per-byte path (reference for tests).
+void fillReference(uint16_t off, uint8_t value, uint32_t count);
+void copyReference(uint16_t dst, uint16_t src, uint32_t count);
+
+bool ownsPort(uint16_t port);
+uint8_t in(uint16_t port);
+void out(uint16_t port, uint8_t value);
+
+// Input status 1 (port 0x3DA) at virtual time t, without side effects.
+uint8_t status(uint64_t t);
+// The first time after t at which status() changes.
+uint64_t nextStatusChange(uint64_t t);
+
+// BIOS int 0x10 AH=0: loads the standard register set and default DAC palette
+// of the mode (0x13 or 0x03; others are treated as 0x03) and clears video memory.
+void setMode(uint8_t mode);
+uint8_t currentMode();
+
+// Scan-out: fills frame with what the monitor shows now.
+void compose(Frame& frame);
+
+// --- Inspection for tests ---------------------------------------------------
+uint8_t seqIndex();
+uint8_t seq(uint8_t index);
+uint8_t gcIndex();
+uint8_t gc(uint8_t index);
+uint8_t crtcIndex();
+uint8_t crtc(uint8_t index);
+uint8_t attrIndex();  // with the palette address source bit
+uint8_t attr(uint8_t index);
+bool attrExpectsData();  // the attribute flip-flop is in its data state
+uint8_t misc();
+uint8_t pelMask();
+struct DacEntry {
+    uint8_t r, g, b;  // 6-bit
+    friend bool operator==(DacEntry a, DacEntry b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+};
+DacEntry dac(uint8_t index);
+uint8_t dacWriteIndex();
+uint8_t dacReadIndex();
+uint8_t planeByte(int plane, uint16_t off);
+void setPlaneByte(int plane, uint16_t off, uint8_t value);  // test set-up, bypasses the write path
+uint8_t latch(int plane);
+
+}  // namespace pc::vga

@@ -1,0 +1,7 @@
+// The planar graphics kit.
+#pragma once
+
+#include "planar/blit.h"
+#include "planar/decode.h"
+#include "planar/mode.h"
+#include "planar/prim.h"

@@ -1,0 +1,55 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assets.h"
+
+namespace assets {
+namespace {
+std::vector<Generator>& generators() {
+    static std::vector<Generator> g;
+    return g;
+}
+std::vector<Command>& commands() {
+    static std::vector<Command> c;
+    return c;
+}
+}  // namespace
+
+GeneratorRegistrar::GeneratorRegistrar(Generator g) { generators().push_back(std::move(g)); }
+CommandRegistrar::CommandRegistrar(Command c) { commands().push_back(std::move(c)); }
+
+}  // namespace assets
+
+static int usage() {
+    std::fprintf(stderr, "usage: vgaassets build DIR\n");
+    for (const auto& c : assets::commands()) std::fprintf(stderr, "       vgaassets %s\n", c.usage.c_str());
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::string verb = argv[1];
+    if (verb == "build") {
+        if (argc != 3) return usage();
+        std::string dir = argv[2];
+        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "vgaassets: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
+            return 1;
+        }
+        for (const auto& g : assets::generators()) {
+            if (!g.build(dir)) {
+                std::fprintf(stderr, "vgaassets: %s failed\n", g.name.c_str());
+                return 1;
+            }
+        }
+        return 0;
+    }
+    for (const auto& c : assets::commands())
+        if (c.name == verb) return c.run(argc - 1, argv + 1);
+    return usage();
+}
