@@ -1,0 +1,252 @@
+// The BIOS: the interrupt vector table with host functions as handlers, the
+// keyboard handler and type-ahead buffer in the BIOS data area, and the
+// video, keyboard and timer services that the run-time layer calls.
+#include <array>
+#include <vector>
+
+#include "pc/core.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+
+namespace pc {
+
+namespace {
+
+// BIOS data area
+constexpr uint32_t kBdaVideoMode = 0x449;
+constexpr uint32_t kBdaColumns = 0x44A;
+constexpr uint32_t kBdaKbdFlags = 0x417;
+constexpr uint32_t kBdaKbdHead = 0x41A;
+constexpr uint32_t kBdaKbdTail = 0x41C;
+constexpr uint16_t kKbdBufferStart = 0x1E;  // offsets from 0x400
+constexpr uint16_t kKbdBufferEnd = 0x3E;
+constexpr uint32_t kBdaTicks = 0x46C;
+constexpr uint32_t kBdaKbdBufStartPtr = 0x480;
+constexpr uint32_t kBdaKbdBufEndPtr = 0x482;
+
+// Host handlers live at addresses in the BIOS ROM segment, one a slot, so
+// the vector table holds ordinary far pointers.
+constexpr uint16_t kHandlerSegment = 0xF000;
+constexpr uint16_t kHandlerBase = 0xE000;
+
+std::vector<Handler>& handlerSlots() {
+    static std::vector<Handler> slots;
+    return slots;
+}
+
+uint16_t slotOffset(Handler h) {
+    auto& slots = handlerSlots();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i] == h) return uint16_t(kHandlerBase + 4 * i);
+    slots.push_back(h);
+    return uint16_t(kHandlerBase + 4 * (slots.size() - 1));
+}
+
+uint16_t rdw(uint32_t a) { return uint16_t(ram[a] | ram[a + 1] << 8); }
+void wrw(uint32_t a, uint16_t v) {
+    ram[a] = uint8_t(v);
+    ram[a + 1] = uint8_t(v >> 8);
+}
+
+// --- Keyboard handler -------------------------------------------------------------
+
+// Set-1 make code -> ASCII, unshifted and shifted (0: no character).
+constexpr char kPlain[0x3A] = {
+    0,   27,  '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 8,   9,    // 00-0F
+    'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', 13,  0,   'a', 's',  // 10-1F
+    'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`', 0,  '\\', 'z', 'x', 'c', 'v', // 20-2F
+    'b', 'n', 'm', ',', '.', '/', 0,   '*', 0,   ' '};                               // 30-39
+constexpr char kShifted[0x3A] = {
+    0,   27,  '!', '@', '#', '$', '%', '^', '&', '*', '(', ')', '_', '+', 8,   0,
+    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '{', '}', 13,  0,   'A', 'S',
+    'D', 'F', 'G', 'H', 'J', 'K', 'L', ':', '"', '~', 0,   '|', 'Z', 'X', 'C', 'V',
+    'B', 'N', 'M', '<', '>', '?', 0,   '*', 0,   ' '};
+
+struct KbdState {
+    bool prefix = false;  // last byte was 0xE0
+    int pendingScan = -1; // getch: scan code still to return after the 0 of an extended key
+};
+KbdState kbd;
+
+void pushKey(uint16_t word) {
+    uint16_t tail = rdw(kBdaKbdTail);
+    uint16_t next = uint16_t(tail + 2 == kKbdBufferEnd ? kKbdBufferStart : tail + 2);
+    if (next == rdw(kBdaKbdHead)) return;  // full: the BIOS would beep
+    wrw(0x400u + tail, word);
+    wrw(kBdaKbdTail, next);
+}
+
+// Int 9: read the byte, track shift states, store the key.
+void biosKeyboardHandler() {
+    uint8_t code = portIn(0x60);
+    uint8_t& flags = ram[kBdaKbdFlags];
+    bool extended = kbd.prefix;
+    kbd.prefix = false;
+    if (code == 0xE0 || code == 0xE1) {
+        kbd.prefix = true;
+    } else {
+        bool release = code & 0x80;
+        uint8_t make = code & 0x7F;
+        uint8_t bit = 0;
+        switch (make) {
+            case 0x2A: bit = 0x02; break;  // left shift
+            case 0x36: bit = 0x01; break;  // right shift
+            case 0x1D: bit = 0x04; break;  // ctrl
+            case 0x38: bit = 0x08; break;  // alt
+        }
+        if (bit && !(extended && bit < 0x04)) {  // E0 2A / E0 36 are fake shifts of the grey keys
+            flags = release ? uint8_t(flags & ~bit) : uint8_t(flags | bit);
+        } else if (!release && !bit) {
+            uint8_t ascii = 0;
+            if (!extended && make < sizeof kPlain) ascii = uint8_t((flags & 0x03) ? kShifted[make] : kPlain[make]);
+            if (!extended && make == 0x37) ascii = '*';
+            if (extended && make == 0x1C) ascii = 13;  // keypad enter
+            if (extended && make == 0x35) ascii = '/';
+            if (ascii && (flags & 0x04) && ascii >= 0x40) ascii &= 0x1F;  // ctrl+letter
+            if (flags & 0x08) ascii = 0;
+            pushKey(uint16_t(make << 8 | ascii));
+        }
+    }
+    portOut(0x61, 0x80);  // acknowledge the keyboard
+    portOut(0x20, 0x20);  // end of interrupt
+}
+
+bool bufferEmpty() { return rdw(kBdaKbdHead) == rdw(kBdaKbdTail); }
+
+uint16_t popKey() {
+    uint16_t head = rdw(kBdaKbdHead);
+    uint16_t word = rdw(0x400u + head);
+    wrw(kBdaKbdHead, uint16_t(head + 2 == kKbdBufferEnd ? kKbdBufferStart : head + 2));
+    return word;
+}
+
+// Waits, in virtual time, until the buffer holds a key.
+void waitForKey() {
+    for (;;) {
+        interruptPoint();
+        if (!bufferEmpty()) return;
+        const Hooks& h = hooks();
+        bool noMoreInput = !h.inputExhausted || h.inputExhausted();
+        if (noMoreInput && keyboardIdle()) throw InputExhausted{frameCount()};
+        skipTo(nextEventTime());
+    }
+}
+
+}  // namespace
+
+Handler vectorHandler(int intno) {
+    uint32_t a = uint32_t(intno & 0xFF) * 4;
+    uint16_t off = rdw(a), seg = rdw(a + 2);
+    if (seg != kHandlerSegment || off < kHandlerBase || (off - kHandlerBase) % 4) return nullptr;
+    size_t i = (off - kHandlerBase) / 4;
+    return i < handlerSlots().size() ? handlerSlots()[i] : nullptr;
+}
+
+void setVectorHandler(int intno, Handler h) {
+    uint32_t a = uint32_t(intno & 0xFF) * 4;
+    if (!h) {
+        wrw(a, 0);
+        wrw(a + 2, 0);
+        return;
+    }
+    wrw(a, slotOffset(h));
+    wrw(a + 2, kHandlerSegment);
+}
+
+void vectorsReset() {
+    // Every vector points somewhere harmless; 9 is the BIOS keyboard handler.
+    for (int i = 0; i < 256; ++i) setVectorHandler(i, nullptr);
+    setVectorHandler(9, biosKeyboardHandler);
+}
+
+void biosReset() {
+    kbd = KbdState{};
+    wrw(kBdaKbdHead, kKbdBufferStart);
+    wrw(kBdaKbdTail, kKbdBufferStart);
+    wrw(kBdaKbdBufStartPtr, kKbdBufferStart);
+    wrw(kBdaKbdBufEndPtr, kKbdBufferEnd);
+    ram[kBdaVideoMode] = 0x03;
+    wrw(kBdaColumns, 80);
+    wrw(kBdaTicks, 0);
+    wrw(kBdaTicks + 2, 0);
+}
+
+void biosTickEvent() {
+    uint32_t t = biosTicks();
+    wrw(kBdaTicks, uint16_t(t));
+    wrw(kBdaTicks + 2, uint16_t(t >> 16));
+}
+
+void biosInt10(uint16_t& ax, uint16_t& bx, uint16_t& /*cx*/, uint16_t& /*dx*/) {
+    uint8_t ah = uint8_t(ax >> 8), al = uint8_t(ax);
+    switch (ah) {
+        case 0x00: {
+            uint8_t mode = al & 0x7F;
+            clk.now += kModeSetCostNs;
+            vga::setMode(mode);
+            ram[kBdaVideoMode] = vga::currentMode();
+            wrw(kBdaColumns, vga::currentMode() == 0x13 ? 40 : 80);
+            break;
+        }
+        case 0x0F:
+            ax = uint16_t(rdw(kBdaColumns) << 8 | ram[kBdaVideoMode]);
+            bx = uint16_t(bx & 0x00FF);
+            break;
+        default: break;
+    }
+    interruptPoint();
+}
+
+void biosInt16(uint16_t& ax, uint16_t& flags) {
+    uint8_t ah = uint8_t(ax >> 8);
+    switch (ah & 0xEF) {  // 0x10/0x11 behave as 0x00/0x01 here
+        case 0x00:
+            waitForKey();
+            ax = popKey();
+            break;
+        case 0x01:
+            interruptPoint();
+            if (bufferEmpty()) {
+                flags |= 0x40;  // ZF: no key
+            } else {
+                flags &= uint16_t(~0x40);
+                ax = rdw(0x400u + rdw(kBdaKbdHead));
+            }
+            break;
+        case 0x02: ax = uint16_t((ax & 0xFF00) | ram[kBdaKbdFlags]); break;
+        default: break;
+    }
+}
+
+void biosInt1A(uint16_t& ax, uint16_t& cx, uint16_t& dx) {
+    if ((ax >> 8) == 0) {
+        interruptPoint();
+        uint32_t t = biosTicks();
+        cx = uint16_t(t >> 16);
+        dx = uint16_t(t);
+        ax &= 0xFF00;
+    }
+}
+
+int dosGetch() {
+    if (kbd.pendingScan >= 0) {
+        int s = kbd.pendingScan;
+        kbd.pendingScan = -1;
+        return s;
+    }
+    waitForKey();
+    uint16_t word = popKey();
+    uint8_t ascii = uint8_t(word), scan = uint8_t(word >> 8);
+    if (ascii == 0 || ascii == 0xE0) {
+        kbd.pendingScan = scan;
+        return 0;
+    }
+    return ascii;
+}
+
+int dosKbhit() {
+    interruptPoint();
+    return kbd.pendingScan >= 0 || !bufferEmpty();
+}
+
+}  // namespace pc

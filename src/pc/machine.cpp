@@ -1,0 +1,261 @@
+// The machine as a whole: power-on, the event loop behind the interrupt
+// points, frames for the host, the console.
+//
+// Time only moves when the program does something (each operation charges
+// its cost) or waits. At every interrupt point the machine catches up with
+// the clock: it begins and ends vertical retraces (counting frames and
+// composing them for the host), advances the BIOS tick and feeds the
+// keyboard's bytes to IRQ 1, all in order of their virtual times.
+#include "pc/machine.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "pc/core.h"
+#include "pc/vga.h"
+
+namespace pc {
+
+uint8_t ram[kMemorySize];
+ClockState clk;
+
+namespace {
+
+struct Events {
+    uint64_t retracesBegun = 0;  // frameCount()
+    uint64_t retracesEnded = 0;
+    uint64_t nextTick = 0;       // time of the next BIOS tick
+    uint64_t ticks = 0;
+    bool inPoint = false;
+};
+Events ev;
+Hooks theHooks;
+Frame frameBuffer;
+std::string console;
+std::function<void(const char*, size_t)> consoleSink;
+
+bool tracing = false;
+std::vector<IoEvent> traceLog;
+
+// Retrace k (k >= 1) begins after the displayed lines of frame k - 1.
+uint64_t retraceStartTime(uint64_t k) {
+    return ((k - 1) * kFramePs + uint64_t(kRetraceFirstLine) * kLinePs) / 1000;
+}
+uint64_t retraceEndTime(uint64_t k) {
+    return ((k - 1) * kFramePs + uint64_t(kRetraceFirstLine + kRetraceLines) * kLinePs) / 1000;
+}
+uint64_t tickTime(uint64_t n) { return uint64_t(double(n) * 1e9 / kTickHz); }
+
+void refreshNextEvent() { clk.nextEventAt = nextEventTime(); }
+
+}  // namespace
+
+uint64_t nextEventTime() {
+    uint64_t t = std::min(retraceStartTime(ev.retracesBegun + 1), retraceEndTime(ev.retracesEnded + 1));
+    t = std::min(t, ev.nextTick);
+    return std::min(t, keyboardNextEvent());
+}
+
+void interruptPoint() {
+    if (ev.inPoint) return;  // a handler or hook doing I/O of its own
+    ev.inPoint = true;
+    struct Leave {
+        ~Leave() {
+            ev.inPoint = false;
+            refreshNextEvent();
+        }
+    } leave;
+    for (;;) {
+        uint64_t start = retraceStartTime(ev.retracesBegun + 1);
+        uint64_t end = retraceEndTime(ev.retracesEnded + 1);
+        uint64_t key = keyboardNextEvent();
+        uint64_t first = std::min({start, end, ev.nextTick, key});
+        if (first > clk.now) break;
+        if (first == start) {
+            ++ev.retracesBegun;
+            if (theHooks.retraceStart) theHooks.retraceStart(ev.retracesBegun);
+        } else if (first == end) {
+            ++ev.retracesEnded;
+            if (theHooks.frame) {
+                vga::compose(frameBuffer);
+                frameBuffer.number = ev.retracesEnded;
+                theHooks.frame(frameBuffer);
+            }
+        } else if (first == ev.nextTick) {
+            ++ev.ticks;
+            ev.nextTick = tickTime(ev.ticks + 1);
+            biosTickEvent();
+        } else {
+            keyboardDeliverDue();
+        }
+    }
+}
+
+void skipTo(uint64_t t) {
+    if (t > clk.now) clk.now = t;
+    interruptPoint();
+}
+
+uint64_t now() { return clk.now; }
+uint64_t frameCount() { return ev.retracesBegun; }
+
+uint32_t biosTicks() { return uint32_t(ev.ticks); }
+
+void reset() {
+    std::fill(std::begin(ram), std::end(ram), uint8_t(0));
+    clk = ClockState{};
+    ev = Events{};
+    ev.nextTick = tickTime(1);
+    vga::reset();
+    picReset();
+    keyboardReset();
+    vectorsReset();
+    biosReset();
+    heapReset();
+    consoleReset();
+    restoreProgramData();
+    refreshNextEvent();
+}
+
+void setHooks(Hooks hooks) { theHooks = std::move(hooks); }
+const Hooks& hooks() { return theHooks; }
+
+const Frame& displayFrame() {
+    vga::compose(frameBuffer);
+    frameBuffer.number = ev.retracesBegun;
+    return frameBuffer;
+}
+
+// --- Console -------------------------------------------------------------------
+
+void consoleWrite(const char* text, size_t n) {
+    console.append(text, n);
+    if (consoleSink) consoleSink(text, n);
+}
+void consoleReset() { console.clear(); }
+const std::string& consoleText() { return console; }
+void setConsoleSink(std::function<void(const char*, size_t)> sink) { consoleSink = std::move(sink); }
+
+// --- I/O trace -------------------------------------------------------------------
+
+namespace trace {
+void start() {
+    traceLog.clear();
+    tracing = true;
+}
+std::vector<IoEvent> stop() {
+    tracing = false;
+    return std::move(traceLog);
+}
+bool active() { return tracing; }
+}  // namespace trace
+
+// --- Port bus ---------------------------------------------------------------------
+// Every access costs bus time and is an interrupt point. A 16-bit access is
+// one traced event and two byte cycles, low byte first.
+
+namespace {
+
+uint8_t dispatchIn(uint16_t port) {
+    if (vga::ownsPort(port)) return vga::in(port);
+    switch (port) {
+        case 0x20:
+        case 0x21: return picRead(port);
+        case 0x60: return keyboardReadData();
+        case 0x64: return keyboardStatus();
+        default: return 0xFF;
+    }
+}
+
+void dispatchOut(uint16_t port, uint8_t value) {
+    if (vga::ownsPort(port)) return vga::out(port, value);
+    switch (port) {
+        case 0x20:
+        case 0x21: picWrite(port, value); break;
+        default: break;  // nothing listens there
+    }
+}
+
+// A loop that reads the input status register and nothing else sees only
+// its changes; such reads are collapsed into a jump to the next change.
+uint64_t lastStatusReadSeq = ~0ull;
+uint8_t lastStatusValue = 0;
+
+void busCycle() {
+    clk.now += kPortCostNs;
+    ++clk.opSeq;
+    clk.accessesSincePoint = 0;
+    interruptPoint();
+}
+
+}  // namespace
+
+uint8_t portIn(uint16_t port) {
+    bool repeatPoll = port == 0x3DA && clk.opSeq == lastStatusReadSeq;
+    busCycle();
+    if (repeatPoll && vga::status(clk.now) == lastStatusValue) {
+        skipTo(std::min(vga::nextStatusChange(clk.now), nextEventTime()));
+    }
+    uint8_t v = dispatchIn(port);
+    if (port == 0x3DA) {
+        lastStatusReadSeq = clk.opSeq;
+        lastStatusValue = v;
+    }
+    if (tracing) traceLog.push_back({port, v, 1, false});
+    return v;
+}
+
+void portOut(uint16_t port, uint8_t value) {
+    busCycle();
+    if (tracing) traceLog.push_back({port, value, 1, true});
+    dispatchOut(port, value);
+}
+
+uint16_t portInWord(uint16_t port) {
+    busCycle();
+    uint8_t lo = dispatchIn(port);
+    busCycle();
+    uint8_t hi = dispatchIn(uint16_t(port + 1));
+    uint16_t v = uint16_t(lo | hi << 8);
+    if (tracing) traceLog.push_back({port, v, 2, false});
+    return v;
+}
+
+void portOutWord(uint16_t port, uint16_t value) {
+    busCycle();
+    if (tracing) traceLog.push_back({port, value, 2, true});
+    dispatchOut(port, uint8_t(value));
+    clk.now += kPortCostNs;
+    dispatchOut(uint16_t(port + 1), uint8_t(value >> 8));
+}
+
+// --- Polls of shared tables --------------------------------------------------------
+// Reading a key table has no side effect and only an interrupt can change
+// what it holds, so a long run of nothing but such reads may jump to the next
+// event without changing what the program sees.
+
+namespace {
+uint64_t lastPollSeq = ~0ull;
+uint32_t pollRun = 0;
+}  // namespace
+
+void pollPoint() {
+    pollRun = clk.opSeq == lastPollSeq ? pollRun + 1 : 0;
+    clk.now += kPollCostNs;
+    lastPollSeq = ++clk.opSeq;
+    if (pollRun >= 64) {
+        pollRun = 0;
+        skipTo(nextEventTime());
+        lastPollSeq = clk.opSeq;
+    } else {
+        clk.accessesSincePoint = 0;
+        interruptPoint();
+    }
+}
+
+// The machine is in its power-on state before anything can use it.
+namespace {
+const bool poweredOn = (reset(), true);
+}
+
+}  // namespace pc

@@ -1,0 +1,81 @@
+// Conventional memory as the program's loader and DOS leave it: the
+// program's data segment, and the far heap above it.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "pc/core.h"
+
+namespace pc {
+
+namespace {
+
+struct DataBlock {
+    uint32_t linear;
+    std::vector<uint8_t> init;  // empty: zeros
+    uint32_t size;
+};
+
+struct DataSegment {
+    std::vector<DataBlock> blocks;
+    uint32_t used = 0;
+};
+
+DataSegment& dataSegment() {
+    static DataSegment d;
+    return d;
+}
+
+void place(const DataBlock& b) {
+    if (b.init.empty()) std::memset(ram + b.linear, 0, b.size);
+    else std::memcpy(ram + b.linear, b.init.data(), b.size);
+}
+
+// Far heap: paragraph-granular first fit over [kHeapFirstSegment, kHeapEndSegment).
+std::map<uint16_t, uint32_t>& heap() {  // segment -> paragraphs
+    static std::map<uint16_t, uint32_t> blocks;
+    return blocks;
+}
+
+}  // namespace
+
+uint32_t reserveProgramData(uint32_t bytes, const void* init) {
+    DataSegment& d = dataSegment();
+    uint32_t start = (d.used + 15) & ~15u;  // paragraph-aligned: each array starts at offset 16k
+    if (start + bytes > 0x10000) {
+        std::fprintf(stderr, "pc: the program's data segment is full (%u bytes wanted)\n", bytes);
+        std::abort();
+    }
+    d.used = start + bytes;
+    DataBlock b{uint32_t(kDataSegment) * 16 + start, {}, bytes};
+    if (init) b.init.assign(static_cast<const uint8_t*>(init), static_cast<const uint8_t*>(init) + bytes);
+    place(b);
+    d.blocks.push_back(std::move(b));
+    return d.blocks.back().linear;
+}
+
+void restoreProgramData() {
+    for (const DataBlock& b : dataSegment().blocks) place(b);
+}
+
+uint16_t heapAlloc(uint32_t bytes) {
+    if (bytes == 0 || bytes > 0xFFFFFu) return 0;
+    uint32_t paras = (bytes + 15) / 16;
+    uint32_t candidate = kHeapFirstSegment;
+    for (const auto& [seg, size] : heap()) {
+        if (candidate + paras <= seg) break;
+        candidate = std::max<uint32_t>(candidate, seg + size);
+    }
+    if (candidate + paras > kHeapEndSegment) return 0;
+    heap()[uint16_t(candidate)] = paras;
+    return uint16_t(candidate);
+}
+
+void heapFree(uint16_t seg) { heap().erase(seg); }
+void heapReset() { heap().clear(); }
+
+}  // namespace pc
