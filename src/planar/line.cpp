@@ -1,0 +1,245 @@
+// Lines and circles on the drawing page, unclipped.
+//
+// pLine hands every line to one of four octant routines that walk planar
+// memory directly: along x the Map Mask carries the plane bit in both nibbles
+// (0x11, 0x22, 0x44, 0x88), so one 8-bit rotation moves to the next plane and
+// the bit that falls out of the byte is the carry into the byte offset. Along
+// y the offset moves by the pitch. The error term lives in a 16-bit word
+// biased by 0x7FFF, whose bit 15 is set exactly when the term is above zero.
+//
+// Every routine expects write mode 0 and a Bit Mask of 0xFF and leaves the
+// Map Mask at 0x0F with the sequencer index at 2. Nothing is clipped: every
+// pixel a call draws must lie on the page.
+
+#include "core/vgaregs.h"
+#include "dos/dos.h"
+#include "planar/mode.h"
+#include "planar/prim.h"
+#include "planar/primwalk.h"
+
+namespace {
+
+constexpr uint16_t kBias = 0x7FFF;  // E is held as E + 0x7FFF
+
+inline bool above0(uint16_t e) { return (e & 0x8000) != 0; }
+
+// One plane to the right: rotate the doubled mask left, carry into the offset.
+inline void stepRight(uint8_t& m, uint16_t& o) {
+    const uint8_t carry = uint8_t(m >> 7);
+    m = uint8_t(m << 1 | carry);
+    dos::outportb(SC_DATA, m);
+    o = uint16_t(o + carry);
+}
+
+// One plane to the left: rotate right, borrow from the offset.
+inline void stepLeft(uint8_t& m, uint16_t& o) {
+    const uint8_t borrow = uint8_t(m & 1);
+    m = uint8_t(m >> 1 | borrow << 7);
+    dos::outportb(SC_DATA, m);
+    o = uint16_t(o - borrow);
+}
+
+// Selects the Map Mask, programs the plane of x, stores the first pixel and
+// returns the doubled plane mask; o is set to the byte of x.
+inline uint8_t lineStart(uint16_t seg, uint16_t x, uint8_t c, uint16_t& o) {
+    const uint8_t m = uint8_t(0x11 << (x & 3));
+    dos::outportb(SC_INDEX, SC_MAPMASK);
+    dos::outportb(SC_DATA, m);
+    o = uint16_t(x >> 2);
+    dos::pokeb(seg, o, c);
+    return m;
+}
+
+}  // namespace
+
+// x-major line towards increasing x: dx + 1 pixels from pixel x of the row at
+// seg, each y step pitch bytes on. Needs dx >= 1 and dy <= dx. The Map Mask is
+// written for every pixel (byte writes), then restored to 0x0F.
+void pLineXR(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
+    const uint8_t c = uint8_t(colour);
+    uint16_t o;
+    uint8_t m = lineStart(seg, x, c, o);
+    uint16_t e = uint16_t(2 * dy - dx + kBias);
+    for (uint16_t n = dx; n != 0; --n) {
+        stepRight(m, o);
+        if (above0(e)) {
+            e = uint16_t(e - 2 * dx);
+            o = uint16_t(o + pitch);
+        }
+        e = uint16_t(e + 2 * dy);
+        dos::pokeb(seg, o, c);
+    }
+    dos::outportb(SC_DATA, 0x0F);
+}
+
+// x-major line towards decreasing x; otherwise as pLineXR.
+void pLineXL(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
+    const uint8_t c = uint8_t(colour);
+    uint16_t o;
+    uint8_t m = lineStart(seg, x, c, o);
+    uint16_t e = uint16_t(2 * dy - dx + kBias);
+    for (uint16_t n = dx; n != 0; --n) {
+        stepLeft(m, o);
+        if (above0(e)) {
+            e = uint16_t(e - 2 * dx);
+            o = uint16_t(o + pitch);
+        }
+        e = uint16_t(e + 2 * dy);
+        dos::pokeb(seg, o, c);
+    }
+    dos::outportb(SC_DATA, 0x0F);
+}
+
+// y-major line towards increasing x: dy + 1 pixels from pixel x of the row at
+// seg, one row (pitch bytes) a step. Needs dy >= 1 and dx <= dy. The Map Mask
+// is written only on sideways steps, then restored to 0x0F.
+void pLineYR(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
+    const uint8_t c = uint8_t(colour);
+    uint16_t o;
+    uint8_t m = lineStart(seg, x, c, o);
+    uint16_t e = uint16_t(2 * dx - dy + kBias);
+    for (uint16_t n = dy; n != 0; --n) {
+        o = uint16_t(o + pitch);
+        if (above0(e)) {
+            e = uint16_t(e - 2 * dy);
+            stepRight(m, o);
+        }
+        e = uint16_t(e + 2 * dx);
+        dos::pokeb(seg, o, c);
+    }
+    dos::outportb(SC_DATA, 0x0F);
+}
+
+// y-major line towards decreasing x (and vertical lines); otherwise as pLineYR.
+void pLineYL(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
+    const uint8_t c = uint8_t(colour);
+    uint16_t o;
+    uint8_t m = lineStart(seg, x, c, o);
+    uint16_t e = uint16_t(2 * dx - dy + kBias);
+    for (uint16_t n = dy; n != 0; --n) {
+        o = uint16_t(o + pitch);
+        if (above0(e)) {
+            e = uint16_t(e - 2 * dy);
+            stepLeft(m, o);
+        }
+        e = uint16_t(e + 2 * dx);
+        dos::pokeb(seg, o, c);
+    }
+    dos::outportb(SC_DATA, 0x0F);
+}
+
+// Draws the line from (x1, y1) to (x2, y2) on the drawing page, both ends
+// included, max(dx, dy) + 1 pixels. It always runs from the upper end down
+// (a horizontal line from the first end), so swapping the ends draws the same
+// pixels. Both ends must lie on the page.
+void pLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
+    const int32_t ddx = int32_t(x1) - x2;
+    const int32_t ddy = int32_t(y1) - y2;
+    const uint16_t dx = uint16_t(ddx < 0 ? -ddx : ddx);
+    const uint16_t dy = uint16_t(ddy < 0 ? -ddy : ddy);
+    if (dx == 0 && dy == 0) {
+        pBytePut(pageRowSeg(y1), uint16_t(x1), colour);
+        return;
+    }
+    if (y1 > y2) {
+        int16_t t = x1;
+        x1 = x2;
+        x2 = t;
+        t = y1;
+        y1 = y2;
+        y2 = t;
+    }
+    const uint16_t seg = pageRowSeg(y1);
+    if (dx > dy) {
+        if (x2 > x1)
+            pLineXR(seg, uint16_t(x1), dx, dy, 80, colour);
+        else
+            pLineXL(seg, uint16_t(x1), dx, dy, 80, colour);
+    } else {
+        if (x2 > x1)
+            pLineYR(seg, uint16_t(x1), dx, dy, 80, colour);
+        else
+            pLineYL(seg, uint16_t(x1), dx, dy, 80, colour);
+    }
+}
+
+// The walk: x = 0, y = r, d = 1 - r with second-order differences dE, dSE;
+// the loop runs while y >= x, so its last step may pass the diagonal. On the
+// page the 32-bit state gives exactly the kit's 16-bit walk.
+void pCircleWalk(int32_t xc, int32_t yc, int32_t r, void (*point)(int32_t, int32_t, uint16_t),
+                 void (*run)(int32_t, int32_t, int32_t, uint16_t), uint16_t colour) {
+    int32_t x = 0, y = r, d = 1 - r, dE = 3, dSE = 5 - 2 * r;
+    if (point) {
+        point(xc + r, yc, colour);
+        point(xc - r, yc, colour);
+        point(xc, yc + r, colour);
+        point(xc, yc - r, colour);
+    } else {
+        run(yc, xc - r, xc + r, colour);
+    }
+    while (y >= x) {
+        ++x;
+        if (d < 0) {
+            d += dE;
+        } else {
+            d += dSE;
+            dSE += 2;
+            --y;
+        }
+        dE += 2;
+        dSE += 2;
+        if (point) {
+            point(xc + x, yc + y, colour);
+            point(xc + y, yc + x, colour);
+            point(xc - x, yc + y, colour);
+            point(xc - y, yc + x, colour);
+            point(xc + x, yc - y, colour);
+            point(xc + y, yc - x, colour);
+            point(xc - x, yc - y, colour);
+            point(xc - y, yc - x, colour);
+        } else {
+            run(yc + y, xc - x, xc + x, colour);
+            run(yc - y, xc - x, xc + x, colour);
+            run(yc + x, xc - y, xc + y, colour);
+            run(yc - x, xc - y, xc + y, colour);
+        }
+    }
+}
+
+namespace {
+
+void pagePoint(int32_t x, int32_t y, uint16_t colour) {
+    pBytePut(pageRowSeg(int16_t(uint16_t(y))), uint16_t(x), colour);
+}
+
+// Puts the ends in order: for r = 0 the walk's first step asks for runs from
+// xc + 1 down to xc - 1.
+void pageRun(int32_t row, int32_t xa, int32_t xb, uint16_t colour) {
+    if (xa > xb) {
+        const int32_t t = xa;
+        xa = xb;
+        xb = t;
+    }
+    pImgHFill(pageRowSeg(int16_t(uint16_t(row))), uint16_t(xa), uint16_t(xb), colour);
+}
+
+}  // namespace
+
+// Outlines the circle of radius r around (xc, yc) with the midpoint algorithm,
+// one pBytePut per point (points on the octant borders are plotted twice).
+// The last step may go one point past the diagonal. r = 0 plots the centre
+// and its four diagonal neighbours; a negative radius draws nothing. The
+// whole circle must lie on the page.
+void pCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
+    if (r < 0) return;
+    pCircleWalk(xc, yc, r, pagePoint, nullptr, colour);
+}
+
+// Fills the disc of radius r around (xc, yc): the union of the runs of the
+// same walk as pCircle, one pImgHFill each. r = 0 draws the centre and the
+// three-pixel runs on the rows above and below it, as pCFCircle does; a
+// negative radius draws nothing. The whole disc must lie on the page.
+void pFCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
+    if (r < 0) return;
+    pCircleWalk(xc, yc, r, nullptr, pageRun, colour);
+}
