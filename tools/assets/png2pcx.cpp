@@ -1,0 +1,113 @@
+// vgaassets png2pcx IN.png OUT.pcx: turns a user's PNG into a 256-colour
+// PCX that the demo loads. Indexed PNGs keep their palette and indices;
+// true-colour and grey ones get a median-cut palette of their colours.
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "assets.h"
+#include "pcx.h"
+#include "quantise.h"
+
+namespace assets {
+
+namespace {
+
+struct PngFile {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::FILE* f = nullptr;
+    ~PngFile() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (f) std::fclose(f);
+    }
+};
+
+// Reads the PNG into either an indexed picture (indexed input) or a
+// true-colour image (everything else, alpha dropped over black).
+bool readPng(const char* path, Picture& indexed, RgbImage& rgb, bool& isIndexed, std::string& error) {
+    PngFile p;
+    p.f = std::fopen(path, "rb");
+    if (!p.f) return error = std::string("cannot open ") + path + ": " + std::strerror(errno), false;
+    uint8_t sig[8];
+    if (std::fread(sig, 1, 8, p.f) != 8 || png_sig_cmp(sig, 0, 8)) return error = std::string(path) + " is not a PNG", false;
+    p.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    p.info = p.png ? png_create_info_struct(p.png) : nullptr;
+    if (!p.info) return error = "out of memory", false;
+    if (setjmp(png_jmpbuf(p.png))) return error = std::string(path) + ": damaged PNG", false;
+    png_init_io(p.png, p.f);
+    png_set_sig_bytes(p.png, 8);
+    png_read_info(p.png, p.info);
+    int type = png_get_color_type(p.png, p.info);
+    int w = int(png_get_image_width(p.png, p.info)), h = int(png_get_image_height(p.png, p.info));
+    if (w > 65535 || h > 65535) return error = "picture too large for PCX", false;
+    isIndexed = type == PNG_COLOR_TYPE_PALETTE;
+    png_set_strip_16(p.png);
+    if (isIndexed) {
+        png_set_packing(p.png);  // 1, 2 and 4-bit indices to one byte each
+    } else {
+        png_set_expand(p.png);
+        png_set_gray_to_rgb(p.png);
+        if (type & PNG_COLOR_MASK_ALPHA) {
+            png_color_16 black{};
+            png_set_background(p.png, &black, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+        }
+    }
+    png_set_interlace_handling(p.png);
+    png_read_update_info(p.png, p.info);
+    size_t rowBytes = png_get_rowbytes(p.png, p.info);
+    std::vector<uint8_t> data(rowBytes * size_t(h));
+    std::vector<png_bytep> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) rows[size_t(y)] = data.data() + rowBytes * size_t(y);
+    png_read_image(p.png, rows.data());
+    if (isIndexed) {
+        indexed = Picture(w, h);
+        png_colorp pal = nullptr;
+        int n = 0;
+        png_get_PLTE(p.png, p.info, &pal, &n);
+        for (int i = 0; i < n && i < 256; ++i) indexed.palette[size_t(i)] = {pal[i].red, pal[i].green, pal[i].blue};
+        for (int y = 0; y < h; ++y) std::memcpy(&indexed.at(0, y), rows[size_t(y)], size_t(w));
+    } else {
+        rgb = RgbImage(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* px = rows[size_t(y)] + size_t(x) * 3;
+                rgb.at(x, y) = {px[0], px[1], px[2]};
+            }
+    }
+    return true;
+}
+
+int png2pcx(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vgaassets png2pcx IN.png OUT.pcx\n");
+        return 2;
+    }
+    Picture pic;
+    RgbImage rgb;
+    bool isIndexed = false;
+    std::string error;
+    if (!readPng(argv[1], pic, rgb, isIndexed, error)) {
+        std::fprintf(stderr, "vgaassets png2pcx: %s\n", error.c_str());
+        return 1;
+    }
+    if (!isIndexed) {
+        std::array<Rgb8, 256> palette{};
+        medianCut(rgb, 0, 256, palette);
+        pic = mapToPalette(rgb, palette, 256, 0);
+    }
+    if (!writePcx(argv[2], pic)) return 1;
+    std::printf("%s: %d x %d, %s\n", argv[2], pic.width, pic.height,
+                isIndexed ? "palette kept" : "median-cut palette");
+    if (pic.width % 4 != 0)
+        std::fprintf(stderr, "note: the planar loader needs a width that is a multiple of 4 to keep rows straight\n");
+    return 0;
+}
+
+CommandRegistrar reg{{"png2pcx", "png2pcx IN.png OUT.pcx", png2pcx}};
+
+}  // namespace
+
+}  // namespace assets
