@@ -23,6 +23,8 @@ struct RunOptions {
     std::string pngPath;  // PNG of the last frame; empty: none
     std::vector<std::pair<uint64_t, std::string>> pngAt;  // frame N -> file
     bool scanlines = false;
+    bool echoConsole = false;    // also copy the program's console output to standard output as printed
+    std::string recordKeysPath;  // write every key event given to the keyboard as a key script
 };
 
 struct RunResult {
@@ -31,8 +33,23 @@ struct RunResult {
     std::string error;     // the host's diagnostic when the run failed or was stopped
     uint64_t frames = 0;   // frames shown
     bool stoppedByFrameLimit = false;
+    // The last frame shown in a graphics mode (the frames after a return to
+    // text mode are blank); the last frame of any kind when there was none.
     pc::Frame lastFrame;
 };
+
+// Exit status of a run that the host stopped: the program waited for keys
+// after its key script had ended.
+constexpr int kStatusStopped = 3;
+// Exit status of a run that could not start (bad script, scene, directory, output).
+constexpr int kStatusBadInput = 2;
+
+// A headless run's key script is exhausted once its last event is given.
+// After that the program is stopped (kStatusStopped) when its picture has
+// stayed the same for kIdleFrames frames, or in any case kMaxFramesAfterScript
+// frames after the last event. A frame limit turns both rules off.
+constexpr uint64_t kIdleFrames = 700;              // 10 s of virtual time
+constexpr uint64_t kMaxFramesAfterScript = 4206;   // 60 s
 
 // Boots the machine (pc::reset), runs the scene and returns what happened.
 // The machine is left as the program left it, for inspection.

@@ -1,0 +1,34 @@
+// PNG output: 8-bit indexed pictures with their 256-colour palette.
+//
+//   bool ok = host::writePng("shot.png", w, h, pixels, stride, palette);
+//
+// pixels holds h rows of w palette indices, row y starting at
+// pixels + y * stride. palette holds the 256 colours. The file variant
+// returns false (and leaves no partial file) when the file cannot be written;
+// the memory variant appends the encoded file to out. The output depends on
+// the arguments only (no time stamp), so equal pictures give equal files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/image.h"
+#include "pc/machine.h"
+
+namespace host {
+
+bool writePng(const std::string& path, int width, int height, const uint8_t* pixels, int stride,
+              const pc::Rgb* palette);
+bool writePngToMemory(std::vector<uint8_t>& out, int width, int height, const uint8_t* pixels, int stride,
+                      const pc::Rgb* palette);
+
+inline bool writePng(const std::string& path, const IndexedImage& image) {
+    return writePng(path, image.width, image.height, image.pixels.data(), image.width, image.palette.data());
+}
+
+// Reads an 8-bit indexed PNG back (for tests and tools); false when the data
+// is not one.
+bool readPng(const std::vector<uint8_t>& data, IndexedImage& out);
+
+}  // namespace host

@@ -1,0 +1,352 @@
+// The headless runner and the run of a scene that the window shares.
+//
+// The program runs on this thread inside runPrepared; the host regains
+// control only in the machine's hooks (the start and end of each vertical
+// retrace, and when the program waits for a key). Stopping the program is
+// done by throwing from a hook: the exception leaves through the program's
+// call like dos::exit does.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "dos/dos.h"
+#include "host/gif_writer.h"
+#include "host/image.h"
+#include "host/png_writer.h"
+#include "host/session.h"
+#include "pc/clock.h"
+#include "pc/vga.h"
+
+#ifndef VGAKIT_ASSET_DIR
+#define VGAKIT_ASSET_DIR "assets"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace host {
+
+namespace {
+
+constexpr uint8_t kTextMode = 0x03;
+
+std::string absolutePath(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+// An output file can be written when it is not a directory and either it
+// exists writable or its directory exists writable.
+bool checkWritable(const std::string& path, std::string& error) {
+    std::error_code ec;
+    fs::path p(path);
+    if (fs::is_directory(p, ec)) {
+        error = "cannot write '" + path + "': it is a directory";
+        return false;
+    }
+    if (fs::exists(p, ec)) {
+        if (access(path.c_str(), W_OK) != 0) {
+            error = "cannot write '" + path + "': " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    fs::path parent = p.parent_path();
+    if (parent.empty()) parent = ".";
+    if (!fs::is_directory(parent, ec)) {
+        error = "cannot write '" + path + "': no directory '" + parent.string() + "'";
+        return false;
+    }
+    if (access(parent.c_str(), W_OK) != 0) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Changes the working directory for the program's run and back after it.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& dir) {
+        std::error_code ec;
+        saved_ = fs::current_path(ec);
+        ok_ = !ec && chdir(dir.c_str()) == 0;
+    }
+    ~WorkingDirectory() {
+        if (ok_) {
+            std::error_code ec;
+            fs::current_path(saved_, ec);
+        }
+    }
+    bool ok() const { return ok_; }
+
+private:
+    fs::path saved_;
+    bool ok_ = false;
+};
+
+std::string scriptEnd(const KeyScript& script) {
+    if (script.events.empty()) return "the key script is empty";
+    return "the key script ended at frame " + std::to_string(script.lastFrame());
+}
+
+bool sameFrame(const pc::Frame& a, const pc::Frame& b) {
+    return a.width == b.width && a.height == b.height && a.palette == b.palette && a.pixels == b.pixels;
+}
+
+// One run: the hooks' state.
+class Run {
+public:
+    Run(const RunOptions& options, const PreparedRun& prepared, LiveSession* live)
+        : opt_(options), prep_(prepared), live_(live) {}
+
+    RunResult go();
+
+private:
+    void give(pc::Key key, bool down);
+    void giveScriptUpTo(uint64_t frame);
+    void onRetrace(uint64_t frame);
+    void onFrame(const pc::Frame& frame);
+    void checkStopRules(const pc::Frame& frame);
+    void finishOutputs();
+    void outputError(const std::string& message);
+
+    const RunOptions& opt_;
+    const PreparedRun& prep_;
+    LiveSession* live_;
+    RunResult result_;
+    size_t nextEvent_ = 0;
+    std::vector<KeyEvent> recorded_;
+    GiveKey giveKey_ = [this](pc::Key k, bool down) { give(k, down); };
+
+    GifWriter gif_;
+    IndexedImage image_;
+    bool haveGraphicsFrame_ = false;
+    uint64_t lastCapturedFrame_ = 0;
+    pc::Frame previous_;
+    uint64_t unchangedFrames_ = 0;
+    std::string outputErrors_;
+    std::vector<bool> pngAtDone_ = std::vector<bool>(prep_.pngAt.size());
+};
+
+void Run::give(pc::Key key, bool down) {
+    if (down) pc::keyDown(key);
+    else pc::keyUp(key);
+    if (!prep_.recordKeysPath.empty()) recorded_.push_back({pc::frameCount(), key, down});
+}
+
+void Run::giveScriptUpTo(uint64_t frame) {
+    const auto& events = prep_.script.events;
+    while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {
+        give(events[nextEvent_].key, events[nextEvent_].down);
+        ++nextEvent_;
+    }
+}
+
+void Run::onRetrace(uint64_t frame) {
+    giveScriptUpTo(frame);
+    if (live_) live_->retrace(frame, giveKey_);
+}
+
+void Run::outputError(const std::string& message) {
+    if (!outputErrors_.empty()) outputErrors_ += "; ";
+    outputErrors_ += message;
+}
+
+void Run::onFrame(const pc::Frame& frame) {
+    ++result_.frames;
+    bool graphics = pc::vga::currentMode() != kTextMode;
+    bool wantPngAt = false;
+    for (const auto& [n, path] : prep_.pngAt) wantPngAt |= n == frame.number;
+    if ((graphics && gif_.isOpen()) || wantPngAt) captureFrame(frame, opt_.scanlines, image_);
+    if (graphics) {
+        if (gif_.isOpen()) gif_.add(image_, frameTimeCs(frame.number));
+        result_.lastFrame = frame;
+        haveGraphicsFrame_ = true;
+        lastCapturedFrame_ = frame.number;
+    } else if (!haveGraphicsFrame_) {
+        result_.lastFrame = frame;
+    }
+    for (size_t i = 0; i < prep_.pngAt.size(); ++i) {
+        const auto& [n, path] = prep_.pngAt[i];
+        if (n != frame.number) continue;
+        pngAtDone_[i] = true;
+        if (!writePng(path, image_)) outputError("cannot write '" + path + "'");
+    }
+    if (live_) live_->frame(frame);
+    checkStopRules(frame);
+}
+
+void Run::checkStopRules(const pc::Frame& frame) {
+    if (opt_.frames >= 0) {
+        if (frame.number >= uint64_t(opt_.frames)) {
+            result_.stoppedByFrameLimit = true;
+            throw StopRun{0, ""};
+        }
+        return;
+    }
+    if (live_ || nextEvent_ < prep_.script.events.size()) return;
+    uint64_t end = prep_.script.lastFrame();
+    if (frame.number <= end) return;
+    unchangedFrames_ = previous_.number != 0 && sameFrame(frame, previous_) ? unchangedFrames_ + 1 : 0;
+    previous_ = frame;
+    if (unchangedFrames_ >= kIdleFrames)
+        throw StopRun{kStatusStopped, scriptEnd(prep_.script) + " and the program is still waiting for keys; stopping"};
+    if (frame.number >= end + kMaxFramesAfterScript)
+        throw StopRun{kStatusStopped, scriptEnd(prep_.script) +
+                                          " and the program was still running 60 s later; stopping "
+                                          "(--frames N lets it run longer)"};
+}
+
+void Run::finishOutputs() {
+    if (result_.frames == 0) result_.lastFrame = pc::displayFrame();
+    if (gif_.isOpen()) {
+        if (!haveGraphicsFrame_) {
+            captureFrame(result_.lastFrame, opt_.scanlines, image_);
+            gif_.add(image_, frameTimeCs(lastCapturedFrame_));
+        }
+        std::string error;
+        if (!gif_.finish(frameTimeCs(lastCapturedFrame_ + 1), error))
+            outputError("GIF '" + prep_.gifPath + "': " + error);
+    }
+    if (!prep_.pngPath.empty()) {
+        captureFrame(result_.lastFrame, opt_.scanlines, image_);
+        if (!writePng(prep_.pngPath, image_)) outputError("cannot write '" + prep_.pngPath + "'");
+    }
+    for (size_t i = 0; i < prep_.pngAt.size(); ++i)
+        if (!pngAtDone_[i])
+            outputError("no PNG for frame " + std::to_string(prep_.pngAt[i].first) + ": the run ended at frame " +
+                        std::to_string(pc::frameCount()));
+    if (!prep_.recordKeysPath.empty()) {
+        std::ofstream out(prep_.recordKeysPath, std::ios::binary);
+        out << formatKeyScript(recorded_);
+        if (!out) outputError("cannot write '" + prep_.recordKeysPath + "'");
+    }
+}
+
+RunResult Run::go() {
+    WorkingDirectory cwd(prep_.dir);
+    if (!cwd.ok()) {
+        result_.status = kStatusBadInput;
+        result_.error = "cannot enter the data directory '" + prep_.dir + "'";
+        return result_;
+    }
+    if (!prep_.gifPath.empty()) {
+        std::string error;
+        if (!gif_.open(prep_.gifPath, error)) {
+            result_.status = kStatusBadInput;
+            result_.error = error;
+            return result_;
+        }
+    }
+
+    pc::reset();
+    pc::Hooks hooks;
+    hooks.retraceStart = [this](uint64_t f) { onRetrace(f); };
+    hooks.frame = [this](const pc::Frame& f) { onFrame(f); };
+    hooks.inputExhausted = [this] { return !live_ && nextEvent_ >= prep_.script.events.size(); };
+    pc::setHooks(std::move(hooks));
+    if (opt_.echoConsole) {
+        pc::setConsoleSink([](const char* text, size_t n) {
+            std::fwrite(text, 1, n, stdout);
+            std::fflush(stdout);
+        });
+    }
+
+    try {
+        giveScriptUpTo(0);
+        prep_.scene->run();
+        result_.status = 0;
+    } catch (const dos::ProgramExit& e) {
+        result_.status = e.status;
+    } catch (const pc::InputExhausted&) {
+        result_.status = kStatusStopped;
+        result_.error = scriptEnd(prep_.script) + " and the program is waiting for a key; stopping";
+    } catch (const StopRun& s) {
+        result_.status = s.status;
+        result_.error = s.message;
+    } catch (const std::exception& e) {
+        result_.status = 1;
+        result_.error = std::string("the run failed: ") + e.what();
+    }
+    pc::setHooks({});
+    pc::setConsoleSink(nullptr);
+    result_.console = pc::consoleText();
+
+    finishOutputs();
+    if (!outputErrors_.empty()) {
+        if (!result_.error.empty()) result_.error += "; ";
+        result_.error += outputErrors_;
+        if (result_.status == 0) result_.status = 1;
+    }
+    return result_;
+}
+
+}  // namespace
+
+uint64_t frameTimeCs(uint64_t frame) {
+    // A centisecond is 10^10 ps; round to the nearest.
+    return (frame * pc::kFramePs + 5'000'000'000ull) / 10'000'000'000ull;
+}
+
+bool prepareRun(const RunOptions& options, std::string_view scriptSource, PreparedRun& prepared,
+                std::string& error) {
+    prepared = PreparedRun{};
+    prepared.scene = findScene(options.scene);
+    if (!prepared.scene) {
+        error = "unknown scene '" + options.scene + "' (vgademo --list-scenes shows them)";
+        return false;
+    }
+    bool ok = options.useDemoScript && options.keys.empty()
+                  ? parseKeyScript(prepared.scene->demoScript, options.scene + " demonstration script",
+                                   prepared.script, error)
+                  : parseKeyScript(options.keys, scriptSource.empty() ? "keys" : scriptSource, prepared.script,
+                                   error);
+    if (!ok) return false;
+
+    std::string dir = options.dir.empty() ? std::string(VGAKIT_ASSET_DIR) : options.dir;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        error = "the data directory '" + dir + "' does not exist";
+        return false;
+    }
+    prepared.dir = absolutePath(dir);
+
+    auto output = [&](const std::string& path, std::string& into) {
+        if (path.empty()) return true;
+        into = absolutePath(path);
+        return checkWritable(path, error);
+    };
+    if (!output(options.gifPath, prepared.gifPath) || !output(options.pngPath, prepared.pngPath) ||
+        !output(options.recordKeysPath, prepared.recordKeysPath))
+        return false;
+    for (const auto& [n, path] : options.pngAt) {
+        std::string abs;
+        if (!output(path, abs)) return false;
+        prepared.pngAt.emplace_back(n, abs);
+    }
+    return true;
+}
+
+RunResult runPrepared(const RunOptions& options, const PreparedRun& prepared, LiveSession* live) {
+    return Run(options, prepared, live).go();
+}
+
+RunResult runHeadless(const RunOptions& options) {
+    PreparedRun prepared;
+    std::string error;
+    if (!prepareRun(options, "keys", prepared, error)) {
+        RunResult r;
+        r.status = kStatusBadInput;
+        r.error = error;
+        return r;
+    }
+    return runPrepared(options, prepared, nullptr);
+}
+
+}  // namespace host

@@ -1,0 +1,60 @@
+// The run of a scene on the machine, shared by the headless runner and the
+// window: key script, captures, stop rules. The window plugs in as a
+// LiveSession that adds live keys and shows the frames.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/keyscript.h"
+#include "host/run.h"
+#include "host/scene_registry.h"
+
+namespace host {
+
+// Hands a key event to the machine's keyboard (and to the key recorder).
+using GiveKey = std::function<void(pc::Key key, bool down)>;
+
+class LiveSession {
+public:
+    virtual ~LiveSession() = default;
+    // At the start of every vertical retrace, after the script's events of
+    // that frame: the place to give the user's keys, so that a recorded
+    // session replays exactly. May throw StopRun.
+    virtual void retrace(uint64_t frame, const GiveKey& give) = 0;
+    // Every composed frame. May throw StopRun.
+    virtual void frame(const pc::Frame& frame) = 0;
+};
+
+// Thrown by the host (a hook, the window) to end the program's run.
+struct StopRun {
+    int status;
+    std::string message;  // empty: an ordinary end
+};
+
+// Everything a run needs, checked before the machine starts.
+struct PreparedRun {
+    const Scene* scene = nullptr;
+    KeyScript script;
+    std::string dir;  // absolute
+    std::string gifPath, pngPath, recordKeysPath;  // absolute or empty
+    std::vector<std::pair<uint64_t, std::string>> pngAt;
+};
+
+// Resolves the scene, parses the key script, checks the directory and that
+// every output can be written. False with error (no "vgademo:" prefix).
+// scriptSource names the script in messages ("keys.txt", "--keys-inline").
+bool prepareRun(const RunOptions& options, std::string_view scriptSource, PreparedRun& prepared,
+                std::string& error);
+
+// Runs a prepared scene: pc::reset, hooks, the program, then the outputs.
+// live is null for a headless run.
+RunResult runPrepared(const RunOptions& options, const PreparedRun& prepared, LiveSession* live);
+
+// Centiseconds from power-on to the end of retrace `frame` (exact, no drift).
+uint64_t frameTimeCs(uint64_t frame);
+
+}  // namespace host
