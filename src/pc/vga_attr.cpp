@@ -1,0 +1,53 @@
+// The attribute controller: one port (0x3C0) for both index and data,
+// steered by an address/data flip-flop that a read of input status 1 (0x3DA)
+// puts back into its address state. Bit 5 of the index byte is the palette
+// address source: while it is clear the display shows the overscan colour.
+#include "pc/vga_state.h"
+
+namespace pc::vga::detail {
+
+AttributeController attribute;
+
+namespace {
+
+uint8_t* field(uint8_t index) {
+    if (index < 0x10) return &attribute.palette[index];
+    switch (index) {
+        case 0x10: return &attribute.modeControl;
+        case 0x11: return &attribute.overscan;
+        case 0x12: return &attribute.planeEnable;
+        case 0x13: return &attribute.panning;
+        case 0x14: return &attribute.colorSelect;
+        default: return nullptr;  // indexes 0x15-0x1F do not exist
+    }
+}
+
+}  // namespace
+
+// A write to 0x3C0: in the address state it sets the index (bits 0-4) and
+// the palette address source (bit 5); in the data state it writes the
+// indexed register. Either way the flip-flop toggles. The palette registers
+// (0x00-0x0F) are locked while the palette address source is set, as on the
+// real controller; unknown indexes are ignored.
+void attrPortWrite(uint8_t value) {
+    if (!attribute.expectsData) {
+        attribute.index = value & kAttrIndexMask;
+    } else {
+        uint8_t reg = attribute.index & 0x1F;
+        bool locked = reg < 0x10 && (attribute.index & kAttrPaletteSource);
+        if (uint8_t* f = field(reg); f && !locked) *f = value;
+    }
+    attribute.expectsData = !attribute.expectsData;
+}
+
+// Reads an attribute register by number (0x00-0x1F); 0xFF for none.
+uint8_t attrRead(uint8_t index) {
+    const uint8_t* f = field(index & 0x1F);
+    return f ? *f : 0xFF;
+}
+
+void attrLoad(uint8_t index, uint8_t value) {
+    if (uint8_t* f = field(index & 0x1F)) *f = value;
+}
+
+}  // namespace pc::vga::detail

@@ -1,0 +1,66 @@
+// The CRT controller: the registers that scan-out reads (start address,
+// offset, addressing, scan lines, line compare) and the write protection of
+// the timing registers.
+#include <cstddef>
+
+#include "pc/vga_state.h"
+
+namespace pc::vga::detail {
+
+CrtController crtController;
+
+namespace {
+
+// Index i is the i-th field after `index`.
+uint8_t* field(uint8_t index) {
+    if (index >= kCrtcRegisterCount) return nullptr;
+    return &crtController.horizontalTotal + index;
+}
+static_assert(offsetof(CrtController, lineCompare) - offsetof(CrtController, horizontalTotal) == 0x18,
+              "CRT controller fields are in index order");
+
+}  // namespace
+
+// Reads a CRT controller register; 0xFF for an index that has none. The VGA,
+// unlike the EGA, reads back every register it has.
+uint8_t crtcRead(uint8_t index) {
+    const uint8_t* f = field(index);
+    return f ? *f : 0xFF;
+}
+
+// Writes a CRT controller register as the CPU does. While bit 7 of the
+// Vertical Retrace End register (0x11) is set, indexes 0-7 are locked, all
+// but the line compare bit 8 in Overflow (0x07), which stays writable so that
+// a split screen can be moved in a protected mode. Unknown indexes are
+// ignored.
+void crtcWrite(uint8_t index, uint8_t value) {
+    uint8_t* f = field(index);
+    if (!f) return;
+    if (index <= 0x07 && (crtController.verticalRetraceEnd & kCrtcProtect)) {
+        if (index == 0x07) crtController.overflow = uint8_t((crtController.overflow & ~kOverflowLineCompare8) | (value & kOverflowLineCompare8));
+        return;
+    }
+    *f = value;
+}
+
+// Writes a CRT controller register without regard to the protect bit (the
+// BIOS mode set clears it first; this is the same in one step).
+void crtcLoad(uint8_t index, uint8_t value) {
+    if (uint8_t* f = field(index)) *f = value;
+}
+
+uint16_t crtcStartAddress() { return uint16_t(crtController.startAddressHigh << 8 | crtController.startAddressLow); }
+
+// The 10-bit line compare value: 0x18, Overflow bit 4, Maximum Scan Line bit 6.
+uint16_t crtcLineCompare() {
+    return uint16_t(crtController.lineCompare | (crtController.overflow & kOverflowLineCompare8 ? 0x100 : 0) |
+                    (crtController.maximumScanLine & kMaxScanLineCompare9 ? 0x200 : 0));
+}
+
+// The 10-bit vertical display end: the last displayed scan line.
+uint16_t crtcVerticalDisplayEnd() {
+    return uint16_t(crtController.verticalDisplayEnd | (crtController.overflow & kOverflowDisplayEnd8 ? 0x100 : 0) |
+                    (crtController.overflow & kOverflowDisplayEnd9 ? 0x200 : 0));
+}
+
+}  // namespace pc::vga::detail

@@ -1,0 +1,262 @@
+// Video memory as the CPU sees it: four planes of 64 KiB behind one window,
+// the four latches, the write modes and the read modes.
+//
+// A CPU offset becomes a plane address and a set of planes through the
+// memory mode: planar (the unchained mode: every enabled plane at the same
+// address), odd/even (text: even offsets reach planes 0 and 2, odd ones 1 and
+// 3, at offset & ~1) or chain-4 (mode 0x13: plane offset & 3 at offset & ~3,
+// so a chained byte i is found unchained at plane i & 3, address i & ~3).
+//
+// Every read loads all four latches from the plane address. Every write
+// turns the CPU byte into four plane bytes through the write mode (rotate,
+// set/reset, function select, bit mask against the latches) and stores those
+// of the planes the map mask and the addressing enable. The registers are
+// decoded once, when they are written (updateMemoryPaths), into plane-word
+// masks, so a byte here costs a handful of 32-bit operations.
+#include <algorithm>
+#include <cstring>
+
+#include "pc/vga.h"
+#include "pc/vga_state.h"
+
+namespace pc::vga {
+
+namespace detail {
+
+VideoMemory memory;
+Addressing addressing;
+WritePath writePath;
+ReadPath readPath;
+
+namespace {
+
+// 0x00 or 0xFF in plane byte p for each set bit p of the low four bits.
+constexpr uint32_t expandPlanes(uint8_t bits) {
+    uint32_t w = 0;
+    for (int p = 0; p < 4; ++p)
+        if (bits & (1 << p)) w |= 0xFFu << (8 * p);
+    return w;
+}
+
+constexpr uint8_t rotateRight(uint8_t v, int n) { return n ? uint8_t(v >> n | v << (8 - n)) : v; }
+
+}  // namespace
+
+void updateMemoryPaths() {
+    const Sequencer& s = sequencer;
+    const GraphicsController& g = graphics;
+
+    Addressing& a = addressing;
+    if (s.memoryMode & kSeqChain4) {
+        a.addressMask = 0xFFFC;
+        for (int i = 0; i < 4; ++i) a.planeSelect[i] = 0xFFu << (8 * i);
+        a.planar = false;
+    } else if (!(s.memoryMode & kSeqOddEvenOff)) {
+        a.addressMask = 0xFFFE;
+        for (int i = 0; i < 4; ++i) a.planeSelect[i] = (i & 1) ? 0xFF00FF00u : 0x00FF00FFu;
+        a.planar = false;
+    } else {
+        a.addressMask = 0xFFFF;
+        for (int i = 0; i < 4; ++i) a.planeSelect[i] = ~0u;
+        a.planar = true;
+    }
+
+    WritePath& w = writePath;
+    w.mode = g.mode & 3;
+    w.rotate = g.dataRotate & 7;
+    w.function = (g.dataRotate >> 3) & 3;
+    w.bitMask = 0x01010101u * g.bitMask;
+    w.setReset = expandPlanes(g.setReset);
+    w.enableSetReset = expandPlanes(g.enableSetReset);
+    w.mapMask = expandPlanes(s.mapMask);
+
+    ReadPath& r = readPath;
+    r.colorCompare = (g.mode & kGcReadMode1) != 0;
+    r.compare = expandPlanes(g.colorCompare);
+    r.dontCare = expandPlanes(g.colorDontCare);
+    for (int i = 0; i < 4; ++i) {
+        int plane = g.readMapSelect & 3;
+        if (s.memoryMode & kSeqChain4) plane = i;
+        else if (g.mode & kGcHostOddEven) plane = (plane & 2) | (i & 1);
+        r.planeShift[i] = uint8_t(8 * plane);
+    }
+}
+
+void clearMemory() {
+    std::memset(memory.bytes, 0, sizeof memory.bytes);
+}
+
+namespace {
+
+// The four plane bytes that a write of v stores, before the plane enables.
+inline uint32_t writeData(uint8_t v) {
+    const WritePath& w = writePath;
+    const uint32_t latches = memory.latches;
+    uint32_t data, mask = w.bitMask;
+    switch (w.mode) {
+        case 0: {
+            uint32_t cpu = 0x01010101u * rotateRight(v, w.rotate);
+            data = (cpu & ~w.enableSetReset) | (w.setReset & w.enableSetReset);
+            break;
+        }
+        case 1: return latches;
+        case 2: data = expandPlanes(v); break;
+        default:  // 3: the rotated byte ANDed with the bit mask is the mask; set/reset is the data
+            mask &= 0x01010101u * rotateRight(v, w.rotate);
+            data = w.setReset;
+            break;
+    }
+    switch (w.function) {
+        case 1: data &= latches; break;
+        case 2: data |= latches; break;
+        case 3: data ^= latches; break;
+        default: break;
+    }
+    return (data & mask) | (latches & ~mask);
+}
+
+inline void storeMasked(uint32_t addr, uint32_t data, uint32_t enable) {
+    uint32_t old = loadWord(addr, memory);
+    storeWord(addr, (old & ~enable) | (data & enable), memory);
+}
+
+inline void writeOne(uint16_t off, uint8_t v) {
+    storeMasked(off & addressing.addressMask, writeData(v), writePath.mapMask & addressing.planeSelect[off & 3]);
+}
+
+inline uint8_t readOne(uint16_t off) {
+    const ReadPath& r = readPath;
+    memory.latches = loadWord(off & addressing.addressMask, memory);
+    if (!r.colorCompare) return uint8_t(memory.latches >> r.planeShift[off & 3]);
+    // Read mode 1: a bit is 1 where every plane that takes part matches the
+    // colour compare value.
+    uint32_t diff = (memory.latches ^ r.compare) & r.dontCare;
+    return uint8_t(~(diff | diff >> 8 | diff >> 16 | diff >> 24));
+}
+
+// Calls fn(addr, n) over the plane addresses addr .. addr + count - 1,
+// split where they wrap at 64 KiB.
+template <typename Fn>
+void forEachRun(uint16_t start, uint32_t count, Fn fn) {
+    while (count) {
+        uint32_t n = std::min<uint32_t>(count, kPlaneSize - start);
+        fn(start, n);
+        start = uint16_t(start + n);
+        count -= n;
+    }
+}
+
+// A planar fill: count consecutive plane addresses get data in the enabled
+// planes.
+void fillPlanar(uint16_t off, uint32_t data, uint32_t enable, uint32_t count) {
+    forEachRun(off, count, [&](uint32_t a, uint32_t n) {
+        uint8_t* p = memory.bytes + a * 4;
+        if (enable == ~0u && data == 0x01010101u * uint8_t(data)) {
+            std::memset(p, uint8_t(data), n * 4);
+        } else if (enable == ~0u) {
+            for (uint32_t i = 0; i < n; ++i) std::memcpy(p + 4 * i, &data, 4);
+        } else {
+            for (uint32_t i = 0; i < n; ++i) {
+                uint32_t old;
+                std::memcpy(&old, p + 4 * i, 4);
+                old = (old & ~enable) | (data & enable);
+                std::memcpy(p + 4 * i, &old, 4);
+            }
+        }
+    });
+}
+
+// The latched planar copy (write mode 1, planar addressing): each address
+// takes the enabled planes of its source, in ascending order, so an
+// overlapping copy repeats its first bytes as the byte-by-byte original does.
+// Works in runs that wrap at neither end, and within a run in chunks no
+// longer than the distance between source and destination, so that no chunk
+// reads what it writes.
+void copyLatched(uint16_t dst, uint16_t src, uint32_t count, uint32_t enable) {
+    while (count) {
+        uint32_t n = std::min({count, kPlaneSize - dst, kPlaneSize - src});
+        uint32_t gap = dst > src ? uint32_t(dst - src) : uint32_t(src - dst);
+        uint32_t chunk = gap == 0 ? n : std::min(n, gap);
+        for (uint32_t done = 0; done < n; done += chunk) {
+            uint32_t m = std::min(chunk, n - done);
+            uint8_t* d = memory.bytes + (uint32_t(dst) + done) * 4;
+            const uint8_t* s = memory.bytes + (uint32_t(src) + done) * 4;
+            if (gap == 0) break;  // every address onto itself: nothing changes
+            if (enable == ~0u) {
+                std::memcpy(d, s, m * 4);
+            } else {
+                for (uint32_t i = 0; i < m; ++i) {
+                    uint32_t old, from;
+                    std::memcpy(&old, d + 4 * i, 4);
+                    std::memcpy(&from, s + 4 * i, 4);
+                    old = (old & ~enable) | (from & enable);
+                    std::memcpy(d + 4 * i, &old, 4);
+                }
+            }
+        }
+        dst = uint16_t(dst + n);
+        src = uint16_t(src + n);
+        count -= n;
+    }
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+// One CPU read at offset off of the window: loads the latches and returns
+// the byte the read mode makes of them.
+uint8_t read(uint16_t off) { return readOne(off); }
+
+// One CPU write at offset off of the window, through the write mode into the
+// planes that the map mask and the addressing enable.
+void write(uint16_t off, uint8_t value) { writeOne(off, value); }
+
+// count writes of value from off upwards (wrapping at 64 KiB). The plane
+// bytes a write stores depend on the value, the registers and the latches
+// only, and a fill reads nothing, so they are the same for every byte: one
+// expansion, then a masked store per address.
+void fill(uint16_t off, uint8_t value, uint32_t count) {
+    if (count == 0) return;
+    uint32_t data = writeData(value);
+    // Storing the same bytes again changes nothing: one pass is enough.
+    count = std::min(count, kPlaneSize);
+    if (addressing.planar) return fillPlanar(off, data, writePath.mapMask, count);
+    // Chain-4 and odd/even: each offset reaches one plane byte (or two).
+    for (uint32_t i = 0; i < count; ++i) {
+        uint16_t o = uint16_t(off + i);
+        storeMasked(o & addressing.addressMask, data, writePath.mapMask & addressing.planeSelect[o & 3]);
+    }
+}
+
+// count pairs of (read src + i, write dst + i) in ascending order. The
+// latched copy of the unchained mode has its own path; everything else runs
+// the per-byte path, inlined.
+void copy(uint16_t dst, uint16_t src, uint32_t count) {
+    if (count == 0) return;
+    if (addressing.planar && writePath.mode == 1) {
+        copyLatched(dst, src, count, writePath.mapMask);
+        // The last read was of the last source address, which no later write
+        // changed (or which was written with itself).
+        memory.latches = loadWord(uint16_t(src + count - 1), memory);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) writeOne(uint16_t(dst + i), readOne(uint16_t(src + i)));
+}
+
+// The general per-byte forms of fill and copy, the definition the fast
+// paths are tested against.
+void fillReference(uint16_t off, uint8_t value, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) write(uint16_t(off + i), value);
+}
+
+void copyReference(uint16_t dst, uint16_t src, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) write(uint16_t(dst + i), read(uint16_t(src + i)));
+}
+
+uint8_t planeByte(int plane, uint16_t off) { return memory.bytes[uint32_t(off) * 4 + (plane & 3)]; }
+void setPlaneByte(int plane, uint16_t off, uint8_t value) { memory.bytes[uint32_t(off) * 4 + (plane & 3)] = value; }
+uint8_t latch(int plane) { return uint8_t(memory.latches >> (8 * (plane & 3))); }
+
+}  // namespace pc::vga

@@ -1,0 +1,156 @@
+// The adapter's port dispatch, input status 1 from the beam position, and
+// the register inspection that tests use.
+//
+// The CRT controller and input status 1 answer at 0x3D4/0x3D5/0x3DA while
+// bit 0 of the Miscellaneous Output register selects colour addresses (as
+// both BIOS modes do), and at 0x3B4/0x3B5/0x3BA when it is clear; the other
+// set of ports is then silent.
+#include "pc/clock.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+#include "pc/vga_state.h"
+
+namespace pc::vga {
+
+using namespace detail;
+
+namespace {
+
+constexpr uint8_t kStatusDisplayOff = 0x01;  // horizontal or vertical blanking
+constexpr uint8_t kStatusRetrace = 0x08;     // vertical retrace
+
+bool colorAddresses() { return miscOutput & 0x01; }
+
+// Maps a CRT controller or status port of either address set to its colour
+// form (0x3D4, 0x3D5, 0x3DA), or 0 when the set is not selected.
+uint16_t crtPort(uint16_t port) {
+    if ((port & 0xFFF0) == 0x3D0) return colorAddresses() ? port : 0;
+    return colorAddresses() ? 0 : uint16_t(port + 0x20);
+}
+
+}  // namespace
+
+bool ownsPort(uint16_t port) {
+    if (port >= 0x3C0 && port <= 0x3CF) return true;
+    switch (port) {
+        case 0x3B4: case 0x3B5: case 0x3BA:
+        case 0x3D4: case 0x3D5: case 0x3DA: return true;
+        default: return false;
+    }
+}
+
+// A byte read of an adapter port. Index ports read back their index, data
+// ports the indexed register, 0x3DA the status at the machine's present time
+// (and the attribute flip-flop returns to its address state). Ports that
+// answer nothing read 0xFF.
+uint8_t in(uint16_t port) {
+    switch (port) {
+        case 0x3C0: return attribute.index;
+        case 0x3C1: return attrRead(attribute.index);
+        case 0x3C2: return 0x00;  // input status 0: no retrace interrupt pending, switch sense low
+        case 0x3C3: return 0x01;  // video subsystem enable
+        case 0x3C4: return sequencer.index;
+        case 0x3C5: return seqRead(sequencer.index);
+        case 0x3C6: case 0x3C7: case 0x3C8: case 0x3C9: return dacPortIn(port);
+        case 0x3CA: return 0x00;  // feature control
+        case 0x3CC: return miscOutput;
+        case 0x3CE: return graphics.index;
+        case 0x3CF: return gcRead(graphics.index);
+        default: break;
+    }
+    switch (crtPort(port)) {
+        case 0x3D4: return crtController.index;
+        case 0x3D5: return crtcRead(crtController.index);
+        case 0x3DA:
+            attribute.expectsData = false;
+            return status(pc::now());
+        default: return 0xFF;
+    }
+}
+
+// A byte write of an adapter port. Writes to read-only or unknown ports, and
+// of unknown register indexes, change nothing.
+void out(uint16_t port, uint8_t value) {
+    switch (port) {
+        case 0x3C0: attrPortWrite(value); return;
+        case 0x3C2: miscOutput = value; return;
+        case 0x3C4: sequencer.index = value & kSeqIndexMask; return;
+        case 0x3C5: seqWrite(sequencer.index, value); return;
+        case 0x3C6: case 0x3C7: case 0x3C8: case 0x3C9: dacPortOut(port, value); return;
+        case 0x3CE: graphics.index = value & kGcIndexMask; return;
+        case 0x3CF: gcWrite(graphics.index, value); return;
+        default: break;
+    }
+    switch (crtPort(port)) {
+        case 0x3D4: crtController.index = value & kCrtcIndexMask; return;
+        case 0x3D5: crtcWrite(crtController.index, value); return;
+        default: return;  // 0x3DA written is feature control: nothing to do
+    }
+}
+
+// --- Input status 1 from the beam ----------------------------------------------
+// The beam position at t (ns) is taken at the end of that nanosecond, so a
+// state that begins at picosecond P is seen from floor(P / 1000) on: the same
+// rounding as the machine's retrace events, so the status bit and the frame
+// counter agree.
+
+namespace {
+
+constexpr uint64_t kHblankPs = kLinePs * kDisplayedDots / kDotsPerLine;  // from line start
+
+uint8_t statusAt(uint64_t framePs) {
+    uint64_t line = framePs / kLinePs;
+    if (line >= uint64_t(kDisplayedLines)) {
+        bool retrace = line >= uint64_t(kRetraceFirstLine) && line < uint64_t(kRetraceFirstLine + kRetraceLines);
+        return kStatusDisplayOff | (retrace ? kStatusRetrace : 0);
+    }
+    return framePs % kLinePs >= kHblankPs ? kStatusDisplayOff : 0;
+}
+
+// The next point after framePs (in the frame, ps; kFramePs for the next
+// frame's start) where the beam enters a new part of a line.
+uint64_t nextBoundary(uint64_t framePs) {
+    uint64_t line = framePs / kLinePs, lineStart = line * kLinePs;
+    if (line < uint64_t(kDisplayedLines) && framePs < lineStart + kHblankPs) return lineStart + kHblankPs;
+    return lineStart + kLinePs;
+}
+
+}  // namespace
+
+uint8_t status(uint64_t t) { return statusAt((t * 1000 + 999) % kFramePs); }
+
+uint64_t nextStatusChange(uint64_t t) {
+    uint64_t ps = t * 1000 + 999;
+    uint64_t frameStart = ps - ps % kFramePs;
+    uint8_t now = statusAt(ps - frameStart);
+    uint64_t at = ps - frameStart;
+    // At most a frame's worth of boundaries, of which the blanked lines
+    // after the retrace change nothing.
+    for (;;) {
+        at = nextBoundary(at);
+        if (at >= kFramePs) {
+            frameStart += kFramePs;
+            at = 0;
+        }
+        if (statusAt(at) != now) return (frameStart + at) / 1000;
+    }
+}
+
+// --- Inspection --------------------------------------------------------------------
+
+uint8_t seqIndex() { return sequencer.index; }
+uint8_t seq(uint8_t index) { return seqRead(index); }
+uint8_t gcIndex() { return graphics.index; }
+uint8_t gc(uint8_t index) { return gcRead(index); }
+uint8_t crtcIndex() { return crtController.index; }
+uint8_t crtc(uint8_t index) { return crtcRead(index); }
+uint8_t attrIndex() { return attribute.index; }
+uint8_t attr(uint8_t index) { return attrRead(index); }
+bool attrExpectsData() { return attribute.expectsData; }
+uint8_t misc() { return miscOutput; }
+uint8_t pelMask() { return dacUnit.pelMask; }
+DacEntry dac(uint8_t index) { return {dacUnit.rgb[index][0], dacUnit.rgb[index][1], dacUnit.rgb[index][2]}; }
+uint8_t dacWriteIndex() { return dacUnit.writeIndex; }
+uint8_t dacReadIndex() { return dacUnit.readIndex; }
+
+}  // namespace pc::vga

@@ -1,0 +1,213 @@
+// The adapter's internal state, shared by its units (vga_*.cpp) and nothing
+// else.
+//
+// Each unit owns its register struct: only vga_seq.cpp writes the sequencer,
+// only vga_gc.cpp the graphics controller, and so on. The state that the
+// per-byte memory paths read (WritePath, ReadPath, Addressing) is derived
+// from those registers whenever one of them is written, and only
+// vga_memory.cpp computes it.
+//
+// Video memory is kept interleaved: the four plane bytes behind one address
+// are four consecutive host bytes (plane p at byte p), so the latches, the
+// write path and a 256-colour scan-out fetch all move one 32-bit word per
+// address, and a fetch of address a gives pixels 4a..4a+3 of an unchained row
+// directly.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace pc::vga::detail {
+
+static_assert(std::endian::native == std::endian::little, "plane p is byte p of a 32-bit plane word");
+
+constexpr uint32_t kPlaneSize = 0x10000;
+
+// --- Sequencer (0x3C4 index, 0x3C5 data) -------------------------------------
+struct Sequencer {
+    uint8_t index = 0;
+    uint8_t reset = 0x03;          // Reset (sequencer index 0)
+    uint8_t clockingMode = 0x00;   // Clocking Mode (sequencer index 1); bit 5 screen off
+    uint8_t mapMask = 0x03;        // Map Mask (sequencer index 2); bits 0-3 plane write enable
+    uint8_t charMapSelect = 0x00;  // Character Map Select (sequencer index 3)
+    uint8_t memoryMode = 0x02;     // Memory Mode (sequencer index 4); bit 2 odd/even off, bit 3 chain-4
+};
+constexpr uint8_t kSeqIndexMask = 0x07;
+constexpr uint8_t kSeqScreenOff = 0x20;
+constexpr uint8_t kSeqOddEvenOff = 0x04;
+constexpr uint8_t kSeqChain4 = 0x08;
+
+// --- Graphics controller (0x3CE index, 0x3CF data) -----------------------------
+struct GraphicsController {
+    uint8_t index = 0;
+    uint8_t setReset = 0;        // Set/Reset (GC index 0)
+    uint8_t enableSetReset = 0;  // Enable Set/Reset (GC index 1)
+    uint8_t colorCompare = 0;    // Color Compare (GC index 2)
+    uint8_t dataRotate = 0;      // Data Rotate (GC index 3): bits 0-2 count, bits 3-4 function
+    uint8_t readMapSelect = 0;   // Read Map Select (GC index 4)
+    uint8_t mode = 0;            // Graphics Mode (GC index 5): bits 0-1 write mode, bit 3 read mode, bit 4 odd/even
+    uint8_t misc = 0;            // Miscellaneous Graphics (GC index 6): bit 0 graphics, bits 2-3 memory map
+    uint8_t colorDontCare = 0;   // Color Don't Care (GC index 7)
+    uint8_t bitMask = 0xFF;      // Bit Mask (GC index 8)
+};
+constexpr uint8_t kGcIndexMask = 0x0F;
+constexpr uint8_t kGcReadMode1 = 0x08;
+constexpr uint8_t kGcHostOddEven = 0x10;
+constexpr uint8_t kGcGraphicsMode = 0x01;
+
+// --- CRT controller (0x3D4 index, 0x3D5 data) -----------------------------------
+// Fields in index order; crtcField() maps an index to its field.
+struct CrtController {
+    uint8_t index = 0;
+    uint8_t horizontalTotal = 0;        // 0x00
+    uint8_t horizontalDisplayEnd = 0;   // 0x01
+    uint8_t startHorizontalBlank = 0;   // 0x02
+    uint8_t endHorizontalBlank = 0;     // 0x03
+    uint8_t startHorizontalRetrace = 0; // 0x04
+    uint8_t endHorizontalRetrace = 0;   // 0x05
+    uint8_t verticalTotal = 0;          // 0x06
+    uint8_t overflow = 0;               // 0x07: bit 1 VDE bit 8, bit 4 line compare bit 8, bit 6 VDE bit 9
+    uint8_t presetRowScan = 0;          // 0x08: bits 0-4 preset row scan, bits 5-6 byte panning
+    uint8_t maximumScanLine = 0;        // 0x09: bits 0-4 max scan line, bit 6 line compare bit 9, bit 7 double scan
+    uint8_t cursorStart = 0;            // 0x0A
+    uint8_t cursorEnd = 0;              // 0x0B
+    uint8_t startAddressHigh = 0;       // 0x0C
+    uint8_t startAddressLow = 0;        // 0x0D
+    uint8_t cursorLocationHigh = 0;     // 0x0E
+    uint8_t cursorLocationLow = 0;      // 0x0F
+    uint8_t verticalRetraceStart = 0;   // 0x10
+    uint8_t verticalRetraceEnd = 0;     // 0x11: bit 7 protects indexes 0-7
+    uint8_t verticalDisplayEnd = 0;     // 0x12
+    uint8_t offset = 0;                 // 0x13: virtual row width, in units of two addresses
+    uint8_t underlineLocation = 0;      // 0x14: bit 6 doubleword addressing
+    uint8_t startVerticalBlank = 0;     // 0x15
+    uint8_t endVerticalBlank = 0;       // 0x16
+    uint8_t modeControl = 0;            // 0x17: bit 6 byte mode, bit 5 address wrap, bits 0-1 row scan substitution
+    uint8_t lineCompare = 0;            // 0x18
+};
+constexpr uint8_t kCrtcIndexMask = 0x1F;
+constexpr uint8_t kCrtcRegisterCount = 0x19;
+constexpr uint8_t kCrtcProtect = 0x80;            // in verticalRetraceEnd
+constexpr uint8_t kOverflowLineCompare8 = 0x10;   // in overflow, writable under protection
+constexpr uint8_t kOverflowDisplayEnd8 = 0x02;
+constexpr uint8_t kOverflowDisplayEnd9 = 0x40;
+constexpr uint8_t kMaxScanLineCompare9 = 0x40;
+constexpr uint8_t kMaxScanDoubleScan = 0x80;
+constexpr uint8_t kUnderlineDoubleword = 0x40;
+constexpr uint8_t kModeControlByteMode = 0x40;
+constexpr uint8_t kModeControlWrapBit15 = 0x20;
+constexpr uint8_t kModeControlNoRowScan0 = 0x01;  // clear: address bit 13 = row scan bit 0
+constexpr uint8_t kModeControlNoRowScan1 = 0x02;  // clear: address bit 14 = row scan bit 1
+
+// --- Attribute controller (0x3C0 index/data, 0x3C1 data read) ---------------------
+struct AttributeController {
+    bool expectsData = false;  // the address/data flip-flop
+    uint8_t index = 0;         // bits 0-4 register, bit 5 palette address source
+    uint8_t palette[16] = {};  // Palette (attribute indexes 0x00-0x0F)
+    uint8_t modeControl = 0;   // Attribute Mode Control (0x10): bit 0 graphics, bit 5 pan compat, bit 6 8-bit colour
+    uint8_t overscan = 0;      // Overscan Color (0x11)
+    uint8_t planeEnable = 0;   // Color Plane Enable (0x12)
+    uint8_t panning = 0;       // Horizontal Pel Panning (0x13)
+    uint8_t colorSelect = 0;   // Color Select (0x14)
+};
+constexpr uint8_t kAttrIndexMask = 0x3F;
+constexpr uint8_t kAttrPaletteSource = 0x20;
+constexpr uint8_t kAttrRegisterCount = 0x15;
+constexpr uint8_t kAttrGraphics = 0x01;
+constexpr uint8_t kAttrPanCompat = 0x20;
+constexpr uint8_t kAttr8BitColor = 0x40;
+
+// --- DAC (0x3C6 mask, 0x3C7 read index, 0x3C8 write index, 0x3C9 data) ------------
+struct Dac {
+    uint8_t rgb[256][3] = {};  // 6-bit components
+    uint8_t pelMask = 0xFF;
+    uint8_t writeIndex = 0;
+    uint8_t writeComponent = 0;  // 0-2: which of r, g, b the next write sets
+    uint8_t pending[3] = {};     // components of the entry being written
+    uint8_t readIndex = 0;
+    uint8_t readComponent = 0;
+    bool lastIndexWasRead = false;  // what 0x3C7 reports
+};
+
+// --- Video memory and the derived paths ------------------------------------------
+struct VideoMemory {
+    alignas(64) uint8_t bytes[kPlaneSize * 4];  // address a, plane p at bytes[4a + p]
+    uint32_t latches = 0;                       // plane p at byte p
+};
+
+inline uint32_t loadWord(uint32_t addr, const VideoMemory& m) {
+    uint32_t w;
+    std::memcpy(&w, m.bytes + addr * 4, 4);
+    return w;
+}
+inline void storeWord(uint32_t addr, uint32_t w, VideoMemory& m) { std::memcpy(m.bytes + addr * 4, &w, 4); }
+
+// How a CPU offset selects a plane address and planes: planar (the unchained
+// mode), odd/even (text), chain-4 (mode 0x13).
+struct Addressing {
+    uint16_t addressMask = 0xFFFF;  // offset & mask is the plane address
+    uint32_t planeSelect[4] = {~0u, ~0u, ~0u, ~0u};  // by offset & 3: planes a write may reach
+    bool planar = true;
+};
+
+// The write path as the registers set it, expanded to plane words.
+struct WritePath {
+    uint8_t mode = 0;        // write mode 0-3
+    uint8_t rotate = 0;      // rotate count 0-7
+    uint8_t function = 0;    // 0 replace, 1 AND, 2 OR, 3 XOR
+    uint32_t bitMask = ~0u;  // bit mask in every plane byte
+    uint32_t setReset = 0;   // 0x00 or 0xFF per plane
+    uint32_t enableSetReset = 0;
+    uint32_t mapMask = ~0u;  // 0x00 or 0xFF per plane
+};
+
+struct ReadPath {
+    bool colorCompare = false;  // read mode 1
+    uint8_t planeShift[4] = {};  // by offset & 3: 8 * plane read in read mode 0
+    uint32_t compare = 0;        // colour compare, 0x00 or 0xFF per plane
+    uint32_t dontCare = 0;       // colour don't care, 0xFF per plane that takes part
+};
+
+extern Sequencer sequencer;
+extern GraphicsController graphics;
+extern CrtController crtController;
+extern AttributeController attribute;
+extern Dac dacUnit;
+extern VideoMemory memory;
+extern uint8_t miscOutput;  // Miscellaneous Output (0x3C2 write, 0x3CC read); bit 0 colour I/O addresses
+extern uint8_t modeNumber;
+
+extern Addressing addressing;
+extern WritePath writePath;
+extern ReadPath readPath;
+
+// vga_memory.cpp: recomputes the derived state from the sequencer and
+// graphics controller registers. Call after any write to either.
+void updateMemoryPaths();
+void clearMemory();
+
+// vga_seq.cpp
+uint8_t seqRead(uint8_t index);
+void seqWrite(uint8_t index, uint8_t value);
+// vga_gc.cpp
+uint8_t gcRead(uint8_t index);
+void gcWrite(uint8_t index, uint8_t value);
+// vga_crtc.cpp: crtcWrite honours the protect bit; crtcLoad (the BIOS) does not.
+uint8_t crtcRead(uint8_t index);
+void crtcWrite(uint8_t index, uint8_t value);
+void crtcLoad(uint8_t index, uint8_t value);
+uint16_t crtcStartAddress();
+uint16_t crtcLineCompare();
+uint16_t crtcVerticalDisplayEnd();
+// vga_attr.cpp
+void attrPortWrite(uint8_t value);  // 0x3C0, through the flip-flop
+uint8_t attrRead(uint8_t index);
+void attrLoad(uint8_t index, uint8_t value);  // the BIOS: bypasses the flip-flop and the palette lock
+// vga_dac.cpp
+uint8_t dacPortIn(uint16_t port);
+void dacPortOut(uint16_t port, uint8_t value);
+void dacLoad(uint8_t index, uint8_t r, uint8_t g, uint8_t b);
+void dacResetIndexes();
+
+}  // namespace pc::vga::detail
