@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "core/error.h"
+#include "core/vgaregs.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ constexpr long kTrailerSize = 769;  // marker and 256 RGB triples
 constexpr uint32_t kLinearLimit = 65535;   // bytes, one short of a whole segment
 constexpr uint32_t kPlanarLimit = 128000;  // pixels: 400 rows of 320
 
-constexpr uint16_t SC_INDEX = 0x3C4;
-constexpr uint16_t SC_MAPMASK = 0x02;
-constexpr uint16_t SC_ALLPLANES = 0x0F00 | SC_MAPMASK;
+constexpr uint16_t SC_ALLPLANES = 0x0F00 | SC_MAPMASK;  // Map Mask = all four planes
 
 // The stream is read a byte at a time from the stdio buffer; the unlocked
 // form keeps that to a pointer bump per byte.
