@@ -1,8 +1,11 @@
 #include "host/gif_writer.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace host {
@@ -55,9 +58,16 @@ GifWriter::~GifWriter() { abandon(); }
 
 bool GifWriter::open(const std::string& path, std::string& error) {
     abandon();
+    // Opened here rather than by giflib, which would make the file private to its owner.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
     int err = 0;
-    gif_ = EGifOpenFileName(path.c_str(), false, &err);
+    gif_ = EGifOpenFileHandle(fd, &err);
     if (!gif_) {
+        ::close(fd);
         error = "cannot write '" + path + "': " + GifErrorString(err);
         return false;
     }

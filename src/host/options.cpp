@@ -1,0 +1,138 @@
+#include "host/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/scene_registry.h"
+
+#ifndef VGAKIT_ASSET_DIR
+#define VGAKIT_ASSET_DIR "assets"
+#endif
+
+namespace host {
+
+namespace {
+
+std::string footer() {
+    std::string text = "\nScenes:\n";
+    for (const Scene& s : scenes()) {
+        std::string name = "  " + s.name;
+        if (name.size() < 12) name.resize(12, ' ');
+        text += name + " " + s.summary + "\n";
+    }
+    text +=
+        "\nKey scripts: one event a line, 'FRAME KEY down|up|tap', '#' starts a comment.\n"
+        "  FRAME counts vertical retraces (70.086 a second) from power-on; tap releases\n"
+        "  the key two frames after pressing it. KEY: esc, enter, space, tab, backspace,\n"
+        "  up, down, left, right (grey arrows), a-z, 0-9, f1-f12, lshift, rshift, lctrl,\n"
+        "  lalt, kp-up, kp-down, kp-left, kp-right, kp-5 and the other keypad keys.\n"
+        "\nHeadless runs replay --keys, or else the scene's own demonstration script.\n"
+        "  When the script has ended and the picture then stays the same for 700 frames\n"
+        "  (10 s), or 60 s after the script's last event in any case, or when the\n"
+        "  program waits in getch for a key that can no longer come, the run stops with\n"
+        "  status 3. --frames N turns those rules off and stops after frame N (status 0).\n"
+        "  Without a display vgademo runs headless and, unless --gif/--png/--png-at is\n"
+        "  given, writes out/SCENE.gif and out/SCENE.png.\n"
+        "\nIn the window: Ctrl+F5 saves vgademo-NNNN.png, Ctrl+F6 starts and stops\n"
+        "  vgademo-NNNN.gif (both in the current directory); closing the window ends the\n"
+        "  run with status 0.\n"
+        "\nExit status: the program's own; 2 for a bad command line, key script, data\n"
+        "  directory or output file; 3 when a headless run was stopped as above.\n";
+    return text;
+}
+
+bool parsePngAt(const std::string& spec, std::pair<uint64_t, std::string>& out) {
+    size_t colon = spec.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size()) return false;
+    uint64_t n = 0;
+    auto [end, ec] = std::from_chars(spec.data(), spec.data() + colon, n);
+    if (ec != std::errc() || end != spec.data() + colon || n == 0) return false;
+    out = {n, spec.substr(colon + 1)};
+    return true;
+}
+
+}  // namespace
+
+int parseCommandLine(int argc, char** argv, CommandLine& out) {
+    CLI::App app{"vgademo: the VGA demonstration on an emulated PC, in a window or headless."};
+    app.set_help_flag("-h,--help", "Show this help and exit");
+    app.footer(footer());
+    RunOptions& run = out.run;
+    run.dir = VGAKIT_ASSET_DIR;
+    std::vector<std::string> pngAt;
+    int64_t frames = 0;
+
+    app.add_option("--scene", run.scene, "Scene to run (see below)")->capture_default_str();
+    app.add_flag("--headless", out.headless, "No window; also chosen when no display can be opened");
+    auto* keys = app.add_option("--keys", out.keysFile, "Key script to replay")->type_name("FILE");
+    auto* inlineKeys =
+        app.add_option("--keys-inline", out.keysInline, "Key script given inline, ';' between events")
+            ->type_name("TEXT");
+    keys->excludes(inlineKeys);
+    app.add_option("--record-keys", run.recordKeysPath, "Write the keys of the session as a key script")
+        ->type_name("FILE");
+    auto* framesOpt = app.add_option("--frames", frames, "Stop after frame N (status 0)")
+                          ->type_name("N")
+                          ->check(CLI::PositiveNumber);
+    app.add_option("--gif", run.gifPath, "Animated GIF of the run")->type_name("FILE");
+    app.add_option("--png", run.pngPath, "PNG of the last frame")->type_name("FILE");
+    app.add_option("--png-at", pngAt, "PNG of frame N (repeatable)")->type_name("N:FILE");
+    app.add_flag("--scanlines", run.scanlines, "PNG and GIF keep all 400 scan lines (default 320 x 200)");
+    app.add_option("--dir", run.dir, "The program's working directory (its data files)")
+        ->type_name("DIR")
+        ->capture_default_str();
+    app.add_flag("--turbo", out.turbo, "Run as fast as possible in the window");
+    app.add_option("--scale", out.scale, "Window scale")->type_name("N")->check(CLI::Range(1, 8))->capture_default_str();
+    bool noAspect = false;
+    app.add_flag("--no-aspect", noAspect, "Square pixels in the window (no 4:3 correction)");
+    app.add_flag("--list-scenes", out.listScenes, "Print the scenes and exit");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "vgademo: %s\n(vgademo --help lists the options)\n", e.what());
+        return kStatusBadInput;
+    }
+    out.aspect = !noAspect;
+    run.frames = framesOpt->count() ? frames : -1;
+    for (const std::string& spec : pngAt) {
+        std::pair<uint64_t, std::string> at;
+        if (!parsePngAt(spec, at)) {
+            std::fprintf(stderr, "vgademo: --png-at: expected N:FILE with N >= 1, got '%s'\n", spec.c_str());
+            return kStatusBadInput;
+        }
+        run.pngAt.push_back(at);
+    }
+    return -1;
+}
+
+bool loadKeyScript(CommandLine& out, std::string& source, std::string& error) {
+    if (!out.keysFile.empty()) {
+        std::ifstream in(out.keysFile, std::ios::binary);
+        std::ostringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) {
+            error = "cannot read the key script '" + out.keysFile + "': " + std::strerror(errno);
+            return false;
+        }
+        out.run.keys = text.str();
+        out.run.useDemoScript = false;
+        source = out.keysFile;
+    } else if (!out.keysInline.empty()) {
+        out.run.keys = out.keysInline;
+        for (char& c : out.run.keys)
+            if (c == ';') c = '\n';
+        out.run.useDemoScript = false;
+        source = "--keys-inline";
+    }
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// vgademo's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/run.h"
+
+namespace host {
+
+struct CommandLine {
+    RunOptions run;           // scene, frames, dir, outputs, scanlines
+    bool headless = false;
+    std::string keysFile;     // --keys
+    std::string keysInline;   // --keys-inline, events separated by ';'
+    bool turbo = false;
+    int scale = 2;
+    bool aspect = true;
+    bool listScenes = false;
+};
+
+// Parses argv. Returns -1 when the run should go on, otherwise the status
+// to exit with (0 after --help; 2 after an error, whose message is already
+// on standard error).
+int parseCommandLine(int argc, char** argv, CommandLine& out);
+
+// Puts the key script of --keys or --keys-inline into out.run (keys,
+// useDemoScript) and the script's name for messages into source. False
+// with error when the file cannot be read.
+bool loadKeyScript(CommandLine& out, std::string& source, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,106 @@
+#include "host/keyscript.h"
+
+#include <gtest/gtest.h>
+
+#include "host/keynames.h"
+
+namespace host {
+namespace {
+
+constexpr pc::Key kEsc{0x01, false};
+constexpr pc::Key kRight{0x4D, true};
+constexpr pc::Key kKpRight{0x4D, false};
+constexpr pc::Key kA{0x1E, false};
+
+class KeyScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override { pc::reset(); }
+};
+
+TEST_F(KeyScriptTest, ParsesEventsCommentsAndTaps) {
+    KeyScript s;
+    std::string error;
+    ASSERT_TRUE(parseKeyScript("# start\n"
+                               "\n"
+                               "  10 right down   # hold\n"
+                               "20 right up\r\n"
+                               "20 kp-right tap\n"
+                               "21 A down\n"
+                               "30 esc tap",
+                               "keys.txt", s, error))
+        << error;
+    // The tap's release at 22 falls after the press at 21.
+    std::vector<KeyEvent> want = {{10, kRight, true},   {20, kRight, false}, {20, kKpRight, true},
+                                  {21, kA, true},       {22, kKpRight, false}, {30, kEsc, true},
+                                  {32, kEsc, false}};
+    EXPECT_EQ(s.events, want);
+    EXPECT_EQ(s.lastFrame(), 32u);
+}
+
+TEST_F(KeyScriptTest, ReportsTheLineOfEachKindOfError) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"10 esc tap\n# fine\n12 foo down\n", "keys.txt:3: unknown key 'foo'"},
+        {"x esc down", "keys.txt:1: bad frame number 'x'"},
+        {"-1 esc down", "keys.txt:1: bad frame number '-1'"},
+        {"\n10 esc press", "keys.txt:2: unknown action 'press' (down, up or tap)"},
+        {"10 esc", "keys.txt:1: expected 'FRAME KEY down|up|tap', got '10 esc'"},
+        {"10 esc down up", "keys.txt:1: expected 'FRAME KEY down|up|tap', got '10 esc down up'"},
+        {"20 esc down\n10 esc up", "keys.txt:2: frame 10 comes before frame 20 of an earlier line"},
+        {"99999999999999999999999 esc down", "keys.txt:1: bad frame number '99999999999999999999999'"},
+    };
+    for (const Case& c : cases) {
+        KeyScript s;
+        s.events.push_back({1, kEsc, true});
+        std::string error;
+        EXPECT_FALSE(parseKeyScript(c.text, "keys.txt", s, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(s.events.size(), 1u) << "a failed parse leaves the script alone";
+    }
+}
+
+TEST_F(KeyScriptTest, InlineFormCountsEvents) {
+    KeyScript s;
+    std::string error;
+    ASSERT_TRUE(parseInlineKeyScript("5 right tap; 40 esc tap", s, error)) << error;
+    EXPECT_EQ(s.events.size(), 4u);
+    EXPECT_FALSE(parseInlineKeyScript("5 right tap;6 rigth tap", s, error));
+    EXPECT_EQ(error, "--keys-inline:2: unknown key 'rigth'");
+}
+
+TEST_F(KeyScriptTest, FormattedScriptParsesBack) {
+    KeyScript s;
+    std::string error;
+    ASSERT_TRUE(parseKeyScript("0 lshift down\n3 kp-5 tap\n4 up down\n9 up up\n12 f12 tap\n", "a", s, error));
+    KeyScript back;
+    ASSERT_TRUE(parseKeyScript(formatKeyScript(s.events), "b", back, error)) << error;
+    EXPECT_EQ(back.events, s.events);
+}
+
+TEST_F(KeyScriptTest, KeyNamesGiveSetOneCodes) {
+    struct Case {
+        const char* name;
+        pc::Key key;
+    } cases[] = {
+        {"esc", {0x01, false}},   {"enter", {0x1C, false}},  {"space", {0x39, false}}, {"a", {0x1E, false}},
+        {"z", {0x2C, false}},     {"0", {0x0B, false}},      {"9", {0x0A, false}},     {"f1", {0x3B, false}},
+        {"f10", {0x44, false}},   {"f11", {0x57, false}},    {"f12", {0x58, false}},   {"up", {0x48, true}},
+        {"down", {0x50, true}},   {"left", {0x4B, true}},    {"right", {0x4D, true}},  {"kp-up", {0x48, false}},
+        {"kp-down", {0x50, false}}, {"kp-left", {0x4B, false}}, {"kp-5", {0x4C, false}}, {"tab", {0x0F, false}},
+        {"backspace", {0x0E, false}}, {"lshift", {0x2A, false}}, {"rshift", {0x36, false}},
+        {"lctrl", {0x1D, false}}, {"lalt", {0x38, false}},   {"ESC", {0x01, false}},
+    };
+    for (const Case& c : cases) {
+        auto k = keyFromName(c.name);
+        ASSERT_TRUE(k) << c.name;
+        EXPECT_EQ(*k, c.key) << c.name;
+    }
+    EXPECT_FALSE(keyFromName("f13"));
+    EXPECT_EQ(keyName({0x4D, true}), "right");
+    EXPECT_EQ(keyName({0x4D, false}), "kp-right");
+}
+
+}  // namespace
+}  // namespace host
