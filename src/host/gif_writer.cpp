@@ -175,7 +175,7 @@ bool GifWriter::finish(uint64_t endCs, std::string& error) {
         failed_ = true;
         failure_ = "no frame to write";
     }
-    if (hasPending_ && !failed_) writePending(std::max(endCs, pendingCs_ + 1));
+    if (hasPending_ && !failed_) writePending(std::max(endCs, pendingCs_ + kMinDelayCs));
     hasPending_ = false;
     int err = 0;
     if (EGifCloseFile(gif_, &err) == GIF_ERROR && !failed_) {

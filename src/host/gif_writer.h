@@ -10,7 +10,8 @@
 // longer delay. GIF players cannot show frames shorter than 2 cs (most draw
 // a 0 or 1 cs frame for 10 cs), so an image that would last less than that
 // is replaced by its successor, which takes over its start: the animation
-// keeps its true speed and length. The first image's palette is the global
+// keeps its true speed and length (the last image lasts at least 2 cs
+// too). The first image's palette is the global
 // colour table; an image with other colours carries a local table. Only the
 // rectangle that changed since the previous image is stored. Only the
 // pending image and the last one stored are kept, so memory stays flat

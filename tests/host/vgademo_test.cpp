@@ -1,0 +1,100 @@
+// vgademo as a command: what reaches standard output and standard error,
+// and the exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/png_writer.h"
+#include "host/run.h"
+#include "vgademo_process.h"
+
+namespace {
+
+using hosttest::runVgademo;
+
+class VgademoTest : public ::testing::Test {
+protected:
+    void SetUp() override { pc::reset(); }
+    hosttest::TempDir dir;
+};
+
+TEST_F(VgademoTest, ConsoleTextIsStandardOutputExactly) {
+    host::RunOptions o;
+    o.scene = "pattern";
+    o.keys = "30 down tap\n90 esc tap\n";
+    o.useDemoScript = false;
+    host::RunResult inProcess = host::runHeadless(o);
+    ASSERT_EQ(inProcess.status, 0) << inProcess.error;
+    ASSERT_FALSE(inProcess.console.empty());
+
+    auto r = runVgademo("--headless --scene pattern --keys-inline '30 down tap; 90 esc tap'", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, inProcess.console);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(VgademoTest, ProgramStatusBecomesTheExitStatus) {
+    // The scroller ends with exit(0) after printing its position without a line end.
+    auto r = runVgademo("--headless --keys-inline '10 right tap; 60 esc tap'", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "x,y,?1  0  1");
+}
+
+TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
+    hosttest::writeText(dir / "bad.txt", "# two events\n10 right tap\n20 foo down\n");
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"--bogus", 2, "--bogus"},
+        {"--headless --scene nope", 2, "vgademo: unknown scene 'nope'"},
+        {"--headless --keys bad.txt", 2, "vgademo: bad.txt:3: unknown key 'foo'"},
+        {"--headless --keys-inline '5 esc tap;x esc up'", 2, "vgademo: --keys-inline:2: bad frame number 'x'"},
+        {"--headless --keys missing.txt", 2, "vgademo: cannot read the key script 'missing.txt'"},
+        {"--headless --gif no/such/dir/x.gif", 2, "vgademo: cannot write 'no/such/dir/x.gif'"},
+        {"--headless --png .", 2, "it is a directory"},
+        {"--headless --dir /no/such/dir", 2, "vgademo: the data directory '/no/such/dir' does not exist"},
+        {"--headless --frames 0", 2, "--frames"},
+        {"--headless --png-at 12", 2, "vgademo: --png-at: expected N:FILE"},
+        {"--headless --keys bad.txt --keys-inline '1 a tap'", 2, "excludes"},
+        {"--headless --scene pattern --keys-inline '10 a tap'", 3,
+         "vgademo: the key script ended at frame 12 and the program was still running 60 s later"},
+    };
+    for (const Case& c : cases) {
+        auto r = runVgademo(c.args, dir.path());
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "") << c.args;
+        }
+    }
+}
+
+TEST_F(VgademoTest, WithoutADisplayRunsHeadlessIntoOut) {
+    auto r = runVgademo("--scene pattern", dir.path(), "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("out/pattern.gif"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.starts_with("pattern: ")) << r.out;
+    host::IndexedImage png;
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "out/pattern.png"), png));
+    EXPECT_EQ(png.width, 320);
+    EXPECT_EQ(png.height, 200);
+    EXPECT_GT(std::filesystem::file_size(dir / "out/pattern.gif"), 1000u);
+}
+
+TEST_F(VgademoTest, HelpAndSceneList) {
+    auto list = runVgademo("--list-scenes", dir.path());
+    EXPECT_EQ(list.status, 0);
+    EXPECT_NE(list.out.find("pattern "), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("rolscr "), std::string::npos) << list.out;
+    auto help = runVgademo("--help", dir.path());
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--scene", "--headless", "--keys", "--keys-inline", "--record-keys", "--frames", "--gif",
+                               "--png", "--png-at", "--scanlines", "--dir", "--turbo", "--scale", "--no-aspect"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_NE(help.out.find("status 3"), std::string::npos);
+}
+
+}  // namespace
