@@ -1,0 +1,203 @@
+// The adapter's ports: index/data pairs, the CRT controller's protection,
+// the attribute flip-flop, the DAC's read and write sequences, and input
+// status 1 over a frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+
+namespace {
+
+class VgaPorts : public ::testing::Test {
+protected:
+    void SetUp() override { pc::reset(); }
+};
+
+void crtcOut(uint8_t index, uint8_t value) {
+    pc::vga::out(0x3D4, index);
+    pc::vga::out(0x3D5, value);
+}
+
+TEST_F(VgaPorts, IndexPortsReadBackAndDataPortsReadTheRegister) {
+    pc::vga::setMode(0x13);
+    pc::vga::out(0x3C4, 0x02);
+    EXPECT_EQ(pc::vga::in(0x3C4), 0x02);
+    EXPECT_EQ(pc::vga::in(0x3C5), 0x0F);
+    pc::vga::out(0x3CE, 0x05);
+    pc::vga::out(0x3CF, 0x41);
+    EXPECT_EQ(pc::vga::in(0x3CF), 0x41);
+    EXPECT_EQ(pc::vga::gc(0x05), 0x41);
+    crtcOut(0x13, 48);
+    EXPECT_EQ(pc::vga::in(0x3D5), 48);
+    EXPECT_EQ(pc::vga::in(0x3CC), 0x63);
+}
+
+TEST_F(VgaPorts, UnknownIndexesAreHarmless) {
+    pc::vga::setMode(0x13);
+    pc::vga::out(0x3C4, 0x07);
+    pc::vga::out(0x3C5, 0x12);
+    EXPECT_EQ(pc::vga::in(0x3C5), 0xFF);
+    pc::vga::out(0x3CE, 0x0F);
+    pc::vga::out(0x3CF, 0x34);
+    EXPECT_EQ(pc::vga::in(0x3CF), 0xFF);
+    crtcOut(0x1F, 0x56);
+    EXPECT_EQ(pc::vga::in(0x3D5), 0xFF);
+    pc::vga::in(0x3DA);
+    pc::vga::out(0x3C0, 0x3F);
+    pc::vga::out(0x3C0, 0x78);
+    EXPECT_FALSE(pc::vga::attrExpectsData());
+    // Nothing else moved.
+    EXPECT_EQ(pc::vga::seq(0x02), 0x0F);
+    EXPECT_EQ(pc::vga::gc(0x08), 0xFF);
+    EXPECT_EQ(pc::vga::crtc(0x13), 0x28);
+    EXPECT_EQ(pc::vga::attr(0x10), 0x41);
+}
+
+TEST_F(VgaPorts, ProtectBitLocksTimingRegistersButNotLineCompareBit8) {
+    pc::vga::setMode(0x13);  // leaves index 0x11 bit 7 set
+    crtcOut(0x01, 0x00);
+    EXPECT_EQ(pc::vga::crtc(0x01), 0x4F);
+    crtcOut(0x07, 0x00);
+    EXPECT_EQ(pc::vga::crtc(0x07), 0x0F);  // only bit 4 followed
+    crtcOut(0x07, 0xFF);
+    EXPECT_EQ(pc::vga::crtc(0x07), 0x1F);
+    crtcOut(0x09, 0x01);  // above 7: not protected
+    EXPECT_EQ(pc::vga::crtc(0x09), 0x01);
+
+    crtcOut(0x11, 0x0E);  // protection off
+    crtcOut(0x01, 0x3F);
+    EXPECT_EQ(pc::vga::crtc(0x01), 0x3F);
+    crtcOut(0x07, 0x00);
+    EXPECT_EQ(pc::vga::crtc(0x07), 0x00);
+}
+
+TEST_F(VgaPorts, ReadingInputStatusResetsTheAttributeFlipFlop) {
+    pc::vga::setMode(0x13);
+    pc::vga::out(0x3C0, 0x33);  // index 0x13 with the palette address source
+    EXPECT_TRUE(pc::vga::attrExpectsData());
+    EXPECT_EQ(pc::vga::in(0x3C0), 0x33);
+    pc::vga::in(0x3DA);
+    EXPECT_FALSE(pc::vga::attrExpectsData());
+    // So the next byte is an index again, not data for 0x13.
+    pc::vga::out(0x3C0, 0x33);
+    pc::vga::out(0x3C0, 0x04);
+    EXPECT_EQ(pc::vga::attr(0x13), 0x04);
+    EXPECT_EQ(pc::vga::in(0x3C1), 0x04);
+    EXPECT_EQ(pc::vga::attrIndex(), 0x33);
+    EXPECT_FALSE(pc::vga::attrExpectsData());
+}
+
+TEST_F(VgaPorts, PaletteRegistersAreLockedWhileThePaletteAddressSourceIsSet) {
+    pc::vga::setMode(0x13);
+    pc::vga::in(0x3DA);
+    pc::vga::out(0x3C0, 0x25);
+    pc::vga::out(0x3C0, 0x3F);
+    EXPECT_EQ(pc::vga::attr(0x05), 0x05);
+    pc::vga::out(0x3C0, 0x05);
+    pc::vga::out(0x3C0, 0x3F);
+    EXPECT_EQ(pc::vga::attr(0x05), 0x3F);
+}
+
+TEST_F(VgaPorts, DacWriteSequenceWrapsPast255) {
+    pc::vga::out(0x3C8, 254);
+    EXPECT_EQ(pc::vga::in(0x3C7), 0x00);  // write state
+    const uint8_t comps[] = {1, 2, 3, 4, 5, 6, 7, 8, 0xC9};
+    for (uint8_t c : comps) pc::vga::out(0x3C9, c);
+    EXPECT_EQ(pc::vga::dac(254), (pc::vga::DacEntry{1, 2, 3}));
+    EXPECT_EQ(pc::vga::dac(255), (pc::vga::DacEntry{4, 5, 6}));
+    EXPECT_EQ(pc::vga::dac(0), (pc::vga::DacEntry{7, 8, 9}));  // 6 bits kept
+    EXPECT_EQ(pc::vga::dacWriteIndex(), 1);
+    EXPECT_EQ(pc::vga::in(0x3C8), 1);
+
+    // Half an entry, then a new index: the half is dropped.
+    pc::vga::out(0x3C9, 60);
+    pc::vga::out(0x3C9, 61);
+    EXPECT_EQ(pc::vga::dac(1), (pc::vga::DacEntry{0, 0, 42}));
+    pc::vga::out(0x3C8, 10);
+    pc::vga::out(0x3C9, 11);
+    pc::vga::out(0x3C9, 12);
+    pc::vga::out(0x3C9, 13);
+    EXPECT_EQ(pc::vga::dac(10), (pc::vga::DacEntry{11, 12, 13}));
+}
+
+TEST_F(VgaPorts, DacReadSequenceHasItsOwnIndexAndWraps) {
+    pc::vga::setMode(0x13);
+    pc::vga::out(0x3C8, 100);  // a write index that the reads must not move
+    pc::vga::out(0x3C7, 255);
+    EXPECT_EQ(pc::vga::in(0x3C7), 0x03);  // read state
+    std::vector<int> got;
+    for (int i = 0; i < 6; ++i) got.push_back(pc::vga::in(0x3C9));
+    EXPECT_EQ(got, (std::vector<int>{0, 0, 0, 0, 0, 0}));  // entries 255 and 0 are black
+    EXPECT_EQ(pc::vga::dacReadIndex(), 1);
+    got.clear();
+    for (int i = 0; i < 3; ++i) got.push_back(pc::vga::in(0x3C9));
+    EXPECT_EQ(got, (std::vector<int>{0, 0, 42}));
+    EXPECT_EQ(pc::vga::dacWriteIndex(), 100);
+    pc::vga::out(0x3C6, 0x0F);
+    EXPECT_EQ(pc::vga::in(0x3C6), 0x0F);
+}
+
+// --- Input status 1 ---------------------------------------------------------------
+
+uint64_t nsAt(uint64_t frame, uint64_t line) { return (frame * pc::kFramePs + line * pc::kLinePs) / 1000; }
+
+TEST_F(VgaPorts, StatusFollowsTheBeamLineByLine) {
+    for (uint64_t frame : {0u, 1u, 1000u}) {
+        for (uint64_t line = 0; line < uint64_t(pc::kLinesPerFrame); ++line) {
+            uint64_t start = (frame * pc::kFramePs + line * pc::kLinePs) / 1000 + 1;
+            uint64_t blank = (frame * pc::kFramePs + line * pc::kLinePs + pc::kLinePs * 7 / 8) / 1000;
+            uint8_t early = pc::vga::status(start), late = pc::vga::status(blank);
+            if (line < 400) {
+                ASSERT_EQ(early, 0x00) << "line " << line;
+                ASSERT_EQ(late, 0x01) << "line " << line;
+            } else if (line < 402) {
+                ASSERT_EQ(early, 0x09) << "line " << line;
+                ASSERT_EQ(late, 0x09) << "line " << line;
+            } else {
+                ASSERT_EQ(early, 0x01) << "line " << line;
+                ASSERT_EQ(late, 0x01) << "line " << line;
+            }
+        }
+    }
+}
+
+TEST_F(VgaPorts, RetraceStartsAndEndsExactlyWithTheMachinesFrames) {
+    for (uint64_t frame : {0u, 7u, 70086u}) {
+        uint64_t on = nsAt(frame, 400), off = nsAt(frame, 402);
+        EXPECT_EQ(pc::vga::status(on - 1) & 0x08, 0);
+        EXPECT_EQ(pc::vga::status(on) & 0x08, 0x08);
+        EXPECT_EQ(pc::vga::status(off - 1) & 0x08, 0x08);
+        EXPECT_EQ(pc::vga::status(off) & 0x08, 0);
+        EXPECT_EQ(pc::vga::nextStatusChange(on - 1), on);
+    }
+}
+
+TEST_F(VgaPorts, NextStatusChangeWalksAFrame) {
+    // From the start of a frame to the start of the next: every displayed
+    // line enters horizontal blanking and leaves it, then come the retrace,
+    // its end and the next frame.
+    uint64_t t = nsAt(3, 0), end = nsAt(4, 0);
+    int changes = 0;
+    uint64_t retraceOn = 0, retraceOff = 0;
+    while (t < end) {
+        uint64_t next = pc::vga::nextStatusChange(t);
+        ASSERT_GT(next, t);
+        ASSERT_EQ(pc::vga::status(next - 1), pc::vga::status(t));
+        ASSERT_NE(pc::vga::status(next), pc::vga::status(t));
+        if (pc::vga::status(next) == 0x09) retraceOn = next;
+        if (pc::vga::status(t) == 0x09) retraceOff = next;
+        t = next;
+        ++changes;
+    }
+    EXPECT_EQ(t, end);
+    EXPECT_EQ(changes, 2 * 400 + 2);
+    EXPECT_NEAR(double(retraceOff - retraceOn), 2 * pc::kLinePs / 1000.0, 1.0);
+    EXPECT_NEAR(1e9 / double(end - nsAt(3, 0)), 70.086, 0.001);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Scan-out: a known memory image composed under different start addresses,
+// row widths, pel panning, split lines, row scans and addressing modes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "pc/machine.h"
+#include "pc/vga.h"
+
+namespace {
+
+void seqOut(uint8_t index, uint8_t value) {
+    pc::vga::out(0x3C4, index);
+    pc::vga::out(0x3C5, value);
+}
+void crtcOut(uint8_t index, uint8_t value) {
+    pc::vga::out(0x3D4, index);
+    pc::vga::out(0x3D5, value);
+}
+void attrOut(uint8_t index, uint8_t value) {
+    pc::vga::in(0x3DA);
+    pc::vga::out(0x3C0, uint8_t(index | 0x20));
+    pc::vga::out(0x3C0, value);
+}
+void setStart(uint16_t a) {
+    crtcOut(0x0C, uint8_t(a >> 8));
+    crtcOut(0x0D, uint8_t(a));
+}
+void setLineCompare(uint16_t line) {
+    crtcOut(0x18, uint8_t(line));
+    crtcOut(0x07, uint8_t((pc::vga::crtc(0x07) & ~0x10) | (line >> 4 & 0x10)));
+    crtcOut(0x09, uint8_t((pc::vga::crtc(0x09) & ~0x40) | (line >> 3 & 0x40)));
+}
+
+// Every plane byte distinct enough that a wrong address or plane shows.
+uint8_t pattern(uint32_t addr, int plane) { return uint8_t(addr * 5 + plane * 67 + (addr >> 8) * 3); }
+
+class VgaScanout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::reset();
+        pc::vga::setMode(0x13);
+        // unchained, byte addressing
+        seqOut(0x04, 0x06);
+        crtcOut(0x14, 0x00);
+        crtcOut(0x17, 0xE3);
+        for (uint32_t a = 0; a < 65536; ++a)
+            for (int p = 0; p < 4; ++p) pc::vga::setPlaneByte(p, uint16_t(a), pattern(a, p));
+    }
+
+    // Expects scan line y to show pixel x of the unchained picture at row
+    // address rowAddr(y), shifted by `shift(y)` pixels.
+    void expectUnchained(const std::function<uint16_t(int)>& rowAddr, const std::function<int(int)>& shift) {
+        const pc::Frame& f = pc::displayFrame();
+        ASSERT_EQ(f.width, 320);
+        ASSERT_EQ(f.height, 400);
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 320; ++x) {
+                int px = x + shift(y);
+                uint16_t a = uint16_t(rowAddr(y) + px / 4);
+                ASSERT_EQ(f.pixels[size_t(y) * 320 + size_t(x)], pattern(a, px % 4)) << "x " << x << " y " << y;
+            }
+    }
+};
+
+TEST_F(VgaScanout, StartAddressRowWidthAndPanning) {
+    struct {
+        uint16_t start;
+        uint8_t offset;  // CRTC 0x13: row width in words
+        uint8_t panning;
+    } cases[] = {
+        {0, 40, 0}, {961, 48, 2}, {16000, 40, 6}, {0xFFC0, 80, 4}, {123, 160, 7}, {5, 40, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << " offset " << int(c.offset) << " pan " << int(c.panning));
+        setStart(c.start);
+        crtcOut(0x13, c.offset);
+        attrOut(0x13, c.panning);
+        expectUnchained([&](int y) { return uint16_t(c.start + (y / 2) * 2 * c.offset); },
+                        [&](int) { return c.panning / 2; });
+    }
+}
+
+TEST_F(VgaScanout, SplitScreenRestartsAtAddressZero) {
+    setStart(16000);
+    attrOut(0x13, 4);
+    for (int line : {199, 0, 300, 398}) {
+        SCOPED_TRACE(testing::Message() << "line compare " << line);
+        setLineCompare(uint16_t(line));
+        expectUnchained([&](int y) { return y <= line ? uint16_t(16000 + (y / 2) * 80) : uint16_t(((y - line - 1) / 2) * 80); },
+                        [](int) { return 2; });
+    }
+    // With the attribute mode's pel panning compatibility bit the split part is not panned.
+    attrOut(0x10, 0x61);
+    setLineCompare(250);
+    expectUnchained([](int y) { return y <= 250 ? uint16_t(16000 + (y / 2) * 80) : uint16_t(((y - 251) / 2) * 80); },
+                    [](int y) { return y <= 250 ? 2 : 0; });
+    // 1023 is beyond the display: no split.
+    setLineCompare(1023);
+    expectUnchained([](int y) { return uint16_t(16000 + (y / 2) * 80); }, [](int) { return 2; });
+}
+
+TEST_F(VgaScanout, PresetRowScanCanStartBetweenTheTwoLinesOfARow) {
+    crtcOut(0x08, 0x01);
+    expectUnchained([](int y) { return uint16_t(((y + 1) / 2) * 80); }, [](int) { return 0; });
+    crtcOut(0x08, 0x21);  // byte panning 1 on top
+    expectUnchained([](int y) { return uint16_t(1 + ((y + 1) / 2) * 80); }, [](int) { return 0; });
+}
+
+TEST_F(VgaScanout, MaximumScanLineAndDoubleScanning) {
+    crtcOut(0x09, 0x43);  // 4 lines a row
+    expectUnchained([](int y) { return uint16_t((y / 4) * 80); }, [](int) { return 0; });
+    crtcOut(0x09, 0xC0);  // 1 line a row, doubled
+    expectUnchained([](int y) { return uint16_t((y / 2) * 80); }, [](int) { return 0; });
+    crtcOut(0x09, 0x40);  // 400 rows
+    expectUnchained([](int y) { return uint16_t(y * 80); }, [](int) { return 0; });
+}
+
+TEST_F(VgaScanout, ChainedModeShowsTheBytesInCpuOrder) {
+    pc::vga::setMode(0x13);
+    for (uint32_t i = 0; i < 64000; ++i) pc::vga::write(uint16_t(i), uint8_t(i * 3 + i / 320));
+    const pc::Frame& f = pc::displayFrame();
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 320; ++x) {
+            uint32_t i = uint32_t(y / 2) * 320 + uint32_t(x);
+            ASSERT_EQ(f.pixels[size_t(y) * 320 + size_t(x)], uint8_t(i * 3 + i / 320)) << x << "," << y;
+        }
+    // A start address of 80 is one row of 320 bytes further on.
+    setStart(80);
+    const pc::Frame& g = pc::displayFrame();
+    EXPECT_EQ(g.pixels[0], uint8_t(320 * 3 + 1));
+}
+
+TEST_F(VgaScanout, WordModeFetchesEveryOtherPlaneAddress) {
+    crtcOut(0x17, 0xA3);  // word mode, address bit 15 comes round to bit 0
+    setStart(0x8001);
+    const pc::Frame& f = pc::displayFrame();
+    for (int y = 0; y < 400; y += 37)
+        for (int x = 0; x < 320; ++x) {
+            uint16_t ma = uint16_t(0x8001 + (y / 2) * 80 + x / 4);
+            uint16_t a = uint16_t(ma << 1 | ma >> 15);
+            ASSERT_EQ(f.pixels[size_t(y) * 320 + size_t(x)], pattern(a, x % 4)) << "x " << x << " y " << y;
+        }
+}
+
+TEST_F(VgaScanout, PaletteHoldsTheDacThroughThePelMask) {
+    pc::vga::out(0x3C8, 0x21);
+    for (uint8_t v : {63, 32, 1}) pc::vga::out(0x3C9, v);
+    pc::vga::out(0x3C6, 0x2F);
+    const pc::Frame& f = pc::displayFrame();
+    // 0x31 & 0x2F = 0x21
+    EXPECT_EQ(f.palette[0x31], (pc::Rgb{255, 130, 4}));
+    EXPECT_EQ(f.palette[0x21], (pc::Rgb{255, 130, 4}));
+    EXPECT_EQ(f.palette[0x0F], (pc::Rgb{255, 255, 255}));
+    // the pixels stay indices
+    EXPECT_EQ(f.pixels[0], pattern(0, 0));
+}
+
+TEST_F(VgaScanout, TextModeIsBlank) {
+    pc::vga::setMode(0x03);
+    pc::vga::fill(0, 0x41, 4000);
+    const pc::Frame& f = pc::displayFrame();
+    EXPECT_EQ(f.width, 320);
+    EXPECT_EQ(f.height, 400);
+    for (uint8_t p : f.pixels) ASSERT_EQ(p, 0);
+}
+
+TEST_F(VgaScanout, ScreenOffIsBlackAndNoPaletteSourceShowsTheBorder) {
+    seqOut(0x01, 0x21);
+    const pc::Frame& f = pc::displayFrame();
+    for (const pc::Rgb& c : f.palette) ASSERT_EQ(c, (pc::Rgb{0, 0, 0}));
+    seqOut(0x01, 0x01);
+    attrOut(0x11, 0x07);
+    pc::vga::in(0x3DA);
+    pc::vga::out(0x3C0, 0x00);  // palette address source clear
+    const pc::Frame& g = pc::displayFrame();
+    for (uint8_t p : g.pixels) ASSERT_EQ(p, 0x07);
+}
+
+}  // namespace
