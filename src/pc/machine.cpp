@@ -91,7 +91,16 @@ void interruptPoint() {
     }
 }
 
+// Idling moves the clock from event to event, so that each one happens at
+// its own time (a retrace hook sees the retrace's time, the keyboard's bytes
+// keep their spacing).
 void skipTo(uint64_t t) {
+    if (!ev.inPoint) {
+        for (uint64_t e = nextEventTime(); e <= t; e = nextEventTime()) {
+            if (e > clk.now) clk.now = e;
+            interruptPoint();
+        }
+    }
     if (t > clk.now) clk.now = t;
     interruptPoint();
 }
