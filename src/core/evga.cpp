@@ -88,7 +88,7 @@ void SplitScr(uint16_t line) {
     uint8_t overflow = getReg(CRTC_INDEX, CRTC_OVERFLOW);
     dos::outportb(CRTC_DATA, uint8_t((overflow & 0xEF) | ((line >> 4) & 0x10)));
     uint8_t maxScan = getReg(CRTC_INDEX, CRTC_MAX_SCAN);
-    dos::outportb(CRTC_DATA, uint8_t((maxScan & 0xBF) | ((line >> 2) & 0x40)));
+    dos::outportb(CRTC_DATA, uint8_t((maxScan & 0xBF) | ((line >> 3) & 0x40)));
 }
 
 // Shows the window whose top-left pixel is (x, y) of a virtual screen of
