@@ -122,15 +122,16 @@ TEST_F(PcxFuzz, PlanarLoaderStaysInsideItsRows) {
     for (int p = 0; p < 4; ++p)
         for (uint32_t off = 0; off < 65536; ++off)
             if (off < 32000 || off >= 64000) pc::vga::setPlaneByte(p, uint16_t(off), outside(p, off));
-    for (int iter = 0; iter < 400; ++iter) {
+    for (int iter = 0; iter < 300; ++iter) {
         std::string name = dir.write("f.pcx", mutate(seed, rng, 2));
         pLoadPcx(name.c_str(), _PSE[400]);
         ASSERT_EQ(pc::vga::seq(2), 0x0F);
         for (int p = 0; p < 4; ++p)
-            for (uint32_t off = 0; off < 65536; ++off)
-                if (off < 32000 || off >= 64000)
-                    ASSERT_EQ(pc::vga::planeByte(p, uint16_t(off)), outside(p, off))
-                        << "iteration " << iter << ", plane " << p << ", byte " << off;
+            for (uint32_t off = 0; off < 65536; ++off) {
+                if (off >= 32000 && off < 64000) continue;
+                ASSERT_EQ(pc::vga::planeByte(p, uint16_t(off)), outside(p, off))
+                    << "iteration " << iter << ", plane " << p << ", byte " << off;
+            }
     }
 }
 

@@ -68,7 +68,7 @@ public:
         std::string p = file(name);
         std::FILE* f = std::fopen(p.c_str(), "wb");
         if (f) {
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
             std::fclose(f);
         }
         return p;
