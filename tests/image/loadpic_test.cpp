@@ -20,6 +20,7 @@
 namespace {
 
 using pcxtest::Bytes;
+using pcxtest::operator+;
 
 class Pcx : public ::testing::Test {
 protected:
