@@ -1,0 +1,105 @@
+// vgademo in a real window: an X server of the test's own (Xvfb), keys
+// typed with xdotool, the program's console text on standard output.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "vgademo_process.h"
+
+namespace {
+
+bool haveTool(const char* name) { return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0; }
+
+// An X server on a free display, for the test's lifetime.
+class Xvfb {
+public:
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                   (char*)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[16] = {};
+        ssize_t n = read(fds[0], buf, sizeof buf - 1);  // the server writes its display number once ready
+        close(fds[0]);
+        if (n > 0) display_ = ":" + std::string(buf, strcspn(buf, "\n"));
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveTool("Xvfb") || !haveTool("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+        xvfb_ = std::make_unique<Xvfb>();
+        if (xvfb_->display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    }
+
+    // Starts vgademo in a window, then types: each step is an xdotool
+    // command ("key Escape") or a pause in seconds ("sleep 0.8").
+    hosttest::ProcessResult session(const std::string& args, const std::vector<std::string>& steps) {
+        std::string env = "DISPLAY=" + xvfb_->display();
+        std::string xdo = "env DISPLAY=" + xvfb_->display() + " xdotool ";
+        std::string script;
+        // No window manager runs here, so the window is given the focus directly.
+        script += "timeout 20 " + xdo + "search --sync --name '^vgademo' windowfocus --sync >/dev/null && sleep 0.5";
+        for (const std::string& s : steps) script += s.starts_with("sleep") ? " && " + s : " && " + xdo + s;
+        // The typing runs beside vgademo; a hung vgademo is ended by timeout.
+        std::thread typist([script] { std::system(script.c_str()); });
+        auto r = hosttest::runVgademo(args, dir.path(), env + " timeout 60");
+        typist.join();
+        return r;
+    }
+
+    std::unique_ptr<Xvfb> xvfb_;
+    hosttest::TempDir dir;
+};
+
+TEST_F(WindowTest, PatternTakesKeysAndHostKeysStayWithTheHost) {
+    auto r = session("--scene pattern", {"key Right", "sleep 0.5", "key ctrl+F5", "sleep 0.5", "key Escape"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("pattern: [0-9]+ frames, view at [0-9]+,[0-9]+\n"))) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "vgademo-0001.png")) << r.err;
+    EXPECT_NE(r.err.find("saved"), std::string::npos) << r.err;
+}
+
+TEST_F(WindowTest, ScrollerThreeStepsRightThenEscape) {
+    // A step glides for 25 frames (0.36 s); a key pressed during a glide is
+    // not seen, so each press waits for the glide before it to end.
+    std::vector<std::string> steps;
+    for (int i = 0; i < 3; ++i) {
+        steps.insert(steps.end(), {"keydown Right", "sleep 0.1", "keyup Right", "sleep 0.9"});
+    }
+    steps.insert(steps.end(), {"keydown Escape", "sleep 0.1", "keyup Escape"});
+    auto r = session("--scene rolscr", steps);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "x,y,?3  0  1");
+}
+
+}  // namespace
