@@ -69,6 +69,11 @@ void updateMemoryPaths() {
     w.setReset = expandPlanes(g.setReset);
     w.enableSetReset = expandPlanes(g.enableSetReset);
     w.mapMask = expandPlanes(s.mapMask);
+    for (int i = 0; i < 4; ++i) w.enable[i] = w.mapMask & a.planeSelect[i];
+    if (w.mode == 1) w.kind = WriteKind::Latches;
+    else if (w.mode == 0 && w.rotate == 0 && w.function == 0 && g.bitMask == 0xFF && (w.enableSetReset & w.mapMask) == 0)
+        w.kind = WriteKind::Plain;
+    else w.kind = WriteKind::General;
 
     ReadPath& r = readPath;
     r.colorCompare = (g.mode & kGcReadMode1) != 0;
@@ -121,7 +126,13 @@ inline void storeMasked(uint32_t addr, uint32_t data, uint32_t enable) {
 }
 
 inline void writeOne(uint16_t off, uint8_t v) {
-    storeMasked(off & addressing.addressMask, writeData(v), writePath.mapMask & addressing.planeSelect[off & 3]);
+    uint32_t data;
+    switch (writePath.kind) {
+        case WriteKind::Plain: data = 0x01010101u * v; break;
+        case WriteKind::Latches: data = memory.latches; break;
+        default: data = writeData(v); break;
+    }
+    storeMasked(off & addressing.addressMask, data, writePath.enable[off & 3]);
 }
 
 inline uint8_t readOne(uint16_t off) {
@@ -223,11 +234,18 @@ void fill(uint16_t off, uint8_t value, uint32_t count) {
     // Storing the same bytes again changes nothing: one pass is enough.
     count = std::min(count, kPlaneSize);
     if (addressing.planar) return fillPlanar(off, data, writePath.mapMask, count);
-    // Chain-4 and odd/even: each offset reaches one plane byte (or two).
-    for (uint32_t i = 0; i < count; ++i) {
-        uint16_t o = uint16_t(off + i);
-        storeMasked(o & addressing.addressMask, data, writePath.mapMask & addressing.planeSelect[o & 3]);
-    }
+    // Chain-4 and odd/even: each offset reaches one plane (two in odd/even)
+    // of the address it shares with its group of four (two) offsets, so a
+    // whole group stores into all the planes the map mask enables.
+    const uint32_t group = addressing.addressMask == 0xFFFC ? 4 : 2;
+    uint32_t i = 0;
+    auto single = [&](uint32_t k) {
+        uint16_t o = uint16_t(off + k);
+        storeMasked(o & addressing.addressMask, data, writePath.enable[o & 3]);
+    };
+    for (; i < count && (uint16_t(off + i) & (group - 1)); ++i) single(i);
+    for (; count - i >= group; i += group) storeMasked(uint16_t(off + i) & addressing.addressMask, data, writePath.mapMask);
+    for (; i < count; ++i) single(i);
 }
 
 // count pairs of (read src + i, write dst + i) in ascending order. The

@@ -73,15 +73,31 @@ inline uint16_t memoryAddress(const Scan& s, uint16_t a, uint8_t rowScan) {
     return m;
 }
 
+// Fetches kFetches + 1 addresses from row on, shaped by `shape`, into out.
+template <typename Shape>
+inline void fetchRow(uint8_t* out, uint16_t row, Shape shape) {
+    for (int c = 0; c <= kFetches; ++c)
+        std::memcpy(out + 4 * c, memory.bytes + uint32_t(shape(uint16_t(row + c))) * 4, 4);
+}
+
 // One displayed line from row address `row`, shifted left by `pan` pixels.
 void drawLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pan) {
-    if (s.mode == AddressMode::Byte && !s.scanBit0 && !s.scanBit1 && row + kFetches + 1 <= 0x10000) {
-        std::memcpy(out, memory.bytes + uint32_t(row) * 4 + pan, kWidth);
-        return;
-    }
     uint8_t fetched[(kFetches + 1) * 4];
-    for (int c = 0; c <= kFetches; ++c)
-        std::memcpy(fetched + 4 * c, memory.bytes + uint32_t(memoryAddress(s, uint16_t(row + c), rowScan)) * 4, 4);
+    if (s.scanBit0 || s.scanBit1) {
+        fetchRow(fetched, row, [&](uint16_t a) { return memoryAddress(s, a, rowScan); });
+    } else if (s.mode == AddressMode::Byte) {
+        if (row + kFetches + 1 <= 0x10000) {
+            std::memcpy(out, memory.bytes + uint32_t(row) * 4 + pan, kWidth);
+            return;
+        }
+        fetchRow(fetched, row, [](uint16_t a) { return a; });
+    } else if (s.mode == AddressMode::Doubleword) {
+        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 2 | a >> 14); });
+    } else if (s.wrapBit15) {
+        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 1 | a >> 15); });
+    } else {
+        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 1 | (a >> 13 & 1)); });
+    }
     std::memcpy(out, fetched + pan, kWidth);
 }
 
