@@ -11,11 +11,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,7 +101,8 @@ Workload makeWorkload(int w, int h) {
 }
 
 const Workload& workload(int w, int h) {
-    static Workload w320 = makeWorkload(320, 200), w640 = makeWorkload(640, 200), w640x400 = makeWorkload(640, 400);
+    static Workload w320 = makeWorkload(320, 200), w640 = makeWorkload(640, 200),
+                    w640x400 = makeWorkload(640, 400);
     return w == 320 ? w320 : h == 200 ? w640 : w640x400;
 }
 
@@ -123,8 +124,8 @@ void perPixel(benchmark::State& state, const Workload& wl) {
     double pixels = double(wl.width) * wl.height;
     state.SetItemsProcessed(int64_t(state.iterations() * pixels));
     // Seconds per decoded pixel, printed with an SI prefix (n).
-    state.counters["per_pixel"] =
-        benchmark::Counter(double(state.iterations()) * pixels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_pixel"] = benchmark::Counter(
+        double(state.iterations()) * pixels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // --- the kit -----------------------------------------------------------------------
@@ -278,7 +279,8 @@ int memEof(void* u) {
     return m->pos >= m->bytes->size();
 }
 int memError(void*) { return 0; }
-const PACKFILE_VTABLE kMemVtable = {memClose, memGetc, memUngetc, memRead, memPutc, memWrite, memSeek, memEof, memError};
+const PACKFILE_VTABLE kMemVtable = {memClose, memGetc, memUngetc, memRead, memPutc,
+                                    memWrite, memSeek, memEof,    memError};
 
 void BM_allegro4_load_pcx_file(benchmark::State& state, int w, int h) {
     const Workload& wl = workload(w, h);

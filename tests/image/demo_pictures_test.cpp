@@ -44,11 +44,15 @@ protected:
 };
 
 TEST_F(DemoPictures, ExternalDecoderAndLoadersAgree) {
-    if (std::system("command -v pcxtoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pcxtoppm (netpbm) not installed";
+    if (std::system("command -v pcxtoppm >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcxtoppm (netpbm) not installed";
     const struct {
         const char* name;
         int width, height;
-    } pictures[] = {{"space.pcx", 1280, 100}, {"vga.pcx", 640, 200}, {"zetlogo1.pcx", 320, 200}, {"screen00.pcx", 320, 200}};
+    } pictures[] = {{"space.pcx", 1280, 100},
+                    {"vga.pcx", 640, 200},
+                    {"zetlogo1.pcx", 320, 200},
+                    {"screen00.pcx", 320, 200}};
     pcxtest::ScratchDir dir;
     for (const auto& p : pictures) {
         pc::reset();
@@ -70,7 +74,8 @@ TEST_F(DemoPictures, ExternalDecoderAndLoadersAgree) {
         } else {
             vga320Mode();
             pLoadPcx(file.c_str(), _PSE[0]);
-            for (size_t i = 0; i < index.size(); ++i) index[i] = pc::vga::planeByte(int(i % 4), uint16_t(i / 4));
+            for (size_t i = 0; i < index.size(); ++i)
+                index[i] = pc::vga::planeByte(int(i % 4), uint16_t(i / 4));
         }
         for (size_t i = 0; i < index.size(); ++i) {
             const uint8_t* want = &ppm.rgb[3 * i];
@@ -95,7 +100,8 @@ TEST_F(DemoPictures, DefaultPalettePicturesCarryTheModesPalette) {
         ASSERT_EQ(GetPcxPal(file.c_str(), pal, pal + 256, pal + 512), 1) << name;
         for (int i = 0; i < 256; ++i)
             ASSERT_EQ(pc::vga::dac(uint8_t(i)),
-                      (pc::vga::DacEntry{dos::peekb(pal + i), dos::peekb(pal + 256 + i), dos::peekb(pal + 512 + i)}))
+                      (pc::vga::DacEntry{dos::peekb(pal + i), dos::peekb(pal + 256 + i),
+                                         dos::peekb(pal + 512 + i)}))
                 << name << " entry " << i;
     }
 }

@@ -48,16 +48,25 @@ Bytes mutate(Bytes f, Rng& rng, size_t from) {
     for (int k = 0; k < n && f.size() > from; ++k) {
         size_t at = from + rng.below(uint32_t(f.size() - from));
         switch (rng.below(5)) {
-            case 0: f[at] = uint8_t(rng.next()); break;
-            case 1: f[at] = uint8_t(0xC0 | rng.below(64)); break;
-            case 2: f.insert(f.begin() + long(at), size_t(1 + rng.below(8)), uint8_t(0xC0 | rng.below(64))); break;
+            case 0:
+                f[at] = uint8_t(rng.next());
+                break;
+            case 1:
+                f[at] = uint8_t(0xC0 | rng.below(64));
+                break;
+            case 2:
+                f.insert(f.begin() + long(at), size_t(1 + rng.below(8)), uint8_t(0xC0 | rng.below(64)));
+                break;
             case 3: {
                 Bytes burst;
-                for (uint32_t i = 0, m = 1000 + rng.below(2200); i < m; ++i) burst.push_back(0xFF), burst.push_back(uint8_t(i));
+                for (uint32_t i = 0, m = 1000 + rng.below(2200); i < m; ++i)
+                    burst.push_back(0xFF), burst.push_back(uint8_t(i));
                 f.insert(f.begin() + long(at), burst.begin(), burst.end());
                 break;
             }
-            default: f.resize(at); break;
+            default:
+                f.resize(at);
+                break;
         }
     }
     return f;
@@ -80,7 +89,8 @@ TEST_F(PcxFuzz, LinearLoadersAndPaletteReaderStayInsideTheirDestinations) {
     const uint16_t seg = uint16_t(block.seg + 0x1000);  // a whole segment with one on each side
     std::vector<uint8_t> before(3 * 65536), after(3 * 65536);
     auto snapshot = [&](std::vector<uint8_t>& into) {
-        for (int s = 0; s < 3; ++s) dos::copyOut(into.data() + 65536 * s, dos::MK_FP(uint16_t(block.seg + 0x1000 * s), 0), 65536);
+        for (int s = 0; s < 3; ++s)
+            dos::copyOut(into.data() + 65536 * s, dos::MK_FP(uint16_t(block.seg + 0x1000 * s), 0), 65536);
     };
     for (int s = 0; s < 3; ++s) dos::repStosb(dos::MK_FP(uint16_t(block.seg + 0x1000 * s), 0), 0xA5, 0xFFFF);
 
@@ -90,17 +100,21 @@ TEST_F(PcxFuzz, LinearLoadersAndPaletteReaderStayInsideTheirDestinations) {
         uint16_t off = uint16_t(rng.next());
         snapshot(before);
         try {
-            if (iter & 1) LoadPcx2(name.c_str(), seg, off);
-            else LoadPcx(name.c_str(), seg), off = 0;
+            if (iter & 1)
+                LoadPcx2(name.c_str(), seg, off);
+            else
+                LoadPcx(name.c_str(), seg), off = 0;
         } catch (const dos::ProgramExit&) {
             // A mangled header: the fatal path, nothing stored.
         }
         // The palette reader's arrays sit inside the outer guard segments.
-        dos::FarPtr r = dos::MK_FP(block.seg, 0x100), g = dos::MK_FP(block.seg, 0x300), b = dos::MK_FP(block.seg, 0x500);
+        dos::FarPtr r = dos::MK_FP(block.seg, 0x100), g = dos::MK_FP(block.seg, 0x300),
+                    b = dos::MK_FP(block.seg, 0x500);
         GetPcxPal(name.c_str(), r, g, b);
         snapshot(after);
         auto same = [&](size_t from, size_t to) {
-            return std::equal(after.begin() + long(from), after.begin() + long(to), before.begin() + long(from));
+            return std::equal(after.begin() + long(from), after.begin() + long(to),
+                              before.begin() + long(from));
         };
         // Outside the palette arrays in the lower guard, all of the upper one,
         // and the one byte of the segment past the limit.

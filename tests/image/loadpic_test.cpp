@@ -58,7 +58,8 @@ Bytes workloadPpm(int w, int h, std::vector<uint8_t>& indices) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int v;
-            if (y < h / 2) v = (2 * y) & 255;
+            if (y < h / 2)
+                v = (2 * y) & 255;
             else if (x < w / 2) {
                 long dx = x - w / 4, dy = y - 3 * h / 4;
                 v = int(std::sqrt(double(dx * dx + dy * dy))) & 255;
@@ -70,7 +71,8 @@ Bytes workloadPpm(int w, int h, std::vector<uint8_t>& indices) {
         }
     std::string head = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
     Bytes ppm(head.begin(), head.end());
-    for (uint8_t i : indices) ppm.push_back(i), ppm.push_back(uint8_t(7 * i)), ppm.push_back(uint8_t(255 - i));
+    for (uint8_t i : indices)
+        ppm.push_back(i), ppm.push_back(uint8_t(7 * i)), ppm.push_back(uint8_t(255 - i));
     return ppm;
 }
 
@@ -89,7 +91,9 @@ std::string convertWithNetpbm(const pcxtest::ScratchDir& dir, const std::string&
 struct Dac6 {
     uint8_t r, g, b;
 };
-Dac6 sourceColour(uint8_t i) { return {uint8_t(i >> 2), uint8_t(uint8_t(7 * i) >> 2), uint8_t((255 - i) >> 2)}; }
+Dac6 sourceColour(uint8_t i) {
+    return {uint8_t(i >> 2), uint8_t(uint8_t(7 * i) >> 2), uint8_t((255 - i) >> 2)};
+}
 
 TEST_F(Pcx, LinearLoadOfAnExternalEncodersFileMatchesTheSourceByColour) {
     if (!haveNetpbm()) GTEST_SKIP() << "ppmtopcx (netpbm) not installed";
@@ -149,7 +153,9 @@ TEST_F(Pcx, RunCodesAndSingleBytes) {
         {"a run of a byte from 0xC0 up", {0xC2, 0xFE}, {0xFE, 0xFE}},
         {"count 0 consumes its value byte", {0xC0, 0x55, 0x07}, {0x07}},
         {"a run code as the last byte stores nothing", {0x05, 0xC4}, {0x05}},
-        {"runs do not stop at 320 pixels", {0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xC2, 2}, {}},
+        {"runs do not stop at 320 pixels",
+         {0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xC2, 2},
+         {}},
     };
     for (const Case& c : cases) {
         pc::reset();
@@ -335,7 +341,8 @@ protected:
 
 TEST_F(PcxPalette, ComponentsLoseTheirTwoLowBits) {
     Bytes palette(768);
-    for (int i = 0; i < 256; ++i) palette[3 * i] = uint8_t(i), palette[3 * i + 1] = 255, palette[3 * i + 2] = 3;
+    for (int i = 0; i < 256; ++i)
+        palette[3 * i] = uint8_t(i), palette[3 * i + 1] = 255, palette[3 * i + 2] = 3;
     Bytes file = pcxtest::header();
     pcxtest::run(file, 1, 100);
     pcxtest::trailer(file, palette);

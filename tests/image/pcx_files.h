@@ -29,8 +29,10 @@ inline Bytes header(int width = 320, int height = 200) {
 inline void run(Bytes& b, uint8_t value, uint32_t count) {
     while (count > 0) {
         uint32_t n = count > 63 ? 63 : count;
-        if (n == 1 && value < 0xC0) b.push_back(value);
-        else b.push_back(uint8_t(0xC0 | n)), b.push_back(value);
+        if (n == 1 && value < 0xC0)
+            b.push_back(value);
+        else
+            b.push_back(uint8_t(0xC0 | n)), b.push_back(value);
         count -= n;
     }
 }

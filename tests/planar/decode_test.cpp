@@ -85,7 +85,7 @@ TEST_F(ZeroRun, LongRecordsAndTheWrappingCount) {
     EXPECT_EQ(asmDecode(src, high, 7), 204);
     EXPECT_EQ(dos::peekb(seg.seg, 0xFFF0), 1);
     EXPECT_EQ(dos::peekb(seg.seg, 0xFFFF), 0);
-    EXPECT_EQ(dos::peekb(seg.seg, 187), 0);    // the last closing zero
+    EXPECT_EQ(dos::peekb(seg.seg, 187), 0);  // the last closing zero
     EXPECT_EQ(dos::peekb(seg.seg, 188), 0xEE);
 }
 

@@ -73,8 +73,9 @@ TEST_F(PanScene, SecondPhaseStartsWhereTheFirstEnded) {
     ASSERT_EQ(std::fread(pal, 1, 768, f), 768u);
     std::fclose(f);
     for (int i = 0; i < 256; i += 15)
-        EXPECT_EQ(pc::vga::dac(uint8_t(i)), (pc::vga::DacEntry{uint8_t(pal[3 * i] >> 2), uint8_t(pal[3 * i + 1] >> 2),
-                                                               uint8_t(pal[3 * i + 2] >> 2)}))
+        EXPECT_EQ(pc::vga::dac(uint8_t(i)),
+                  (pc::vga::DacEntry{uint8_t(pal[3 * i] >> 2), uint8_t(pal[3 * i + 1] >> 2),
+                                     uint8_t(pal[3 * i + 2] >> 2)}))
             << "entry " << i;
 }
 

@@ -76,17 +76,17 @@ bool writePcx(const std::string& path, const Picture& picture) {
 
 std::array<Rgb8, 256> defaultVgaPalette() {
     // 6-bit DAC values, widened to 8 bits below.
-    static const uint8_t ega[16][3] = {{0, 0, 0},   {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                       {42, 0, 0},  {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    static const uint8_t ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                       {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
                                        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     static const uint8_t grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     // Each ring walks blue, magenta, red, yellow, green, cyan and back in 24
     // steps, one component moving through five levels at a time.
     static const uint8_t levels[9][5] = {
-        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},  // high intensity
-        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},  // medium
-        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}}; // low
+        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},   // high intensity
+        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},   // medium
+        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};  // low
     uint8_t dac[256][3] = {};
     for (int i = 0; i < 16; ++i)
         for (int c = 0; c < 3; ++c) dac[i][c] = ega[i][c];
@@ -98,12 +98,24 @@ std::array<Rgb8, 256> defaultVgaPalette() {
             uint8_t lo = l[0], hi = l[4], up = l[k], down = l[4 - k];
             uint8_t r = 0, g = 0, b = 0;
             switch (seg) {
-                case 0: r = up, g = lo, b = hi; break;    // blue -> magenta
-                case 1: r = hi, g = lo, b = down; break;  // magenta -> red
-                case 2: r = hi, g = up, b = lo; break;    // red -> yellow
-                case 3: r = down, g = hi, b = lo; break;  // yellow -> green
-                case 4: r = lo, g = hi, b = up; break;    // green -> cyan
-                default: r = lo, g = down, b = hi; break; // cyan -> blue
+                case 0:
+                    r = up, g = lo, b = hi;
+                    break;  // blue -> magenta
+                case 1:
+                    r = hi, g = lo, b = down;
+                    break;  // magenta -> red
+                case 2:
+                    r = hi, g = up, b = lo;
+                    break;  // red -> yellow
+                case 3:
+                    r = down, g = hi, b = lo;
+                    break;  // yellow -> green
+                case 4:
+                    r = lo, g = hi, b = up;
+                    break;  // green -> cyan
+                default:
+                    r = lo, g = down, b = hi;
+                    break;  // cyan -> blue
             }
             uint8_t* d = dac[32 + 24 * ring + step];
             d[0] = r, d[1] = g, d[2] = b;

@@ -24,7 +24,7 @@ struct Rgb8 {
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;       // width * height palette indices, row-major
+    std::vector<uint8_t> pixels;      // width * height palette indices, row-major
     std::array<Rgb8, 256> palette{};  // 8-bit components
 
     Picture() = default;

@@ -30,10 +30,12 @@ void put(Picture& pic, int x, int y, int c) {
 
 void outlinedText(Picture& pic, std::string_view text, int x, int y, int scale,
                   const std::function<int(int, int)>& fill) {
-    forEachTextPixel(text, x + scale, y + scale, scale, [&](int px, int py) { put(pic, px, py, kGreyFirst + 5); });
+    forEachTextPixel(text, x + scale, y + scale, scale,
+                     [&](int px, int py) { put(pic, px, py, kGreyFirst + 5); });
     for (int oy = -1; oy <= 1; ++oy)
         for (int ox = -1; ox <= 1; ++ox)
-            forEachTextPixel(text, x + ox * 2, y + oy * 2, scale, [&](int px, int py) { put(pic, px, py, kBlack); });
+            forEachTextPixel(text, x + ox * 2, y + oy * 2, scale,
+                             [&](int px, int py) { put(pic, px, py, kBlack); });
     forEachTextPixel(text, x, y, scale, [&](int px, int py) { put(pic, px, py, fill(px, py)); });
 }
 
@@ -90,7 +92,8 @@ Picture drawLandscape() {
             if (sd < sunR) c = draw::lerp(Colour{1, 0.95, 0.7}, Colour{1, 0.75, 0.35}, sd / sunR);
             if (y < 60 && draw::hash(x, y, 5) % 180 == 0) c = c + Colour{0.6, 0.6, 0.7} * (1 - y / 60.0);
             // Streaks of cloud lit from below.
-            double cl = draw::smoothstep(0.6, 0.8, draw::fbm(x / 80.0, y / 9.0, 4, 47)) * draw::smoothstep(20, 70, y);
+            double cl =
+                draw::smoothstep(0.6, 0.8, draw::fbm(x / 80.0, y / 9.0, 4, 47)) * draw::smoothstep(20, 70, y);
             c = draw::lerp(c, Colour{0.95, 0.5, 0.45}, 0.6 * cl);
             if (y > farRidge(x)) {
                 double haze = draw::smoothstep(70, 126, y);
@@ -109,7 +112,8 @@ Picture drawLandscape() {
             int ripple = int(std::lround(std::sin(y * 1.7 + x / 23.0) * (1 + 3 * depth)));
             int sy = std::clamp(2 * kShore - 1 - y, 0, kShore - 1), sx = std::clamp(x + ripple, 0, W - 1);
             Colour c = draw::fromRgb8(img.at(sx, sy)) * (0.75 - 0.3 * depth) + Colour{0.0, 0.03, 0.08};
-            if ((y * 7 + x / 5) % 23 == 0 && std::abs(x - sunX) < 30 - 20 * depth) c = c + Colour{0.4, 0.3, 0.15};
+            if ((y * 7 + x / 5) % 23 == 0 && std::abs(x - sunX) < 30 - 20 * depth)
+                c = c + Colour{0.4, 0.3, 0.15};
             img.at(x, y) = draw::toRgb8(c);
         }
     // Shore on the left with pines, two on the right.
@@ -124,8 +128,8 @@ Picture drawLandscape() {
         }
         for (int y = by; y < std::min(H, by + h / 8); ++y) img.at(bx, y) = {20, 12, 6};
     };
-    const int pines[][3] = {{10, 190, 70}, {30, 186, 56}, {52, 192, 62}, {74, 194, 44}, {93, 197, 30},
-                            {288, 198, 58}, {306, 196, 72}};
+    const int pines[][3] = {{10, 190, 70}, {30, 186, 56},  {52, 192, 62}, {74, 194, 44},
+                            {93, 197, 30}, {288, 198, 58}, {306, 196, 72}};
     for (const auto& p : pines) pine(p[0], p[1], p[2]);
     return mapToPalette(img, defaultVgaPalette(), kUsable, 14);
 }

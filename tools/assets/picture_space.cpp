@@ -23,7 +23,7 @@ struct Planet {
     Colour dark, light;  // band colours
     double bands;        // band frequency across the disc
     uint32_t seed;
-    Colour glow;         // atmosphere rim
+    Colour glow;  // atmosphere rim
 };
 
 // Light from the upper left, slightly in front.
@@ -34,8 +34,10 @@ Colour sky(int x, int y) {
     Colour c = {0.004, 0.006, 0.02};
     // A violet-red nebula on the left, a teal one on the right, each a noise
     // field under a soft envelope along x.
-    double envA = std::exp(-std::pow((x - 260.0) / 230.0, 2)) + 0.5 * std::exp(-std::pow((x - 700.0) / 120.0, 2));
-    double envB = std::exp(-std::pow((x - 1020.0) / 200.0, 2)) + 0.35 * std::exp(-std::pow((x - 560.0) / 90.0, 2));
+    double envA =
+        std::exp(-std::pow((x - 260.0) / 230.0, 2)) + 0.5 * std::exp(-std::pow((x - 700.0) / 120.0, 2));
+    double envB =
+        std::exp(-std::pow((x - 1020.0) / 200.0, 2)) + 0.35 * std::exp(-std::pow((x - 560.0) / 90.0, 2));
     double n1 = draw::fbm(fx, fy, 6, 11), n2 = draw::fbm(fx + 40, fy, 6, 23);
     double dA = draw::smoothstep(0.42, 0.85, n1) * envA;
     double dB = draw::smoothstep(0.45, 0.85, n2) * envB;

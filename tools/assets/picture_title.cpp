@@ -15,11 +15,11 @@ namespace assets {
 namespace {
 
 constexpr int kW = 640, kH = 200;
-constexpr int kGreys = 1;      // 1-15: greys, 15 white
-constexpr int kHues = 16;      // 16-127: hue circle
+constexpr int kGreys = 1;  // 1-15: greys, 15 white
+constexpr int kHues = 16;  // 16-127: hue circle
 constexpr int kHueCount = 112;
-constexpr int kNight = 128;    // 128-191: black-blue to pale cyan
-constexpr int kFire = 192;     // 192-255: dark red to white
+constexpr int kNight = 128;  // 128-191: black-blue to pale cyan
+constexpr int kFire = 192;   // 192-255: dark red to white
 
 draw::Colour hsv(double h, double s, double v) {
     double r = std::fabs(h * 6 - 3) - 1, g = 2 - std::fabs(h * 6 - 2), b = 2 - std::fabs(h * 6 - 4);
@@ -37,12 +37,15 @@ draw::Colour ramp(std::initializer_list<draw::Colour> stops, double t) {
 
 std::array<Rgb8, 256> titlePalette() {
     std::array<Rgb8, 256> p{};
-    for (int i = 0; i < 15; ++i) p[kGreys + i] = {uint8_t(17 * (i + 1)), uint8_t(17 * (i + 1)), uint8_t(17 * (i + 1))};
+    for (int i = 0; i < 15; ++i)
+        p[kGreys + i] = {uint8_t(17 * (i + 1)), uint8_t(17 * (i + 1)), uint8_t(17 * (i + 1))};
     for (int i = 0; i < kHueCount; ++i) p[kHues + i] = draw::toRgb8(hsv(double(i) / kHueCount, 1, 1));
     for (int i = 0; i < 64; ++i) {
         double t = i / 63.0;
-        p[kNight + i] = draw::toRgb8(ramp({{0, 0, 0.06}, {0.05, 0.1, 0.45}, {0.2, 0.5, 0.9}, {0.85, 0.97, 1}}, t));
-        p[kFire + i] = draw::toRgb8(ramp({{0.2, 0, 0}, {0.8, 0.05, 0}, {1, 0.5, 0}, {1, 0.9, 0.2}, {1, 1, 1}}, t));
+        p[kNight + i] =
+            draw::toRgb8(ramp({{0, 0, 0.06}, {0.05, 0.1, 0.45}, {0.2, 0.5, 0.9}, {0.85, 0.97, 1}}, t));
+        p[kFire + i] =
+            draw::toRgb8(ramp({{0.2, 0, 0}, {0.8, 0.05, 0}, {1, 0.5, 0}, {1, 0.9, 0.2}, {1, 1, 1}}, t));
     }
     return p;
 }
@@ -54,7 +57,8 @@ void put(Picture& pic, int x, int y, int c) {
 // Text with a drop shadow and a dark outline, filled by fill(x, y).
 void fancyText(Picture& pic, std::string_view text, int x, int y, int scale, int border,
                const std::function<int(int, int)>& fill) {
-    forEachTextPixel(text, x + 2 * border, y + 2 * border, scale, [&](int px, int py) { put(pic, px, py, kGreys + 2); });
+    forEachTextPixel(text, x + 2 * border, y + 2 * border, scale,
+                     [&](int px, int py) { put(pic, px, py, kGreys + 2); });
     for (int oy = -border; oy <= border; ++oy)
         for (int ox = -border; ox <= border; ++ox)
             forEachTextPixel(text, x + ox, y + oy, scale, [&](int px, int py) { put(pic, px, py, 0); });
@@ -75,7 +79,8 @@ Picture drawTitleCard() {
     // Night sky with a slow plasma swell.
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            double v = 8 + 5 * std::sin(x / 37.0 + std::sin(y / 23.0)) + 4 * std::sin((x + 2 * y) / 51.0) + y / 12.0;
+            double v =
+                8 + 5 * std::sin(x / 37.0 + std::sin(y / 23.0)) + 4 * std::sin((x + 2 * y) / 51.0) + y / 12.0;
             pic.at(x, y) = uint8_t(kNight + std::clamp(int(v), 0, 30));
         }
     // A copper bar across the whole card.
@@ -104,7 +109,8 @@ Picture drawTitleCard() {
     for (int row = 0; row < 16; ++row)
         for (int col = 0; col < 16; ++col)
             for (int y = 0; y < ch - 1; ++y)
-                for (int x = 0; x < cw - 1; ++x) pic.at(gx + col * cw + x, gy + row * ch + y) = uint8_t(row * 16 + col);
+                for (int x = 0; x < cw - 1; ++x)
+                    pic.at(gx + col * cw + x, gy + row * ch + y) = uint8_t(row * 16 + col);
     fancyText(pic, "ALL 256 AT ONCE", centred("ALL 256 AT ONCE", 1, 320, 320), 177, 1, 1,
               [](int, int) { return kGreys + 14; });
     return pic;

@@ -32,7 +32,8 @@ bool readPng(const char* path, Picture& indexed, RgbImage& rgb, bool& isIndexed,
     p.f = std::fopen(path, "rb");
     if (!p.f) return error = std::string("cannot open ") + path + ": " + std::strerror(errno), false;
     uint8_t sig[8];
-    if (std::fread(sig, 1, 8, p.f) != 8 || png_sig_cmp(sig, 0, 8)) return error = std::string(path) + " is not a PNG", false;
+    if (std::fread(sig, 1, 8, p.f) != 8 || png_sig_cmp(sig, 0, 8))
+        return error = std::string(path) + " is not a PNG", false;
     p.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     p.info = p.png ? png_create_info_struct(p.png) : nullptr;
     if (!p.info) return error = "out of memory", false;
@@ -67,7 +68,8 @@ bool readPng(const char* path, Picture& indexed, RgbImage& rgb, bool& isIndexed,
         png_colorp pal = nullptr;
         int n = 0;
         png_get_PLTE(p.png, p.info, &pal, &n);
-        for (int i = 0; i < n && i < 256; ++i) indexed.palette[size_t(i)] = {pal[i].red, pal[i].green, pal[i].blue};
+        for (int i = 0; i < n && i < 256; ++i)
+            indexed.palette[size_t(i)] = {pal[i].red, pal[i].green, pal[i].blue};
         for (int y = 0; y < h; ++y) std::memcpy(&indexed.at(0, y), rows[size_t(y)], size_t(w));
     } else {
         rgb = RgbImage(w, h);
@@ -102,7 +104,8 @@ int png2pcx(int argc, char** argv) {
     std::printf("%s: %d x %d, %s\n", argv[2], pic.width, pic.height,
                 isIndexed ? "palette kept" : "median-cut palette");
     if (pic.width % 4 != 0)
-        std::fprintf(stderr, "note: the planar loader needs a width that is a multiple of 4 to keep rows straight\n");
+        std::fprintf(stderr,
+                     "note: the planar loader needs a width that is a multiple of 4 to keep rows straight\n");
     return 0;
 }
 

@@ -12,7 +12,7 @@ struct Box {
     std::vector<uint32_t> colours;  // 0xRRGGBB, each distinct colour once
     std::vector<uint32_t> counts;   // pixels of each colour
     uint64_t pixels = 0;
-    int axis = 0;   // channel with the widest spread
+    int axis = 0;  // channel with the widest spread
     int spread = 0;
 };
 
