@@ -37,6 +37,9 @@ bool readPng(const char* path, Picture& indexed, RgbImage& rgb, bool& isIndexed,
     p.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     p.info = p.png ? png_create_info_struct(p.png) : nullptr;
     if (!p.info) return error = "out of memory", false;
+    // Declared before setjmp so that a libpng error jumps over no constructor.
+    std::vector<uint8_t> data;
+    std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(p.png))) return error = std::string(path) + ": damaged PNG", false;
     png_init_io(p.png, p.f);
     png_set_sig_bytes(p.png, 8);
@@ -59,8 +62,8 @@ bool readPng(const char* path, Picture& indexed, RgbImage& rgb, bool& isIndexed,
     png_set_interlace_handling(p.png);
     png_read_update_info(p.png, p.info);
     size_t rowBytes = png_get_rowbytes(p.png, p.info);
-    std::vector<uint8_t> data(rowBytes * size_t(h));
-    std::vector<png_bytep> rows(static_cast<size_t>(h));
+    data.resize(rowBytes * size_t(h));
+    rows.resize(size_t(h));
     for (int y = 0; y < h; ++y) rows[size_t(y)] = data.data() + rowBytes * size_t(y);
     png_read_image(p.png, rows.data());
     if (isIndexed) {
