@@ -54,7 +54,6 @@ struct ClockState {
     uint64_t now = 0;             // ns
     uint64_t nextEventAt = 0;     // earliest pending event; an interrupt point is due when now reaches it
     uint32_t accessesSincePoint = 0;
-    uint64_t opSeq = 0;           // counts operations, to recognise uninterrupted poll loops
 };
 extern ClockState clk;
 
@@ -65,10 +64,11 @@ uint64_t nextEventTime();
 inline void charge(uint64_t ns) { clk.now += ns; }
 
 // One CPU memory access: its cost, and an interrupt point every so many.
+// Every operation costs time, so "the clock has not moved since the last
+// poll ended" means "nothing happened in between" (see pollPoint).
 inline void countAccess(uint64_t cost) {
     clk.now += cost;
-    ++clk.opSeq;
-    if (++clk.accessesSincePoint >= kAccessesPerInterruptPoint || clk.now >= clk.nextEventAt) {
+    if (++clk.accessesSincePoint >= kAccessesPerInterruptPoint) {
         clk.accessesSincePoint = 0;
         interruptPoint();
     }

@@ -187,12 +187,11 @@ void dispatchOut(uint16_t port, uint8_t value) {
 
 // A loop that reads the input status register and nothing else sees only
 // its changes; such reads are collapsed into a jump to the next change.
-uint64_t lastStatusReadSeq = ~0ull;
+uint64_t lastStatusReadEnd = ~0ull;
 uint8_t lastStatusValue = 0;
 
 void busCycle() {
     clk.now += kPortCostNs;
-    ++clk.opSeq;
     clk.accessesSincePoint = 0;
     interruptPoint();
 }
@@ -200,14 +199,14 @@ void busCycle() {
 }  // namespace
 
 uint8_t portIn(uint16_t port) {
-    bool repeatPoll = port == 0x3DA && clk.opSeq == lastStatusReadSeq;
+    bool repeatPoll = port == 0x3DA && clk.now == lastStatusReadEnd;
     busCycle();
     if (repeatPoll && vga::status(clk.now) == lastStatusValue) {
         skipTo(std::min(vga::nextStatusChange(clk.now), nextEventTime()));
     }
     uint8_t v = dispatchIn(port);
     if (port == 0x3DA) {
-        lastStatusReadSeq = clk.opSeq;
+        lastStatusReadEnd = clk.now;
         lastStatusValue = v;
     }
     if (tracing) traceLog.push_back({port, v, 1, false});
@@ -244,22 +243,21 @@ void portOutWord(uint16_t port, uint16_t value) {
 // event without changing what the program sees.
 
 namespace {
-uint64_t lastPollSeq = ~0ull;
+uint64_t lastPollEnd = ~0ull;
 uint32_t pollRun = 0;
 }  // namespace
 
 void pollPoint() {
-    pollRun = clk.opSeq == lastPollSeq ? pollRun + 1 : 0;
+    pollRun = clk.now == lastPollEnd ? pollRun + 1 : 0;
     clk.now += kPollCostNs;
-    lastPollSeq = ++clk.opSeq;
     if (pollRun >= 64) {
         pollRun = 0;
         skipTo(nextEventTime());
-        lastPollSeq = clk.opSeq;
     } else {
         clk.accessesSincePoint = 0;
         interruptPoint();
     }
+    lastPollEnd = clk.now;
 }
 
 // The machine is in its power-on state before anything can use it.
