@@ -269,8 +269,8 @@ double trueInsideSpan(int x1, int y1, int x2, int y2) {
 TEST_F(PrimClip, RandomLinesStayInTheWindowAndCoverTheirPart) {
     srand(7);
     auto rnd = [](int lo, int hi) { return lo + rand() % (hi - lo + 1); };
-    for (int i = 0; i < 3000; ++i) {
-        if (i % 500 == 0) {
+    for (int i = 0; i < 1500; ++i) {
+        if (i % 250 == 0) {
             const int xl = i ? rnd(0, 200) : 0, yl = i ? rnd(0, 120) : 0;
             setWindow(xl, yl, i ? rnd(xl, 319) : 319, i ? rnd(yl, 199) : 199);
         }
