@@ -153,6 +153,11 @@ void GifWriter::writePending(uint64_t untilCs) {
         if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(n), ext) == GIF_ERROR) return fail("GIF frame");
         if (!first) r = {0, 0, 1, 1};
         ColorMapObject* local = pending_.palette == global_ ? nullptr : makeColourMap(pending_.palette);
+        if (!local && gif_->Image.ColorMap) {
+            // giflib drops its copy of the previous local table here without freeing it.
+            GifFreeMapObject(gif_->Image.ColorMap);
+            gif_->Image.ColorMap = nullptr;
+        }
         int ok = EGifPutImageDesc(gif_, r.left, r.top, r.width, r.height, false, local);
         if (local) GifFreeMapObject(local);
         if (ok == GIF_ERROR) return fail("GIF frame");
