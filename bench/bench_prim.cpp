@@ -9,6 +9,7 @@
 // the emulated machine's virtual time per nominal pixel (its cost model of
 // port and video-memory accesses), the figure a program on the modelled PC
 // would see.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,8 +25,6 @@
 #include "pc/vga.h"
 #include "planar/mode.h"
 #include "planar/prim.h"
-
-#include <SDL2/SDL.h>
 #ifdef HAVE_ALLEGRO4
 #define ALLEGRO_NO_MAGIC_MAIN
 #include <allegro.h>
@@ -36,8 +35,20 @@ namespace {
 // --- the workloads ---------------------------------------------------------------
 
 enum class Op {
-    PixelPut, PixelGet, HLine, VLine, RectFill, RectOutline, Line, LineClipped,
-    Circle, CircleClipped, Disc, DiscClipped, Triangle, TriangleClipped,
+    PixelPut,
+    PixelGet,
+    HLine,
+    VLine,
+    RectFill,
+    RectOutline,
+    Line,
+    LineClipped,
+    Circle,
+    CircleClipped,
+    Disc,
+    DiscClipped,
+    Triangle,
+    TriangleClipped,
 };
 
 // Coordinates of one item in draw order of its op, and its colour.
@@ -61,7 +72,8 @@ int linePixels(int x0, int y0, int x1, int y1) {
     if (n == 0) return onScreen(x0, y0);
     int count = 0;
     for (long k = 0; k <= n; ++k)
-        count += onScreen(int(x0 + floorDiv(2 * k * dx + n, 2 * n)), int(y0 + floorDiv(2 * k * dy + n, 2 * n)));
+        count +=
+            onScreen(int(x0 + floorDiv(2 * k * dx + n, 2 * n)), int(y0 + floorDiv(2 * k * dy + n, 2 * n)));
     return count;
 }
 
@@ -101,7 +113,8 @@ int trianglePixels(const int* v) {
     const long ylo = std::max(0L, std::min({ay, by, cy})), yhi = std::min(199L, std::max({ay, by, cy}));
     for (long y = ylo; y <= yhi; ++y) {
         for (long x = xlo; x <= xhi; ++x) {
-            const long e0 = edge(ax, ay, bx, by, x, y), e1 = edge(bx, by, cx, cy, x, y), e2 = edge(cx, cy, ax, ay, x, y);
+            const long e0 = edge(ax, ay, bx, by, x, y), e1 = edge(bx, by, cx, cy, x, y),
+                       e2 = edge(cx, cy, ax, ay, x, y);
             count += (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
         }
     }
@@ -127,7 +140,8 @@ Workload makeWorkload(const std::string& id) {
     } else if (id.rfind("hline_", 0) == 0) {
         const int len = std::atoi(id.c_str() + 6);
         w.op = Op::HLine;
-        gen(len == 1 ? 1002 : len == 8 ? 1003 : 1004, 4096, [len](workloads::Rng& r) {
+        const uint32_t seed = len == 1 ? 1002 : len == 8 ? 1003 : 1004;
+        gen(seed, 4096, [len](workloads::Rng& r) {
             Item it{};
             it.v[0] = r.range(0, 320 - len), it.v[1] = r.range(0, 199), it.v[2] = it.v[0] + len - 1;
             it.c = r.range(1, 255);
@@ -146,7 +160,8 @@ Workload makeWorkload(const std::string& id) {
         w.op = Op::RectFill;
         gen(1006, 1024, [](workloads::Rng& r) {
             Item it{};
-            it.v[0] = r.range(0, 220), it.v[1] = r.range(0, 150), it.v[2] = it.v[0] + 99, it.v[3] = it.v[1] + 49;
+            it.v[0] = r.range(0, 220), it.v[1] = r.range(0, 150), it.v[2] = it.v[0] + 99,
+            it.v[3] = it.v[1] + 49;
             it.c = r.range(1, 255);
             return it;
         });
@@ -162,7 +177,8 @@ Workload makeWorkload(const std::string& id) {
             return Item{{std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), 0, 0},
                         r.range(1, 255)};
         });
-        for (const Item& it : w.items) w.nominal += outlinePixels(it.v[2] - it.v[0] + 1, it.v[3] - it.v[1] + 1);
+        for (const Item& it : w.items)
+            w.nominal += outlinePixels(it.v[2] - it.v[0] + 1, it.v[3] - it.v[1] + 1);
     } else if (id == "line_onscreen" || id == "line_clipped") {
         const bool clipped = id == "line_clipped";
         w.op = clipped ? Op::LineClipped : Op::Line;
@@ -226,8 +242,8 @@ const Workload& workload(const std::string& id) {
 }
 
 void perPixel(benchmark::State& state, const Workload& w) {
-    state.counters["per_pixel"] = benchmark::Counter(double(state.iterations()) * w.nominal,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_pixel"] = benchmark::Counter(
+        double(state.iterations()) * w.nominal, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["nominal_px"] = w.nominal;
 }
 
@@ -242,18 +258,42 @@ uint32_t drawKit(const Workload& w) {
         const int* v = it.v;
         const uint16_t c = u16(it.c);
         switch (w.op) {
-            case Op::PixelPut: pBytePut(_PSE[size_t(v[1])], u16(v[0]), c); break;
-            case Op::PixelGet: sum += pByteGet(_PSE[size_t(v[1])], u16(v[0])); break;
-            case Op::HLine: pImgHFill(_PSE[size_t(v[1])], u16(v[0]), u16(v[2]), c); break;
-            case Op::VLine: pImgVFill(_PSE[0], u16(v[0]), 80, 200, c); break;
-            case Op::RectFill: pImgFill(_PSE[size_t(v[1])], u16(v[0]), 80, u16(v[2]), u16(v[3] - v[1] + 1), c); break;
-            case Op::RectOutline: pBox2(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c); break;
-            case Op::Line: pLine(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c); break;
-            case Op::LineClipped: pCLine(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c); break;
-            case Op::Circle: pCircle(s16(v[0]), s16(v[1]), s16(v[2]), c); break;
-            case Op::CircleClipped: pCCircle(s16(v[0]), s16(v[1]), s16(v[2]), c); break;
-            case Op::Disc: pFCircle(s16(v[0]), s16(v[1]), s16(v[2]), c); break;
-            case Op::DiscClipped: pCFCircle(s16(v[0]), s16(v[1]), s16(v[2]), c); break;
+            case Op::PixelPut:
+                pBytePut(_PSE[size_t(v[1])], u16(v[0]), c);
+                break;
+            case Op::PixelGet:
+                sum += pByteGet(_PSE[size_t(v[1])], u16(v[0]));
+                break;
+            case Op::HLine:
+                pImgHFill(_PSE[size_t(v[1])], u16(v[0]), u16(v[2]), c);
+                break;
+            case Op::VLine:
+                pImgVFill(_PSE[0], u16(v[0]), 80, 200, c);
+                break;
+            case Op::RectFill:
+                pImgFill(_PSE[size_t(v[1])], u16(v[0]), 80, u16(v[2]), u16(v[3] - v[1] + 1), c);
+                break;
+            case Op::RectOutline:
+                pBox2(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c);
+                break;
+            case Op::Line:
+                pLine(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c);
+                break;
+            case Op::LineClipped:
+                pCLine(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c);
+                break;
+            case Op::Circle:
+                pCircle(s16(v[0]), s16(v[1]), s16(v[2]), c);
+                break;
+            case Op::CircleClipped:
+                pCCircle(s16(v[0]), s16(v[1]), s16(v[2]), c);
+                break;
+            case Op::Disc:
+                pFCircle(s16(v[0]), s16(v[1]), s16(v[2]), c);
+                break;
+            case Op::DiscClipped:
+                pCFCircle(s16(v[0]), s16(v[1]), s16(v[2]), c);
+                break;
             case Op::Triangle:
             case Op::TriangleClipped:
                 pCTriFill(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), s16(v[4]), s16(v[5]), c, c);
@@ -269,7 +309,8 @@ void BM_kit(benchmark::State& state, const char* id) {
     vga320Mode();  // clears video memory: the screen starts at 0
     if (w.op == Op::PixelGet)
         for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) pc::vga::setPlaneByte(x & 3, uint16_t(80 * y + x / 4), uint8_t((x * 7 + y * 13) & 255));
+            for (int x = 0; x < 320; ++x)
+                pc::vga::setPlaneByte(x & 3, uint16_t(80 * y + x / 4), uint8_t((x * 7 + y * 13) & 255));
     const uint64_t start = pc::now();
     for (auto _ : state) benchmark::DoNotOptimize(drawKit(w));
     perPixel(state, w);
@@ -298,7 +339,8 @@ void BM_sdl2(benchmark::State& state, const char* id) {
                 SDL_FillRect(s, &r, c);
             } else {  // outline: the four sides as rectangles
                 const int wd = v[2] - v[0] + 1, ht = v[3] - v[1] + 1;
-                SDL_Rect r[4] = {{v[0], v[1], wd, 1}, {v[0], v[3], wd, 1}, {v[0], v[1], 1, ht}, {v[2], v[1], 1, ht}};
+                SDL_Rect r[4] = {
+                    {v[0], v[1], wd, 1}, {v[0], v[3], wd, 1}, {v[0], v[1], 1, ht}, {v[2], v[1], 1, ht}};
                 SDL_FillRects(s, r, 4, c);
             }
         }
@@ -332,20 +374,40 @@ void BM_allegro4(benchmark::State& state, const char* id) {
             const int* v = it.v;
             const int c = it.c;
             switch (w.op) {
-                case Op::PixelPut: putpixel(b, v[0], v[1], c); break;
-                case Op::PixelGet: sum += getpixel(b, v[0], v[1]); break;
-                case Op::HLine: hline(b, v[0], v[1], v[2], c); break;
-                case Op::VLine: vline(b, v[0], 0, 199, c); break;
-                case Op::RectFill: rectfill(b, v[0], v[1], v[2], v[3], c); break;
-                case Op::RectOutline: rect(b, v[0], v[1], v[2], v[3], c); break;
+                case Op::PixelPut:
+                    putpixel(b, v[0], v[1], c);
+                    break;
+                case Op::PixelGet:
+                    sum += getpixel(b, v[0], v[1]);
+                    break;
+                case Op::HLine:
+                    hline(b, v[0], v[1], v[2], c);
+                    break;
+                case Op::VLine:
+                    vline(b, v[0], 0, 199, c);
+                    break;
+                case Op::RectFill:
+                    rectfill(b, v[0], v[1], v[2], v[3], c);
+                    break;
+                case Op::RectOutline:
+                    rect(b, v[0], v[1], v[2], v[3], c);
+                    break;
                 case Op::Line:
-                case Op::LineClipped: line(b, v[0], v[1], v[2], v[3], c); break;
+                case Op::LineClipped:
+                    line(b, v[0], v[1], v[2], v[3], c);
+                    break;
                 case Op::Circle:
-                case Op::CircleClipped: circle(b, v[0], v[1], v[2], c); break;
+                case Op::CircleClipped:
+                    circle(b, v[0], v[1], v[2], c);
+                    break;
                 case Op::Disc:
-                case Op::DiscClipped: circlefill(b, v[0], v[1], v[2], c); break;
+                case Op::DiscClipped:
+                    circlefill(b, v[0], v[1], v[2], c);
+                    break;
                 case Op::Triangle:
-                case Op::TriangleClipped: triangle(b, v[0], v[1], v[2], v[3], v[4], v[5], c); break;
+                case Op::TriangleClipped:
+                    triangle(b, v[0], v[1], v[2], v[3], v[4], v[5], c);
+                    break;
             }
         }
         benchmark::DoNotOptimize(sum);
@@ -362,12 +424,15 @@ struct Entry {
     bool sdl;
 };
 constexpr Entry kEntries[] = {
-    {"pixel_put", false},        {"pixel_get", false},         {"hline_1", true},
-    {"hline_8", true},           {"hline_320", true},          {"vline_200", true},
-    {"rectfill_100x50", true},   {"rectfill_320x200", true},   {"rect_outline", true},
-    {"line_onscreen", false},    {"line_clipped", false},      {"circle_onscreen", false},
-    {"circle_clipped", false},   {"disc_onscreen", false},     {"disc_clipped", false},
-    {"triangle_onscreen", false}, {"triangle_clipped", false},
+    {"pixel_put", false},        {"pixel_get", false},
+    {"hline_1", true},           {"hline_8", true},
+    {"hline_320", true},         {"vline_200", true},
+    {"rectfill_100x50", true},   {"rectfill_320x200", true},
+    {"rect_outline", true},      {"line_onscreen", false},
+    {"line_clipped", false},     {"circle_onscreen", false},
+    {"circle_clipped", false},   {"disc_onscreen", false},
+    {"disc_clipped", false},     {"triangle_onscreen", false},
+    {"triangle_clipped", false},
 };
 
 const bool registered = [] {

@@ -9,7 +9,8 @@ constexpr const char* kKitScript =
     "# eight seconds of shapes behind the wandering window, then Escape\n"
     "560 esc tap\n";
 
-host::SceneRegistrar reg{{"kit", [] { KitShow(); }, kKitScript,
-                          "the kit's lines, boxes, circles, discs and triangles, clipped to a wandering window"}};
+host::SceneRegistrar reg{
+    {"kit", [] { KitShow(); }, kKitScript,
+     "the kit's lines, boxes, circles, discs and triangles, clipped to a wandering window"}};
 
 }  // namespace

@@ -215,10 +215,12 @@ void pCLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
     const int64_t yL = (DY * _XL + K) / DX;
     const int64_t xB = (DX * _YR - K) / DY;
     const int64_t yR = (DY * _XR + K) / DX;
-    const Point crossing[4] = {{int32_t(xT), _YL}, {_XL, int32_t(yL)}, {int32_t(xB), _YR}, {_XR, int32_t(yR)}};
+    const Point crossing[4] = {
+        {int32_t(xT), _YL}, {_XL, int32_t(yL)}, {int32_t(xB), _YR}, {_XR, int32_t(yR)}};
 
     if (c1 == 0) {
         Point p;
+        // clang-format off
         switch (c2) {
             case 1: p = crossing[kTop]; break;
             case 2: p = crossing[kBottom]; break;
@@ -229,6 +231,7 @@ void pCLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
             case 9: p = (yR >= _YL && yR <= _YR) ? crossing[kRight] : crossing[kTop]; break;
             default: p = (yR >= _YL && yR <= _YR) ? crossing[kRight] : crossing[kBottom]; break;
         }
+        // clang-format on
         pLine(x1, y1, int16_t(p.x), int16_t(p.y), colour);
         return;
     }

@@ -27,11 +27,11 @@ constexpr int SHAPES = 48;
 constexpr int SPOKES = 12;
 constexpr int AREA_X0 = -50, AREA_X1 = 370;  // shapes drift over more than the page
 constexpr int AREA_Y0 = -50, AREA_Y1 = 250;
-constexpr uint16_t BACK = 1;       // first background band
-constexpr uint16_t INSIDE = 64;    // the window's interior
+constexpr uint16_t BACK = 1;     // first background band
+constexpr uint16_t INSIDE = 64;  // the window's interior
 constexpr uint16_t FRAME_DIM = 94;
 constexpr uint16_t FRAME_LIT = 95;
-constexpr uint16_t RAMPS = 96;     // eight ramps of 20 shades follow
+constexpr uint16_t RAMPS = 96;  // eight ramps of 20 shades follow
 
 enum Kind { LINE, BOX, BAR, CIRCLE, DISC, TRIANGLE, KINDS };
 
@@ -68,7 +68,8 @@ void SetPalette() {
     static const uint8_t HUES[8][3] = {{63, 14, 14}, {63, 38, 6},  {62, 60, 10}, {16, 60, 20},
                                        {10, 54, 62}, {18, 30, 63}, {42, 22, 63}, {63, 22, 46}};
     set1DACR(0, 0, 0, 0);
-    for (int i = 0; i < 25; ++i) set1DACR(uint16_t(BACK + i), uint16_t(2 + i / 3), uint16_t(2 + i / 5), uint16_t(9 + i / 2));
+    for (int i = 0; i < 25; ++i)
+        set1DACR(uint16_t(BACK + i), uint16_t(2 + i / 3), uint16_t(2 + i / 5), uint16_t(9 + i / 2));
     set1DACR(INSIDE, 6, 8, 18);
     set1DACR(FRAME_DIM, 20, 26, 40);
     set1DACR(FRAME_LIT, 63, 63, 63);
@@ -117,18 +118,21 @@ void DrawShape(const Shape& s, int t) {
         case LINE: {
             const int dx = r * ca / 1024, dy = r * sa / 1024;
             pCLine(int16_t(x - dx), int16_t(y - dy), int16_t(x + dx), int16_t(y + dy), colour);
-            pCLine(int16_t(x - dy / 2), int16_t(y + dx / 2), int16_t(x + dy / 2), int16_t(y - dx / 2), Shade(s.hue, 9));
+            pCLine(int16_t(x - dy / 2), int16_t(y + dx / 2), int16_t(x + dy / 2), int16_t(y - dx / 2),
+                   Shade(s.hue, 9));
             shapesDrawn += 2;
             break;
         }
         case BOX:
-            pCBoxL(int16_t(x - r), int16_t(y - r * 2 / 3), int16_t(2 * r + 1), int16_t(r * 4 / 3 + 1), colour);
-            pCBox2(int16_t(x - r + 3), int16_t(y - r * 2 / 3 + 3), int16_t(x + r - 3), int16_t(y + r * 2 / 3 - 3),
-                   Shade(s.hue, 8));
+            pCBoxL(int16_t(x - r), int16_t(y - r * 2 / 3), int16_t(2 * r + 1), int16_t(r * 4 / 3 + 1),
+                   colour);
+            pCBox2(int16_t(x - r + 3), int16_t(y - r * 2 / 3 + 3), int16_t(x + r - 3),
+                   int16_t(y + r * 2 / 3 - 3), Shade(s.hue, 8));
             shapesDrawn += 2;
             break;
         case BAR:
-            pCBar2(int16_t(x + r), int16_t(y + r / 2), int16_t(x - r), int16_t(y - r / 2), Shade(s.hue, 7 + pulse));
+            pCBar2(int16_t(x + r), int16_t(y + r / 2), int16_t(x - r), int16_t(y - r / 2),
+                   Shade(s.hue, 7 + pulse));
             pCLineH2(int16_t(x - r), int16_t(y - r / 2), int16_t(x + r), colour);
             pCLineV2(int16_t(x - r), int16_t(y - r / 2), int16_t(y + r / 2), colour);
             shapesDrawn += 3;
@@ -152,8 +156,8 @@ void DrawShape(const Shape& s, int t) {
                 vx[k] = x + r * Cos(a) / 1024;
                 vy[k] = y + r * Sin(a) / 1024;
             }
-            pCTriFill(int16_t(vx[0]), int16_t(vy[0]), int16_t(vx[1]), int16_t(vy[1]), int16_t(vx[2]), int16_t(vy[2]),
-                      Shade(s.hue, 8 + pulse), colour);
+            pCTriFill(int16_t(vx[0]), int16_t(vy[0]), int16_t(vx[1]), int16_t(vy[1]), int16_t(vx[2]),
+                      int16_t(vy[2]), Shade(s.hue, 8 + pulse), colour);
             shapesDrawn += 1;
             break;
         }
@@ -162,7 +166,8 @@ void DrawShape(const Shape& s, int t) {
 
 // Draws one frame on the page that _PSEG selects; t counts frames.
 void DrawFrame(int t) {
-    for (int band = 0; band < 25; ++band) pImgFill(pageRowSeg(int16_t(8 * band)), 0, 80, 319, 8, uint16_t(BACK + band));
+    for (int band = 0; band < 25; ++band)
+        pImgFill(pageRowSeg(int16_t(8 * band)), 0, 80, 319, 8, uint16_t(BACK + band));
 
     // The window wanders on a slow Lissajous path and breathes.
     const int w = 180 + 60 * Sin(t * 2) / 1024;
@@ -201,7 +206,8 @@ void KitShow() {
     // starts from the same picture, as a fresh load would.
     seed = 1;
     shapesDrawn = 0;
-    for (int i = 0; i < 256; ++i) SinTab[i] = int(std::lround(1024.0 * std::sin(i * 6.283185307179586 / 256)));
+    for (int i = 0; i < 256; ++i)
+        SinTab[i] = int(std::lround(1024.0 * std::sin(i * 6.283185307179586 / 256)));
     for (int i = 0; i < SHAPES; ++i) NewShape(shapes[i], i);
 
     vga320Mode();

@@ -56,7 +56,8 @@ TEST_F(PrimClip, PixelOnlyInsideTheWindow) {
     for (auto [x, y] : {Pixel{9, 10}, Pixel{21, 10}, Pixel{15, 4}, Pixel{15, 16}, Pixel{-32768, 10}})
         pCSetP(int16_t(x), int16_t(y), 3);
     EXPECT_TRUE(pc::trace::stop().empty());
-    for (auto [x, y] : {Pixel{10, 5}, Pixel{20, 15}, Pixel{10, 15}, Pixel{20, 5}}) pCSetP(int16_t(x), int16_t(y), 3);
+    for (auto [x, y] : {Pixel{10, 5}, Pixel{20, 15}, Pixel{10, 15}, Pixel{20, 5}})
+        pCSetP(int16_t(x), int16_t(y), 3);
     EXPECT_EQ(litPixels(), (PixelSet{{10, 5}, {20, 15}, {10, 15}, {20, 5}}));
     expectDrawingState();
 }
@@ -84,7 +85,8 @@ TEST_F(PrimClip, RunsAreOrderedAndCut) {
         {false, 200, 300, 5, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.horizontal ? "H " : "V ") << c.a << ".." << c.b << " @" << c.at);
+        SCOPED_TRACE(testing::Message()
+                     << (c.horizontal ? "H " : "V ") << c.a << ".." << c.b << " @" << c.at);
         clearPage0();
         pc::trace::start();
         if (c.horizontal)
@@ -101,7 +103,8 @@ TEST_F(PrimClip, RunsAreOrderedAndCut) {
 }
 
 TEST_F(PrimClip, BarsInEitherCornerOrder) {
-    const int bars[][4] = {{300, 190, 330, 210}, {330, 210, 300, 190}, {330, 190, 300, 210}, {300, 210, 330, 190}};
+    const int bars[][4] = {
+        {300, 190, 330, 210}, {330, 210, 300, 190}, {330, 190, 300, 210}, {300, 210, 330, 190}};
     for (auto& b : bars) {
         clearPage0();
         pCBar2(int16_t(b[0]), int16_t(b[1]), int16_t(b[2]), int16_t(b[3]), 6);
@@ -196,8 +199,8 @@ TEST_F(PrimClip, LinesCutAtEachEdgeAndCorner) {
     };
     for (const LineCase& c : cases) {
         for (bool swapped : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")"
-                                            << (swapped ? " swapped" : ""));
+            SCOPED_TRACE(testing::Message() << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2
+                                            << ")" << (swapped ? " swapped" : ""));
             const PixelSet want = c.ex1 < 0 ? PixelSet{} : pLinePixels(c.ex1, c.ey1, c.ex2, c.ey2);
             clearPage0();
             pc::trace::start();
@@ -330,13 +333,13 @@ TEST_F(PrimClip, CirclesAreTheUnclippedOnesCutToTheWindow) {
         {{100, 50, 219, 149}, 219, 149, 40},  // the bottom-right corner
         {{100, 50, 219, 149}, 160, 100, 80},  // all four sides cut
         {{100, 50, 219, 149}, 160, 100, 20},  // wholly inside
-        {{100, 50, 219, 149}, 160, 100, 0},
-        {{100, 50, 219, 149}, 100, 100, 0},   // r = 0 on the left edge
+        {{100, 50, 219, 149}, 160, 100, 0},  {{100, 50, 219, 149}, 100, 100, 0},  // r = 0 on the left edge
         {{0, 0, 319, 199}, 160, 100, 99},
     };
     for (const Case& c : cases) {
         for (bool disc : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (disc ? "disc " : "circle ") << c.xc << "," << c.yc << " r " << c.r);
+            SCOPED_TRACE(testing::Message()
+                         << (disc ? "disc " : "circle ") << c.xc << "," << c.yc << " r " << c.r);
             setWindow(c.window[0], c.window[1], c.window[2], c.window[3]);
             const PixelSet want = unclippedInWindow(disc, c.xc, c.yc, c.r);
             clearPage0();

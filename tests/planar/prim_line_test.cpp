@@ -49,8 +49,8 @@ TEST_F(PrimLine, ThePixelListsOfTheKit) {
     };
     for (const Case& c : cases) {
         for (bool swapped : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2
-                                            << (swapped ? " swapped" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << (swapped ? " swapped" : ""));
             pc::reset();
             vga320Mode();
             if (swapped)
@@ -88,7 +88,7 @@ TEST_F(PrimLine, EveryOctantInBothOrders) {
 }
 
 TEST_F(PrimLine, LongLinesAcrossThePage) {
-    const int lines[][4] = {{0, 0, 319, 199}, {319, 0, 0, 199}, {0, 199, 319, 0}, {0, 0, 319, 1},
+    const int lines[][4] = {{0, 0, 319, 199}, {319, 0, 0, 199},   {0, 199, 319, 0},  {0, 0, 319, 1},
                             {3, 0, 0, 199},   {0, 100, 319, 100}, {250, 0, 250, 199}};
     for (auto& l : lines) {
         pImgFill(pageRowSeg(0), 0, 80, 319, 200, 0);
@@ -189,7 +189,8 @@ TEST_F(PrimLine, CirclesAndDiscsOfSmallRadius) {
         expectDrawingState();
     }
     // The plus sign of radius 1, spelled out.
-    EXPECT_EQ(rowHull(circlePoints(150, 60, 1)), (PixelSet{{149, 60}, {150, 60}, {151, 60}, {150, 59}, {150, 61}}));
+    EXPECT_EQ(rowHull(circlePoints(150, 60, 1)),
+              (PixelSet{{149, 60}, {150, 60}, {151, 60}, {150, 59}, {150, 61}}));
 }
 
 TEST_F(PrimLine, LargeCirclesAreRoundAndTheirDiscsFillThem) {

@@ -38,8 +38,8 @@ TEST_F(PrimPixel, PutAndGetAddressThePlaneOfTheColumn) {
         const uint16_t seg = pageRowSeg(123);
         pc::trace::start();
         pBytePut(seg, uint16_t(x), 0x1A0 + x % 7);  // only the low byte is the colour
-        EXPECT_EQ(pc::trace::stop(), (Events{out16(SC_INDEX, uint16_t((1 << (x & 3)) << 8 | 2)),
-                                             out16(SC_INDEX, 0x0F02)}));
+        EXPECT_EQ(pc::trace::stop(),
+                  (Events{out16(SC_INDEX, uint16_t((1 << (x & 3)) << 8 | 2)), out16(SC_INDEX, 0x0F02)}));
         EXPECT_EQ(pc::vga::planeByte(x & 3, uint16_t(123 * 80 + x / 4)), 0xA0 + x % 7);
         expectDrawingState();
 
@@ -49,8 +49,15 @@ TEST_F(PrimPixel, PutAndGetAddressThePlaneOfTheColumn) {
         EXPECT_EQ(pc::vga::gcIndex(), GC_READMAP);
         EXPECT_EQ(pc::vga::gc(GC_READMAP) & 3, x & 3);
     }
-    EXPECT_EQ(litPixels(), (PixelSet{{0, 123}, {1, 123}, {2, 123}, {3, 123}, {4, 123}, {157, 123},
-                                     {317, 123}, {318, 123}, {319, 123}}));
+    EXPECT_EQ(litPixels(), (PixelSet{{0, 123},
+                                     {1, 123},
+                                     {2, 123},
+                                     {3, 123},
+                                     {4, 123},
+                                     {157, 123},
+                                     {317, 123},
+                                     {318, 123},
+                                     {319, 123}}));
 }
 
 TEST_F(PrimPixel, GetLeavesTheMapMaskAlone) {
@@ -72,15 +79,23 @@ TEST_F(PrimPixel, HorizontalRunMasksFollowTheEdgeTables) {
         {7, 7, {out8(SC_INDEX, 2), out8(SC_DATA, 0x08), out8(SC_DATA, 0x0F)}},
         {8, 11, {out8(SC_INDEX, 2), out8(SC_DATA, 0x0F), out8(SC_DATA, 0x0F)}},
         // Two neighbouring bytes, no middle.
-        {3, 4, {out8(SC_INDEX, 2), out8(SC_DATA, 0x78), out8(SC_DATA, 0xE1), out8(SC_DATA, 0x0F),
-                out8(SC_DATA, 0x0F)}},
-        {1, 6, {out8(SC_INDEX, 2), out8(SC_DATA, 0x1E), out8(SC_DATA, 0x87), out8(SC_DATA, 0x0F),
-                out8(SC_DATA, 0x0F)}},
+        {3,
+         4,
+         {out8(SC_INDEX, 2), out8(SC_DATA, 0x78), out8(SC_DATA, 0xE1), out8(SC_DATA, 0x0F),
+          out8(SC_DATA, 0x0F)}},
+        {1,
+         6,
+         {out8(SC_INDEX, 2), out8(SC_DATA, 0x1E), out8(SC_DATA, 0x87), out8(SC_DATA, 0x0F),
+          out8(SC_DATA, 0x0F)}},
         // The whole row: bytes 0 and 79 with 0x0F, 78 middle bytes.
-        {0, 319, {out8(SC_INDEX, 2), out8(SC_DATA, 0x0F), out8(SC_DATA, 0x0F), out8(SC_DATA, 0x0F),
-                  out8(SC_DATA, 0x0F)}},
-        {2, 313, {out8(SC_INDEX, 2), out8(SC_DATA, 0x3C), out8(SC_DATA, 0xC3), out8(SC_DATA, 0x0F),
-                  out8(SC_DATA, 0x0F)}},
+        {0,
+         319,
+         {out8(SC_INDEX, 2), out8(SC_DATA, 0x0F), out8(SC_DATA, 0x0F), out8(SC_DATA, 0x0F),
+          out8(SC_DATA, 0x0F)}},
+        {2,
+         313,
+         {out8(SC_INDEX, 2), out8(SC_DATA, 0x3C), out8(SC_DATA, 0xC3), out8(SC_DATA, 0x0F),
+          out8(SC_DATA, 0x0F)}},
     };
     for (const HFillCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x1 << ".." << c.x2);

@@ -43,21 +43,41 @@ TEST_F(PrimRandom, ClippedRoutinesDrawOnlyInsideTheWindow) {
             auto a = [&] { return i % 2 ? any16() : near16(); };
             const uint16_t c = uint16_t(1 + rand() % 255);
             switch (i % 10) {
-                case 0: pCSetP(a(), a(), c); break;
-                case 1: pCLineH2(a(), a(), a(), c); break;
-                case 2: pCLineV2(a(), a(), a(), c); break;
-                case 3: pCBar2(a(), a(), a(), a(), c); break;
-                case 4: pCBox2(a(), a(), a(), a(), c); break;
-                case 5: pCBoxL(a(), a(), a(), a(), c); break;
-                case 6: pCLine(a(), a(), a(), a(), c); break;
-                case 7: pCCircle(a(), a(), a(), c); break;
-                case 8: pCFCircle(a(), a(), int16_t(i % 4 ? a() : any16()), c); break;
-                case 9: pCTriFill(a(), a(), a(), a(), a(), a(), c, uint16_t(c ^ 0x55)); break;
+                case 0:
+                    pCSetP(a(), a(), c);
+                    break;
+                case 1:
+                    pCLineH2(a(), a(), a(), c);
+                    break;
+                case 2:
+                    pCLineV2(a(), a(), a(), c);
+                    break;
+                case 3:
+                    pCBar2(a(), a(), a(), a(), c);
+                    break;
+                case 4:
+                    pCBox2(a(), a(), a(), a(), c);
+                    break;
+                case 5:
+                    pCBoxL(a(), a(), a(), a(), c);
+                    break;
+                case 6:
+                    pCLine(a(), a(), a(), a(), c);
+                    break;
+                case 7:
+                    pCCircle(a(), a(), a(), c);
+                    break;
+                case 8:
+                    pCFCircle(a(), a(), int16_t(i % 4 ? a() : any16()), c);
+                    break;
+                case 9:
+                    pCTriFill(a(), a(), a(), a(), a(), a(), c, uint16_t(c ^ 0x55));
+                    break;
             }
             if (i % 30 == 29) {
                 const std::string stray = strayPixel();
-                ASSERT_EQ(stray, "") << "round " << round << " call " << i << " window " << _XL << "," << _YL << ","
-                                     << _XR << "," << _YR;
+                ASSERT_EQ(stray, "") << "round " << round << " call " << i << " window " << _XL << "," << _YL
+                                     << "," << _XR << "," << _YR;
                 expectDrawingState();
             }
         }
@@ -74,20 +94,48 @@ TEST_F(PrimRandom, UnclippedRoutinesStayInsideTheMachine) {
         const uint16_t count = uint16_t(rand() % 300);
         const uint16_t c = uint16_t(rand());
         switch (i % 14) {
-            case 0: pBytePut(seg, uint16_t(any16()), c); break;
-            case 1: pByteGet(seg, uint16_t(any16())); break;
-            case 2: pImgVFill(seg, x, pitch, count, c); break;
-            case 3: pImgHFill(seg, x, x2, c); break;
-            case 4: pImgFill(seg, x, pitch, x2, count, c); break;
-            case 5: pBox2(near16(), near16(), near16(), near16(), c); break;
-            case 6: pBoxL(near16(), near16(), near16(), near16(), c); break;
-            case 7: pLine(near16(), near16(), near16(), near16(), c); break;
-            case 8: pLineXR(seg, x, count, uint16_t(rand() % 300), pitch, c); break;
-            case 9: pLineXL(seg, x, count, uint16_t(rand() % 300), pitch, c); break;
-            case 10: pLineYR(seg, x, uint16_t(rand() % 300), count, pitch, c); break;
-            case 11: pLineYL(seg, x, uint16_t(rand() % 300), count, pitch, c); break;
-            case 12: pCircle(near16(), near16(), int16_t(rand() % 2000 - 100), c); break;
-            case 13: pFCircle(near16(), near16(), int16_t(rand() % 2000 - 100), c); break;
+            case 0:
+                pBytePut(seg, uint16_t(any16()), c);
+                break;
+            case 1:
+                pByteGet(seg, uint16_t(any16()));
+                break;
+            case 2:
+                pImgVFill(seg, x, pitch, count, c);
+                break;
+            case 3:
+                pImgHFill(seg, x, x2, c);
+                break;
+            case 4:
+                pImgFill(seg, x, pitch, x2, count, c);
+                break;
+            case 5:
+                pBox2(near16(), near16(), near16(), near16(), c);
+                break;
+            case 6:
+                pBoxL(near16(), near16(), near16(), near16(), c);
+                break;
+            case 7:
+                pLine(near16(), near16(), near16(), near16(), c);
+                break;
+            case 8:
+                pLineXR(seg, x, count, uint16_t(rand() % 300), pitch, c);
+                break;
+            case 9:
+                pLineXL(seg, x, count, uint16_t(rand() % 300), pitch, c);
+                break;
+            case 10:
+                pLineYR(seg, x, uint16_t(rand() % 300), count, pitch, c);
+                break;
+            case 11:
+                pLineYL(seg, x, uint16_t(rand() % 300), count, pitch, c);
+                break;
+            case 12:
+                pCircle(near16(), near16(), int16_t(rand() % 2000 - 100), c);
+                break;
+            case 13:
+                pFCircle(near16(), near16(), int16_t(rand() % 2000 - 100), c);
+                break;
         }
     }
     expectDrawingState();

@@ -21,8 +21,8 @@ struct Tri {
 void draw(const Tri& t, int order = 0, uint16_t fill = kFill, uint16_t edge = kEdge) {
     static const int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     const int* p = perms[order];
-    pCTriFill(int16_t(t.x[p[0]]), int16_t(t.y[p[0]]), int16_t(t.x[p[1]]), int16_t(t.y[p[1]]), int16_t(t.x[p[2]]),
-              int16_t(t.y[p[2]]), fill, edge);
+    pCTriFill(int16_t(t.x[p[0]]), int16_t(t.y[p[0]]), int16_t(t.x[p[1]]), int16_t(t.y[p[1]]),
+              int16_t(t.x[p[2]]), int16_t(t.y[p[2]]), fill, edge);
 }
 
 void clearPage0() { pImgFill(_PSE[0], 0, 80, 319, 200, 0); }
@@ -91,8 +91,8 @@ TEST_F(PrimTri, EveryArgumentOrderGivesOnePicture) {
         {{100, 100, 120}, {100, 100, 130}},   // two vertices equal
     };
     for (const Tri& t : tris) {
-        SCOPED_TRACE(testing::Message() << t.x[0] << "," << t.y[0] << " " << t.x[1] << "," << t.y[1] << " " << t.x[2]
-                                        << "," << t.y[2]);
+        SCOPED_TRACE(testing::Message() << t.x[0] << "," << t.y[0] << " " << t.x[1] << "," << t.y[1] << " "
+                                        << t.x[2] << "," << t.y[2]);
         clearPage0();
         draw(t, 0);
         const Page first = readPage();
@@ -112,8 +112,8 @@ TEST_F(PrimTri, EqualColoursGiveASolidTriangle) {
         Tri t;
         for (int k = 0; k < 3; ++k) t.x[k] = rand() % 320, t.y[k] = rand() % 200;
         if (i % 4 == 0) t.y[1] = t.y[0];  // flat tops and bottoms too
-        SCOPED_TRACE(testing::Message() << t.x[0] << "," << t.y[0] << " " << t.x[1] << "," << t.y[1] << " " << t.x[2]
-                                        << "," << t.y[2]);
+        SCOPED_TRACE(testing::Message() << t.x[0] << "," << t.y[0] << " " << t.x[1] << "," << t.y[1] << " "
+                                        << t.x[2] << "," << t.y[2]);
         clearPage0();
         draw(t, i % 6, 7, 7);
         const Page p = readPage();
