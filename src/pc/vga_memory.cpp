@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "pc/vga.h"
+#include "pc/vga_access.h"
 #include "pc/vga_state.h"
 
 namespace pc::vga {
@@ -27,20 +28,6 @@ VideoMemory memory;
 Addressing addressing;
 WritePath writePath;
 ReadPath readPath;
-
-namespace {
-
-// 0x00 or 0xFF in plane byte p for each set bit p of the low four bits.
-constexpr uint32_t expandPlanes(uint8_t bits) {
-    uint32_t w = 0;
-    for (int p = 0; p < 4; ++p)
-        if (bits & (1 << p)) w |= 0xFFu << (8 * p);
-    return w;
-}
-
-constexpr uint8_t rotateRight(uint8_t v, int n) { return n ? uint8_t(v >> n | v << (8 - n)) : v; }
-
-}  // namespace
 
 void updateMemoryPaths() {
     const Sequencer& s = sequencer;
@@ -87,63 +74,15 @@ void updateMemoryPaths() {
     }
 }
 
+void writeGeneral(uint16_t off, uint8_t v) {
+    storeMasked(off & addressing.addressMask, writeData(v), writePath.enable[off & 3]);
+}
+
 void clearMemory() {
     std::memset(memory.bytes, 0, sizeof memory.bytes);
 }
 
 namespace {
-
-// The four plane bytes that a write of v stores, before the plane enables.
-inline uint32_t writeData(uint8_t v) {
-    const WritePath& w = writePath;
-    const uint32_t latches = memory.latches;
-    uint32_t data, mask = w.bitMask;
-    switch (w.mode) {
-        case 0: {
-            uint32_t cpu = 0x01010101u * rotateRight(v, w.rotate);
-            data = (cpu & ~w.enableSetReset) | (w.setReset & w.enableSetReset);
-            break;
-        }
-        case 1: return latches;
-        case 2: data = expandPlanes(v); break;
-        default:  // 3: the rotated byte ANDed with the bit mask is the mask; set/reset is the data
-            mask &= 0x01010101u * rotateRight(v, w.rotate);
-            data = w.setReset;
-            break;
-    }
-    switch (w.function) {
-        case 1: data &= latches; break;
-        case 2: data |= latches; break;
-        case 3: data ^= latches; break;
-        default: break;
-    }
-    return (data & mask) | (latches & ~mask);
-}
-
-inline void storeMasked(uint32_t addr, uint32_t data, uint32_t enable) {
-    uint32_t old = loadWord(addr, memory);
-    storeWord(addr, (old & ~enable) | (data & enable), memory);
-}
-
-inline void writeOne(uint16_t off, uint8_t v) {
-    uint32_t data;
-    switch (writePath.kind) {
-        case WriteKind::Plain: data = 0x01010101u * v; break;
-        case WriteKind::Latches: data = memory.latches; break;
-        default: data = writeData(v); break;
-    }
-    storeMasked(off & addressing.addressMask, data, writePath.enable[off & 3]);
-}
-
-inline uint8_t readOne(uint16_t off) {
-    const ReadPath& r = readPath;
-    memory.latches = loadWord(off & addressing.addressMask, memory);
-    if (!r.colorCompare) return uint8_t(memory.latches >> r.planeShift[off & 3]);
-    // Read mode 1: a bit is 1 where every plane that takes part matches the
-    // colour compare value.
-    uint32_t diff = (memory.latches ^ r.compare) & r.dontCare;
-    return uint8_t(~(diff | diff >> 8 | diff >> 16 | diff >> 24));
-}
 
 // Calls fn(addr, n) over the plane addresses addr .. addr + count - 1,
 // split where they wrap at 64 KiB.
@@ -215,14 +154,6 @@ void copyLatched(uint16_t dst, uint16_t src, uint32_t count, uint32_t enable) {
 }  // namespace detail
 
 using namespace detail;
-
-// One CPU read at offset off of the window: loads the latches and returns
-// the byte the read mode makes of them.
-uint8_t read(uint16_t off) { return readOne(off); }
-
-// One CPU write at offset off of the window, through the write mode into the
-// planes that the map mask and the addressing enable.
-void write(uint16_t off, uint8_t value) { writeOne(off, value); }
 
 // count writes of value from off upwards (wrapping at 64 KiB). The plane
 // bytes a write stores depend on the value, the registers and the latches
