@@ -92,7 +92,17 @@ void drawLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pa
         }
         fetchRow(fetched, row, [](uint16_t a) { return a; });
     } else if (s.mode == AddressMode::Doubleword) {
-        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 2 | a >> 14); });
+        if ((row & 0x3FFF) + kFetches + 1 <= 0x4000) {
+            // Within a quarter of the address space a>>14 is fixed: a
+            // plain stride of four addresses.
+            const uint8_t* from = memory.bytes + uint32_t(uint16_t(row << 2 | row >> 14)) * 4;
+            for (int c = 0; c <= kFetches; ++c) {
+                __builtin_prefetch(from + 16 * c + 1280);  // the next row's, which the stride hides from the prefetcher
+                std::memcpy(fetched + 4 * c, from + 16 * c, 4);
+            }
+        } else {
+            fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 2 | a >> 14); });
+        }
     } else if (s.wrapBit15) {
         fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 1 | a >> 15); });
     } else {
