@@ -49,7 +49,6 @@ uint32_t span(FarPtr p, uint32_t left) {
 
 void endChunk(uint64_t cost) {
     pc::clk.now += cost;
-    pc::clk.accessesSincePoint = 0;
     pc::interruptPoint();
 }
 

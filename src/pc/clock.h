@@ -39,7 +39,4 @@ constexpr uint64_t kPollCostNs = 40;        // a read of a table shared with an 
 constexpr uint64_t kBiosCallCostNs = 2000;  // entering a BIOS or DOS service
 constexpr uint64_t kModeSetCostNs = 5'000'000;
 
-// Video-memory accesses between two interrupt points.
-constexpr int kAccessesPerInterruptPoint = 256;
-
 }  // namespace pc

@@ -51,27 +51,31 @@ inline uint32_t regionRemaining(uint32_t linear) {
 // --- Clock -----------------------------------------------------------------
 
 struct ClockState {
-    uint64_t now = 0;             // ns
-    uint64_t nextEventAt = 0;     // earliest pending event; an interrupt point is due when now reaches it
-    uint32_t accessesSincePoint = 0;
+    uint64_t now = 0;          // ns
+    uint64_t nextEventAt = 0;  // earliest pending event; an interrupt point is due when now reaches it
 };
 extern ClockState clk;
 
-void interruptPoint();  // delivers everything due up to now
+// Delivers everything due up to now; interruptPoint() is the cheap test in
+// front of it. Whoever makes an event earlier than nextEventAt (a key, an
+// end of interrupt) calls refreshNextEvent().
+void deliverDueEvents();
+void refreshNextEvent();
+inline void interruptPoint() {
+    if (clk.now >= clk.nextEventAt) deliverDueEvents();
+}
+
 void skipTo(uint64_t t);  // idles until t (events on the way are delivered)
 uint64_t nextEventTime();
 
 inline void charge(uint64_t ns) { clk.now += ns; }
 
-// One CPU memory access: its cost, and an interrupt point every so many.
-// Every operation costs time, so "the clock has not moved since the last
-// poll ended" means "nothing happened in between" (see pollPoint).
+// One CPU memory access: its cost, then an interrupt point. Every operation
+// costs time, so "the clock has not moved since the last poll ended" means
+// "nothing happened in between" (see pollPoint).
 inline void countAccess(uint64_t cost) {
     clk.now += cost;
-    if (++clk.accessesSincePoint >= kAccessesPerInterruptPoint) {
-        clk.accessesSincePoint = 0;
-        interruptPoint();
-    }
+    interruptPoint();
 }
 
 inline uint8_t cpuRead(uint32_t linear) {

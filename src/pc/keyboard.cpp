@@ -68,7 +68,7 @@ void keyDown(Key k) {
     kbd().repeating = true;
     kbd().repeatKey = k;
     kbd().nextRepeatAt = clk.now + kTypematicDelayNs;
-    clk.nextEventAt = std::min(clk.nextEventAt, kbd().nextByteAt);
+    refreshNextEvent();
 }
 
 void keyUp(Key k) {
@@ -79,7 +79,7 @@ void keyUp(Key k) {
         kbd().repeating = false;
         kbd().nextRepeatAt = UINT64_MAX;
     }
-    clk.nextEventAt = std::min(clk.nextEventAt, kbd().nextByteAt);
+    refreshNextEvent();
 }
 
 bool keyboardIdle() { return kbd().pending.empty() && kbd().held.empty() && !pic.irq1Requested; }
@@ -126,6 +126,7 @@ void picWrite(uint16_t port, uint8_t value) {
         // Non-specific or specific EOI for IRQ 1: the only level in service here.
         pic.irq1InService = false;
     }
+    refreshNextEvent();  // a byte held back may be due now
 }
 
 uint8_t picRead(uint16_t port) {

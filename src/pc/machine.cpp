@@ -46,9 +46,9 @@ uint64_t retraceEndTime(uint64_t k) {
 }
 uint64_t tickTime(uint64_t n) { return uint64_t(double(n) * 1e9 / kTickHz); }
 
-void refreshNextEvent() { clk.nextEventAt = nextEventTime(); }
-
 }  // namespace
+
+void refreshNextEvent() { clk.nextEventAt = nextEventTime(); }
 
 uint64_t nextEventTime() {
     uint64_t t = std::min(retraceStartTime(ev.retracesBegun + 1), retraceEndTime(ev.retracesEnded + 1));
@@ -56,7 +56,7 @@ uint64_t nextEventTime() {
     return std::min(t, keyboardNextEvent());
 }
 
-void interruptPoint() {
+void deliverDueEvents() {
     if (ev.inPoint) return;  // a handler or hook doing I/O of its own
     ev.inPoint = true;
     struct Leave {
@@ -192,7 +192,6 @@ uint8_t lastStatusValue = 0;
 
 void busCycle() {
     clk.now += kPortCostNs;
-    clk.accessesSincePoint = 0;
     interruptPoint();
 }
 
@@ -254,7 +253,6 @@ void pollPoint() {
         pollRun = 0;
         skipTo(nextEventTime());
     } else {
-        clk.accessesSincePoint = 0;
         interruptPoint();
     }
     lastPollEnd = clk.now;
