@@ -59,7 +59,7 @@ bool parsePngAt(const std::string& spec, std::pair<uint64_t, std::string>& out) 
 }  // namespace
 
 int parseCommandLine(int argc, char** argv, CommandLine& out) {
-    CLI::App app{"vgademo: the VGA demonstration on an emulated PC, in a window or headless."};
+    CLI::App app{"vgademo: the VGA demonstration on an emulated PC, in a window or headless.", "vgademo"};
     app.set_help_flag("-h,--help", "Show this help and exit");
     app.footer(footer());
     RunOptions& run = out.run;
@@ -67,7 +67,7 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     std::vector<std::string> pngAt;
     int64_t frames = 0;
 
-    app.add_option("--scene", run.scene, "Scene to run (see below)")->capture_default_str();
+    app.add_option("--scene", run.scene, "Scene to run (see below)")->type_name("NAME")->capture_default_str();
     app.add_flag("--headless", out.headless, "No window; also chosen when no display can be opened");
     auto* keys = app.add_option("--keys", out.keysFile, "Key script to replay")->type_name("FILE");
     auto* inlineKeys =

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Regenerates the pictures in docs/ from headless runs of vgademo (after the
+# scenes or the demo assets change). Usage: scripts/docs-images.sh [build dir]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+vgademo="${1:-$root/build}/vgademo"
+mkdir -p "$root/docs"
+# Five tiles right, then two down: 140 frames, two seconds.
+"$vgademo" --headless --scene rolscr --keys-inline "10 right down; 85 right up; 85 down down; 135 down up" \
+    --frames 140 --gif "$root/docs/rolscr.gif" --png-at "140:$root/docs/rolscr.png"
+"$vgademo" --headless --scene pattern --frames 100 --png-at "100:$root/docs/pattern.png"
