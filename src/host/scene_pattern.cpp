@@ -25,16 +25,19 @@ constexpr int kMaxX = kPictureWidth - 320;
 constexpr int kMaxY = kPictureHeight - kViewHeight;
 constexpr int kSplitLine = 2 * kViewHeight - 1;  // scan line after which the bar begins (rows are doubled)
 
-// BIOS video mode set (int 0x10, AH = 0).
+// BIOS video mode set (int 0x10, AH = 0): the mode's standard registers and
+// palette, video memory cleared.
 void setMode(uint8_t mode) {
     dos::REGS r{};
     r.x.ax = mode;
     dos::int86(0x10, &r, &r);
 }
 
+// Selects the planes that CPU writes reach; leaves the sequencer index at 2.
 void setMapMask(uint8_t planes) { outport(0x3C4, uint16_t(planes << 8 | 0x02)); }
 
-// Reads a CRT controller register, changes bits and writes it back.
+// Reads a CRT controller register, clears then sets bits and writes it
+// back; leaves the CRTC index at that register.
 void crtcModify(uint8_t index, uint8_t clear, uint8_t set) {
     outportb(0x3D4, index);
     uint8_t v = inportb(0x3D5);
@@ -73,6 +76,9 @@ uint8_t patternColour(int x, int y) {
     return uint8_t(32 + 24 * band + hue);
 }
 
+// Draws the whole 640 x 380 picture below the bar's rows, plane by plane
+// (one Map Mask change per plane rather than per pixel). Leaves the Map
+// Mask at all planes.
 void drawPicture() {
     for (int plane = 0; plane < 4; ++plane) {
         setMapMask(uint8_t(1 << plane));
@@ -83,13 +89,15 @@ void drawPicture() {
     setMapMask(0x0F);
 }
 
-// Fills a rectangle of the status bar (byte columns, all four planes).
+// Fills a rectangle of the status bar: byte columns byteX.. (four pixels
+// each, all planes, so the Map Mask must be 0x0F), rows y0..; no clipping.
 void barFill(int byteX, int y0, int bytes, int rows, uint8_t colour) {
     for (int y = y0; y < y0 + rows; ++y)
         dos::repStosb(dos::MK_FP(kVideoSeg, uint16_t(y * kRowBytes + byteX)), colour, uint16_t(bytes));
 }
 
-// The bar: two tracks, the upper one marking the view's x, the lower its y.
+// The bar: two tracks, the upper one marking the view's x (0..kMaxX), the
+// lower its y (0..kMaxY). Expects the Map Mask at all planes.
 void drawBar(int x, int y) {
     barFill(0, 0, 80, kBarRows, 1);
     barFill(2, 4, 76, 4, 8);
@@ -98,6 +106,7 @@ void drawBar(int x, int y) {
     barFill(2 + y * 72 / kMaxY, 11, 4, 6, 10);
 }
 
+// Returns at the start of a vertical retrace (first waits out one in progress).
 void waitRetraceStart() {
     while (inportb(0x3DA) & 0x08) {
     }
@@ -105,6 +114,9 @@ void waitRetraceStart() {
     }
 }
 
+// Shows the picture from pixel (x, y): the start address takes x / 4 bytes,
+// pixel panning the rest. Called in the retrace, so both apply to the same
+// frame. Leaves the attribute controller's flip-flop in its index state.
 void showView(int x, int y) {
     uint16_t start = uint16_t(kPictureStart + y * kRowBytes + x / 4);
     outport(0x3D4, uint16_t((start & 0xFF00) | 0x0C));
