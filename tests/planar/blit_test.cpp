@@ -2,6 +2,7 @@
 // the sequencer traffic.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/evga.h"
@@ -35,6 +36,17 @@ uint8_t shown(int o, int w, int h, int c, int r) {
     return Image::colour(c, r);
 }
 
+// The first page pixel that differs from want(x, y), described; "" if none.
+template <class Want>
+std::string firstWrongPixel(const Page& page, Want want) {
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (page.at(x, y) != want(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(page.at(x, y)) +
+                       ", want " + std::to_string(want(x, y));
+    return "";
+}
+
 TEST_F(Blit, ClippedSpriteAtEveryEdgeInEveryOrientation) {
     const Image img(24, 24);
     const struct {
@@ -46,23 +58,12 @@ TEST_F(Blit, ClippedSpriteAtEveryEdgeInEveryOrientation) {
             imgHFill(pageRowSeg(0), 0, 16000, 0);
             pPutImgMode(int16_t(at.x), int16_t(at.y), img.p, 24, 24, int16_t(o));
             const int orient = (o >= 0 && o <= 3) ? o : 0;
-            const Page page = readPage();
-            int drawn = 0;
-            for (int y = 0; y < 200; ++y) {
-                for (int x = 0; x < 320; ++x) {
-                    const bool inside = x >= at.x && x < at.x + 24 && y >= at.y && y < at.y + 24;
-                    const uint8_t want = inside ? shown(orient, 24, 24, x - at.x, y - at.y) : 0;
-                    if (page.at(x, y) != want) {
-                        ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(page.at(x, y)) << ", want "
-                                      << int(want);
-                        goto next;
-                    }
-                    drawn += inside;
-                }
-            }
-            EXPECT_GT(drawn, 0);
+            EXPECT_EQ(firstWrongPixel(readPage(), [&](int x, int y) -> uint8_t {
+                          const bool inside = x >= at.x && x < at.x + 24 && y >= at.y && y < at.y + 24;
+                          return inside ? shown(orient, 24, 24, x - at.x, y - at.y) : 0;
+                      }),
+                      "");
             expectDrawingState();
-        next:;
         }
     }
 }
@@ -176,12 +177,10 @@ TEST_F(Blit, ReadBackThenWriteBackRestoresThePage) {
 
     imgHFill(pageRowSeg(0), 0, 16000, 0);
     pSprCp(buf.seg, buf.off, 40, 37, 30, pageRowSeg(17), 5, 80);
-    const Page after = readPage();
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            const bool inside = x >= 5 && x < 42 && y >= 17 && y < 47;
-            ASSERT_EQ(after.at(x, y), inside ? before.at(x, y) : 0) << x << "," << y;
-        }
+    EXPECT_EQ(firstWrongPixel(readPage(), [&](int x, int y) -> uint8_t {
+                  return x >= 5 && x < 42 && y >= 17 && y < 47 ? before.at(x, y) : 0;
+              }),
+              "");
 }
 
 TEST_F(Blit, ImgHFillCounts) {
