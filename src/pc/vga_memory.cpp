@@ -126,12 +126,12 @@ void copyLatched(uint16_t dst, uint16_t src, uint32_t count, uint32_t enable) {
     while (count) {
         uint32_t n = std::min({count, kPlaneSize - dst, kPlaneSize - src});
         uint32_t gap = dst > src ? uint32_t(dst - src) : uint32_t(src - dst);
-        uint32_t chunk = gap == 0 ? n : std::min(n, gap);
-        for (uint32_t done = 0; done < n; done += chunk) {
+        uint32_t chunk = std::min(n, gap);
+        // gap 0: every address onto itself, which changes nothing.
+        for (uint32_t done = 0; gap && done < n; done += chunk) {
             uint32_t m = std::min(chunk, n - done);
             uint8_t* d = memory.bytes + (uint32_t(dst) + done) * 4;
             const uint8_t* s = memory.bytes + (uint32_t(src) + done) * 4;
-            if (gap == 0) break;  // every address onto itself: nothing changes
             if (enable == ~0u) {
                 std::memcpy(d, s, m * 4);
             } else {
@@ -194,14 +194,15 @@ void copy(uint16_t dst, uint16_t src, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) writeOne(uint16_t(dst + i), readOne(uint16_t(src + i)));
 }
 
-// The general per-byte forms of fill and copy, the definition the fast
-// paths are tested against.
+// The definition the fast paths are tested against: byte by byte, every
+// write through the full write-mode pipeline (not the shortcuts that
+// write() takes for the plain and latched states, so those are checked too).
 void fillReference(uint16_t off, uint8_t value, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) write(uint16_t(off + i), value);
+    for (uint32_t i = 0; i < count; ++i) writeGeneral(uint16_t(off + i), value);
 }
 
 void copyReference(uint16_t dst, uint16_t src, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) write(uint16_t(dst + i), read(uint16_t(src + i)));
+    for (uint32_t i = 0; i < count; ++i) writeGeneral(uint16_t(dst + i), readOne(uint16_t(src + i)));
 }
 
 uint8_t planeByte(int plane, uint16_t off) { return memory.bytes[uint32_t(off) * 4 + (plane & 3)]; }

@@ -38,7 +38,7 @@ struct ModeTable {
 
 // --- Mode 0x13: 320 x 200, 256 colours, chain-4 -------------------------------
 
-const RegValue kMode13Seq[] = {
+constexpr RegValue kMode13Seq[] = {
     {0x00, 0x03},  // Reset: both halves running
     {0x01, 0x01},  // Clocking Mode: 8-dot characters
     {0x02, 0x0F},  // Map Mask: all four planes
@@ -46,7 +46,7 @@ const RegValue kMode13Seq[] = {
     {0x04, 0x0E},  // Memory Mode: chain-4, odd/even off, 256 KiB
 };
 
-const RegValue kMode13Crtc[] = {
+constexpr RegValue kMode13Crtc[] = {
     {0x00, 0x5F},  // Horizontal Total
     {0x01, 0x4F},  // Horizontal Display End: 80 character clocks
     {0x02, 0x50},  // Start Horizontal Blanking
@@ -74,7 +74,7 @@ const RegValue kMode13Crtc[] = {
     {0x18, 0xFF},  // Line Compare: 1023, no split
 };
 
-const RegValue kMode13Gc[] = {
+constexpr RegValue kMode13Gc[] = {
     {0x00, 0x00},  // Set/Reset
     {0x01, 0x00},  // Enable Set/Reset
     {0x02, 0x00},  // Color Compare
@@ -86,7 +86,7 @@ const RegValue kMode13Gc[] = {
     {0x08, 0xFF},  // Bit Mask
 };
 
-const RegValue kMode13Attr[] = {
+constexpr RegValue kMode13Attr[] = {
     {0x00, 0x00}, {0x01, 0x01}, {0x02, 0x02}, {0x03, 0x03},  // Palette: identity
     {0x04, 0x04}, {0x05, 0x05}, {0x06, 0x06}, {0x07, 0x07},  //
     {0x08, 0x08}, {0x09, 0x09}, {0x0A, 0x0A}, {0x0B, 0x0B},  //
@@ -100,7 +100,7 @@ const RegValue kMode13Attr[] = {
 
 // --- Mode 0x03: 80 x 25 text, 16 colours, odd/even -------------------------------
 
-const RegValue kMode03Seq[] = {
+constexpr RegValue kMode03Seq[] = {
     {0x00, 0x03},  // Reset
     {0x01, 0x00},  // Clocking Mode: 9-dot characters
     {0x02, 0x03},  // Map Mask: planes 0 and 1 (characters and attributes)
@@ -108,7 +108,7 @@ const RegValue kMode03Seq[] = {
     {0x04, 0x02},  // Memory Mode: odd/even, 256 KiB
 };
 
-const RegValue kMode03Crtc[] = {
+constexpr RegValue kMode03Crtc[] = {
     {0x00, 0x5F},  // Horizontal Total
     {0x01, 0x4F},  // Horizontal Display End: 80 characters
     {0x02, 0x50},  // Start Horizontal Blanking
@@ -136,7 +136,7 @@ const RegValue kMode03Crtc[] = {
     {0x18, 0xFF},  // Line Compare
 };
 
-const RegValue kMode03Gc[] = {
+constexpr RegValue kMode03Gc[] = {
     {0x00, 0x00},  // Set/Reset
     {0x01, 0x00},  // Enable Set/Reset
     {0x02, 0x00},  // Color Compare
@@ -148,7 +148,7 @@ const RegValue kMode03Gc[] = {
     {0x08, 0xFF},  // Bit Mask
 };
 
-const RegValue kMode03Attr[] = {
+constexpr RegValue kMode03Attr[] = {
     {0x00, 0x00}, {0x01, 0x01}, {0x02, 0x02}, {0x03, 0x03},  // Palette: the 16 text colours
     {0x04, 0x04}, {0x05, 0x05}, {0x06, 0x14}, {0x07, 0x07},  // (6 is brown, DAC entry 0x14)
     {0x08, 0x38}, {0x09, 0x39}, {0x0A, 0x3A}, {0x0B, 0x3B},  // bright colours in 0x38-0x3F
@@ -168,25 +168,25 @@ constexpr ModeTable table(uint8_t misc, const RegValue (&seq)[S], const RegValue
 
 // Misc output 0x63: colour I/O addresses, RAM enabled, 25 MHz clock, 400-line
 // sync polarity; 0x67 the same with the 28 MHz clock of the 9-dot text mode.
-const ModeTable kMode13 = table(0x63, kMode13Seq, kMode13Crtc, kMode13Gc, kMode13Attr);
-const ModeTable kMode03 = table(0x67, kMode03Seq, kMode03Crtc, kMode03Gc, kMode03Attr);
+constexpr ModeTable kMode13 = table(0x63, kMode13Seq, kMode13Crtc, kMode13Gc, kMode13Attr);
+constexpr ModeTable kMode03 = table(0x67, kMode03Seq, kMode03Crtc, kMode03Gc, kMode03Attr);
 
 // --- Default DAC palettes ------------------------------------------------------
 
 // The 16 EGA colours (the mode 0x13 palette's first 16 entries).
-const uint8_t kEgaColors[16][3] = {
+constexpr uint8_t kEgaColors[16][3] = {
     {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   {42, 0, 0},   {42, 0, 42},
     {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63},  {21, 63, 21}, {21, 63, 63},
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
 
 // Entries 16-31: a grey ramp.
-const uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+constexpr uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
 
 // Entries 32-247: nine rings of 24 hues (blue, magenta, red, yellow, green,
 // cyan and back), for three intensities each at three saturations. A ring
 // is built from five component levels, lowest to highest.
-const uint8_t kRingLevels[9][5] = {
+constexpr uint8_t kRingLevels[9][5] = {
     {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},  // high intensity
     {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},  // medium
     {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},  // low
