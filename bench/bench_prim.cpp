@@ -123,6 +123,37 @@ int trianglePixels(const int* v) {
 
 int outlinePixels(int w, int h) { return (w <= 2 || h <= 2) ? w * h : 2 * w + 2 * h - 4; }
 
+// Nominal pixels of one item (section 4 of the workloads).
+double itemNominal(Op op, const Item& it) {
+    const int* v = it.v;
+    switch (op) {
+        case Op::PixelPut:
+        case Op::PixelGet:
+            return 1;
+        case Op::HLine:
+            return v[2] - v[0] + 1;
+        case Op::VLine:
+            return 200;
+        case Op::RectFill:
+            return double(v[2] - v[0] + 1) * (v[3] - v[1] + 1);
+        case Op::RectOutline:
+            return outlinePixels(v[2] - v[0] + 1, v[3] - v[1] + 1);
+        case Op::Line:
+        case Op::LineClipped:
+            return linePixels(v[0], v[1], v[2], v[3]);
+        case Op::Circle:
+        case Op::CircleClipped:
+            return circlePixels(v[0], v[1], v[2]);
+        case Op::Disc:
+        case Op::DiscClipped:
+            return discPixels(v[0], v[1], v[2]);
+        case Op::Triangle:
+        case Op::TriangleClipped:
+            return trianglePixels(v);
+    }
+    return 0;
+}
+
 Workload makeWorkload(const std::string& id) {
     Workload w;
     auto gen = [&](uint32_t seed, int n, auto item) {
@@ -136,7 +167,6 @@ Workload makeWorkload(const std::string& id) {
             it.v[0] = r.range(0, 319), it.v[1] = r.range(0, 199), it.c = r.range(1, 255);
             return it;
         });
-        w.nominal = double(w.items.size());
     } else if (id.rfind("hline_", 0) == 0) {
         const int len = std::atoi(id.c_str() + 6);
         w.op = Op::HLine;
@@ -147,7 +177,6 @@ Workload makeWorkload(const std::string& id) {
             it.c = r.range(1, 255);
             return it;
         });
-        w.nominal = double(w.items.size()) * len;
     } else if (id == "vline_200") {
         w.op = Op::VLine;
         gen(1005, 1024, [](workloads::Rng& r) {
@@ -155,7 +184,6 @@ Workload makeWorkload(const std::string& id) {
             it.v[0] = r.range(0, 319), it.c = r.range(1, 255);
             return it;
         });
-        w.nominal = 1024.0 * 200;
     } else if (id == "rectfill_100x50") {
         w.op = Op::RectFill;
         gen(1006, 1024, [](workloads::Rng& r) {
@@ -165,11 +193,9 @@ Workload makeWorkload(const std::string& id) {
             it.c = r.range(1, 255);
             return it;
         });
-        w.nominal = 1024.0 * 5000;
     } else if (id == "rectfill_320x200") {
         w.op = Op::RectFill;
         gen(1007, 16, [](workloads::Rng& r) { return Item{{0, 0, 319, 199, 0, 0}, r.range(1, 255)}; });
-        w.nominal = 16.0 * 64000;
     } else if (id == "rect_outline") {
         w.op = Op::RectOutline;
         gen(1008, 1024, [](workloads::Rng& r) {
@@ -177,8 +203,6 @@ Workload makeWorkload(const std::string& id) {
             return Item{{std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), 0, 0},
                         r.range(1, 255)};
         });
-        for (const Item& it : w.items)
-            w.nominal += outlinePixels(it.v[2] - it.v[0] + 1, it.v[3] - it.v[1] + 1);
     } else if (id == "line_onscreen" || id == "line_clipped") {
         const bool clipped = id == "line_clipped";
         w.op = clipped ? Op::LineClipped : Op::Line;
@@ -190,7 +214,6 @@ Workload makeWorkload(const std::string& id) {
             it.c = r.range(1, 255);
             return it;
         });
-        for (const Item& it : w.items) w.nominal += linePixels(it.v[0], it.v[1], it.v[2], it.v[3]);
     } else if (id == "circle_onscreen" || id == "disc_onscreen") {
         w.op = id == "circle_onscreen" ? Op::Circle : Op::Disc;
         gen(1011, 1000, [](workloads::Rng& r) {
@@ -224,12 +247,8 @@ Workload makeWorkload(const std::string& id) {
             it.c = r.range(1, 255);
             return it;
         });
-        for (const Item& it : w.items) w.nominal += trianglePixels(it.v);
     }
-    if (w.op == Op::Circle || w.op == Op::CircleClipped)
-        for (const Item& it : w.items) w.nominal += circlePixels(it.v[0], it.v[1], it.v[2]);
-    if (w.op == Op::Disc || w.op == Op::DiscClipped)
-        for (const Item& it : w.items) w.nominal += discPixels(it.v[0], it.v[1], it.v[2]);
+    for (const Item& it : w.items) w.nominal += itemNominal(w.op, it);
     return w;
 }
 
@@ -239,6 +258,23 @@ const Workload& workload(const std::string& id) {
         if (name == id) return w;
     cache.emplace_back(id, makeWorkload(id));
     return cache.back().second;
+}
+
+// The pixels a library really covers, for the first items each drawn alone
+// on a clear screen, as a share of their nominal pixels (1 when it draws
+// exactly as many as the nominal shape has). Leaves the screen clear.
+template <class Clear, class Draw, class Count>
+double coverage(const Workload& w, Clear clear, Draw draw, Count count) {
+    if (w.op == Op::PixelGet) return 1;
+    double real = 0, nominal = 0;
+    for (size_t i = 0; i < w.items.size() && i < 48; ++i) {
+        clear();
+        draw(w.items[i]);
+        real += count();
+        nominal += itemNominal(w.op, w.items[i]);
+    }
+    clear();
+    return nominal > 0 ? real / nominal : 0;
 }
 
 void perPixel(benchmark::State& state, const Workload& w) {
@@ -252,61 +288,55 @@ void perPixel(benchmark::State& state, const Workload& w) {
 int16_t s16(int v) { return int16_t(v); }
 uint16_t u16(int v) { return uint16_t(v); }
 
+// Draws one item; returns the pixel read by pixel_get (else 0).
+uint32_t drawKit(Op op, const Item& it) {
+    const int* v = it.v;
+    const uint16_t c = u16(it.c);
+    uint32_t sum = 0;
+    // clang-format off
+    switch (op) {
+        case Op::PixelPut: pBytePut(_PSE[size_t(v[1])], u16(v[0]), c); break;
+        case Op::PixelGet: sum = pByteGet(_PSE[size_t(v[1])], u16(v[0])); break;
+        case Op::HLine: pImgHFill(_PSE[size_t(v[1])], u16(v[0]), u16(v[2]), c); break;
+        case Op::VLine: pImgVFill(_PSE[0], u16(v[0]), 80, 200, c); break;
+        case Op::RectFill: pImgFill(_PSE[size_t(v[1])], u16(v[0]), 80, u16(v[2]), u16(v[3] - v[1] + 1), c); break;
+        case Op::RectOutline: pBox2(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c); break;
+        case Op::Line: pLine(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c); break;
+        case Op::LineClipped: pCLine(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c); break;
+        case Op::Circle: pCircle(s16(v[0]), s16(v[1]), s16(v[2]), c); break;
+        case Op::CircleClipped: pCCircle(s16(v[0]), s16(v[1]), s16(v[2]), c); break;
+        case Op::Disc: pFCircle(s16(v[0]), s16(v[1]), s16(v[2]), c); break;
+        case Op::DiscClipped: pCFCircle(s16(v[0]), s16(v[1]), s16(v[2]), c); break;
+        case Op::Triangle:
+        case Op::TriangleClipped:
+            pCTriFill(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), s16(v[4]), s16(v[5]), c, c);
+            break;
+    }
+    // clang-format on
+    return sum;
+}
+
 uint32_t drawKit(const Workload& w) {
     uint32_t sum = 0;
-    for (const Item& it : w.items) {
-        const int* v = it.v;
-        const uint16_t c = u16(it.c);
-        switch (w.op) {
-            case Op::PixelPut:
-                pBytePut(_PSE[size_t(v[1])], u16(v[0]), c);
-                break;
-            case Op::PixelGet:
-                sum += pByteGet(_PSE[size_t(v[1])], u16(v[0]));
-                break;
-            case Op::HLine:
-                pImgHFill(_PSE[size_t(v[1])], u16(v[0]), u16(v[2]), c);
-                break;
-            case Op::VLine:
-                pImgVFill(_PSE[0], u16(v[0]), 80, 200, c);
-                break;
-            case Op::RectFill:
-                pImgFill(_PSE[size_t(v[1])], u16(v[0]), 80, u16(v[2]), u16(v[3] - v[1] + 1), c);
-                break;
-            case Op::RectOutline:
-                pBox2(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c);
-                break;
-            case Op::Line:
-                pLine(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c);
-                break;
-            case Op::LineClipped:
-                pCLine(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), c);
-                break;
-            case Op::Circle:
-                pCircle(s16(v[0]), s16(v[1]), s16(v[2]), c);
-                break;
-            case Op::CircleClipped:
-                pCCircle(s16(v[0]), s16(v[1]), s16(v[2]), c);
-                break;
-            case Op::Disc:
-                pFCircle(s16(v[0]), s16(v[1]), s16(v[2]), c);
-                break;
-            case Op::DiscClipped:
-                pCFCircle(s16(v[0]), s16(v[1]), s16(v[2]), c);
-                break;
-            case Op::Triangle:
-            case Op::TriangleClipped:
-                pCTriFill(s16(v[0]), s16(v[1]), s16(v[2]), s16(v[3]), s16(v[4]), s16(v[5]), c, c);
-                break;
-        }
-    }
+    for (const Item& it : w.items) sum += drawKit(w.op, it);
     return sum;
+}
+
+void clearKitScreen() { pImgFill(_PSE[0], 0, 80, 319, 200, 0); }
+
+int kitLitPixels() {
+    int n = 0;
+    for (int plane = 0; plane < 4; ++plane)
+        for (uint16_t off = 0; off < 16000; ++off) n += pc::vga::planeByte(plane, off) != 0;
+    return n;
 }
 
 void BM_kit(benchmark::State& state, const char* id) {
     const Workload& w = workload(id);
     pc::reset();
     vga320Mode();  // clears video memory: the screen starts at 0
+    const double covered = coverage(
+        w, clearKitScreen, [&](const Item& it) { drawKit(w.op, it); }, kitLitPixels);
     if (w.op == Op::PixelGet)
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x)
@@ -314,40 +344,51 @@ void BM_kit(benchmark::State& state, const char* id) {
     const uint64_t start = pc::now();
     for (auto _ : state) benchmark::DoNotOptimize(drawKit(w));
     perPixel(state, w);
+    state.counters["coverage"] = covered;
     state.counters["vga_ns_per_pixel"] = double(pc::now() - start) / (double(state.iterations()) * w.nominal);
 }
 
 // --- SDL2 surfaces -----------------------------------------------------------------
 
+void drawSdl(SDL_Surface* s, Op op, const Item& it) {
+    const int* v = it.v;
+    const Uint32 c = Uint32(it.c);
+    if (op == Op::HLine) {
+        SDL_Rect r{v[0], v[1], v[2] - v[0] + 1, 1};
+        SDL_FillRect(s, &r, c);
+    } else if (op == Op::VLine) {
+        SDL_Rect r{v[0], 0, 1, 200};
+        SDL_FillRect(s, &r, c);
+    } else if (op == Op::RectFill) {
+        SDL_Rect r{v[0], v[1], v[2] - v[0] + 1, v[3] - v[1] + 1};
+        SDL_FillRect(s, &r, c);
+    } else {  // outline: the four sides as rectangles
+        const int wd = v[2] - v[0] + 1, ht = v[3] - v[1] + 1;
+        SDL_Rect r[4] = {{v[0], v[1], wd, 1}, {v[0], v[3], wd, 1}, {v[0], v[1], 1, ht}, {v[2], v[1], 1, ht}};
+        SDL_FillRects(s, r, 4, c);
+    }
+}
+
 void BM_sdl2(benchmark::State& state, const char* id) {
     const Workload& w = workload(id);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 320, 200, 8, SDL_PIXELFORMAT_INDEX8);
     if (!s) return state.SkipWithError("SDL_CreateRGBSurfaceWithFormat failed");
-    SDL_FillRect(s, nullptr, 0);
+    const double covered = coverage(
+        w, [&] { SDL_FillRect(s, nullptr, 0); }, [&](const Item& it) { drawSdl(s, w.op, it); },
+        [&] {
+            int n = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x)
+                    n += static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x] != 0;
+            return n;
+        });
     for (auto _ : state) {
-        for (const Item& it : w.items) {
-            const int* v = it.v;
-            const Uint32 c = Uint32(it.c);
-            if (w.op == Op::HLine) {
-                SDL_Rect r{v[0], v[1], v[2] - v[0] + 1, 1};
-                SDL_FillRect(s, &r, c);
-            } else if (w.op == Op::VLine) {
-                SDL_Rect r{v[0], 0, 1, 200};
-                SDL_FillRect(s, &r, c);
-            } else if (w.op == Op::RectFill) {
-                SDL_Rect r{v[0], v[1], v[2] - v[0] + 1, v[3] - v[1] + 1};
-                SDL_FillRect(s, &r, c);
-            } else {  // outline: the four sides as rectangles
-                const int wd = v[2] - v[0] + 1, ht = v[3] - v[1] + 1;
-                SDL_Rect r[4] = {
-                    {v[0], v[1], wd, 1}, {v[0], v[3], wd, 1}, {v[0], v[1], 1, ht}, {v[2], v[1], 1, ht}};
-                SDL_FillRects(s, r, 4, c);
-            }
-        }
+        for (const Item& it : w.items) drawSdl(s, w.op, it);
         benchmark::DoNotOptimize(s->pixels);
         benchmark::ClobberMemory();
     }
     perPixel(state, w);
+    state.counters["coverage"] = covered;
     SDL_FreeSurface(s);
 }
 
@@ -359,61 +400,56 @@ bool allegroReady() {
     return ready;
 }
 
+// Draws one item; returns the pixel read by pixel_get (else 0). Allegro's
+// primitives clip to the bitmap themselves.
+int drawAllegro(BITMAP* b, Op op, const Item& it) {
+    const int* v = it.v;
+    const int c = it.c;
+    // clang-format off
+    switch (op) {
+        case Op::PixelPut: putpixel(b, v[0], v[1], c); break;
+        case Op::PixelGet: return getpixel(b, v[0], v[1]);
+        case Op::HLine: hline(b, v[0], v[1], v[2], c); break;
+        case Op::VLine: vline(b, v[0], 0, 199, c); break;
+        case Op::RectFill: rectfill(b, v[0], v[1], v[2], v[3], c); break;
+        case Op::RectOutline: rect(b, v[0], v[1], v[2], v[3], c); break;
+        case Op::Line:
+        case Op::LineClipped: line(b, v[0], v[1], v[2], v[3], c); break;
+        case Op::Circle:
+        case Op::CircleClipped: circle(b, v[0], v[1], v[2], c); break;
+        case Op::Disc:
+        case Op::DiscClipped: circlefill(b, v[0], v[1], v[2], c); break;
+        case Op::Triangle:
+        case Op::TriangleClipped: triangle(b, v[0], v[1], v[2], v[3], v[4], v[5], c); break;
+    }
+    // clang-format on
+    return 0;
+}
+
 void BM_allegro4(benchmark::State& state, const char* id) {
     const Workload& w = workload(id);
     if (!allegroReady()) return state.SkipWithError("install_allegro failed");
     BITMAP* b = create_bitmap_ex(8, 320, 200);
     if (!b) return state.SkipWithError("create_bitmap_ex failed");
-    clear_to_color(b, 0);
+    const double covered = coverage(
+        w, [&] { clear_to_color(b, 0); }, [&](const Item& it) { drawAllegro(b, w.op, it); },
+        [&] {
+            int n = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x) n += b->line[y][x] != 0;
+            return n;
+        });
     if (w.op == Op::PixelGet)
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) b->line[y][x] = uint8_t((x * 7 + y * 13) & 255);
     for (auto _ : state) {
         int sum = 0;
-        for (const Item& it : w.items) {
-            const int* v = it.v;
-            const int c = it.c;
-            switch (w.op) {
-                case Op::PixelPut:
-                    putpixel(b, v[0], v[1], c);
-                    break;
-                case Op::PixelGet:
-                    sum += getpixel(b, v[0], v[1]);
-                    break;
-                case Op::HLine:
-                    hline(b, v[0], v[1], v[2], c);
-                    break;
-                case Op::VLine:
-                    vline(b, v[0], 0, 199, c);
-                    break;
-                case Op::RectFill:
-                    rectfill(b, v[0], v[1], v[2], v[3], c);
-                    break;
-                case Op::RectOutline:
-                    rect(b, v[0], v[1], v[2], v[3], c);
-                    break;
-                case Op::Line:
-                case Op::LineClipped:
-                    line(b, v[0], v[1], v[2], v[3], c);
-                    break;
-                case Op::Circle:
-                case Op::CircleClipped:
-                    circle(b, v[0], v[1], v[2], c);
-                    break;
-                case Op::Disc:
-                case Op::DiscClipped:
-                    circlefill(b, v[0], v[1], v[2], c);
-                    break;
-                case Op::Triangle:
-                case Op::TriangleClipped:
-                    triangle(b, v[0], v[1], v[2], v[3], v[4], v[5], c);
-                    break;
-            }
-        }
+        for (const Item& it : w.items) sum += drawAllegro(b, w.op, it);
         benchmark::DoNotOptimize(sum);
         benchmark::ClobberMemory();
     }
     perPixel(state, w);
+    state.counters["coverage"] = covered;
     destroy_bitmap(b);
 }
 #endif
