@@ -95,9 +95,12 @@ void drawLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pa
         if ((row & 0x3FFF) + kFetches + 1 <= 0x4000) {
             // Within a quarter of the address space a>>14 is fixed: a
             // plain stride of four addresses.
-            const uint8_t* from = memory.bytes + uint32_t(uint16_t(row << 2 | row >> 14)) * 4;
+            // The stride hides the next row from the hardware prefetcher.
+            const uint32_t at = uint32_t(uint16_t(row << 2 | row >> 14)) * 4;
+            const bool prefetch = at + 2 * 16 * (kFetches + 1) <= sizeof memory.bytes;
+            const uint8_t* from = memory.bytes + at;
             for (int c = 0; c <= kFetches; ++c) {
-                __builtin_prefetch(from + 16 * c + 1280);  // the next row's, which the stride hides from the prefetcher
+                if (prefetch && (c & 3) == 0) __builtin_prefetch(from + 16 * (kFetches + c));
                 std::memcpy(fetched + 4 * c, from + 16 * c, 4);
             }
         } else {
