@@ -37,6 +37,24 @@ TEST_F(VgaPorts, IndexPortsReadBackAndDataPortsReadTheRegister) {
     EXPECT_EQ(pc::vga::in(0x3CC), 0x63);
 }
 
+TEST_F(VgaPorts, MiscOutputBit0MovesTheCrtControllerBetween3DxAnd3Bx) {
+    pc::vga::setMode(0x13);
+    pc::vga::out(0x3C2, 0x62);  // monochrome addresses
+    pc::vga::out(0x3D4, 0x13);
+    pc::vga::out(0x3D5, 0x11);
+    EXPECT_EQ(pc::vga::crtc(0x13), 0x28);  // 0x3D4/0x3D5 are silent now
+    EXPECT_EQ(pc::vga::in(0x3D5), 0xFF);
+    pc::vga::out(0x3B4, 0x13);
+    pc::vga::out(0x3B5, 0x30);
+    EXPECT_EQ(pc::vga::crtc(0x13), 0x30);
+    pc::vga::out(0x3C0, 0x33);
+    pc::vga::in(0x3BA);  // status and the flip-flop reset moved with them
+    EXPECT_FALSE(pc::vga::attrExpectsData());
+    pc::vga::out(0x3C2, 0x63);
+    EXPECT_EQ(pc::vga::in(0x3B5), 0xFF);
+    EXPECT_EQ(pc::vga::in(0x3D5), 0x30);
+}
+
 TEST_F(VgaPorts, UnknownIndexesAreHarmless) {
     pc::vga::setMode(0x13);
     pc::vga::out(0x3C4, 0x07);
