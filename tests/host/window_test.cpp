@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <regex>
 #include <thread>
 
@@ -59,6 +60,14 @@ protected:
         if (!haveTool("Xvfb") || !haveTool("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
         xvfb_ = std::make_unique<Xvfb>();
         if (xvfb_->display().empty()) GTEST_SKIP() << "Xvfb did not start";
+        // A busy machine can take a moment before the new server takes clients.
+        std::string probe = "env DISPLAY=" + xvfb_->display() + " xdotool getmouselocation >/dev/null 2>&1";
+        bool up = false;
+        for (int i = 0; i < 50 && !up; ++i) {
+            up = std::system(probe.c_str()) == 0;
+            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(up) << "cannot reach the X server on " << xvfb_->display();
     }
 
     // Starts vgademo in a window, then types: each step is an xdotool
@@ -72,7 +81,7 @@ protected:
         for (const std::string& s : steps) script += s.starts_with("sleep") ? " && " + s : " && " + xdo + s;
         // The typing runs beside vgademo; a hung vgademo is ended by timeout.
         std::thread typist([script] { std::system(script.c_str()); });
-        auto r = hosttest::runVgademo(args, dir.path(), env + " timeout 60");
+        auto r = hosttest::runVgademo(args, dir.path(), env + " timeout 30");
         typist.join();
         return r;
     }
