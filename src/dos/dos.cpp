@@ -263,7 +263,7 @@ FarPtr reserveData(size_t bytes, const void* init) {
     return FarPtr{pc::kDataSegment, uint16_t(lin - uint32_t(pc::kDataSegment) * 16)};
 }
 
-void pollPoint() { pc::pollPoint(); }
+uint8_t pollRead(FarPtr p) { return pc::pollRead(p.linear()); }
 
 }  // namespace detail
 

@@ -153,7 +153,8 @@ namespace detail {
 // Reserves bytes in the program's data segment at start-up; the machine
 // copies init (or zeros) there at every reset, as the loader did.
 FarPtr reserveData(size_t bytes, const void* init);
-void pollPoint();  // an interrupt point charged as a read of shared data
+// A read of a byte shared with an interrupt handler: an interrupt point first.
+uint8_t pollRead(FarPtr p);
 }  // namespace detail
 
 // A typed view of machine memory starting at a far pointer. Elements of two
@@ -218,10 +219,7 @@ template <size_t N>
 class SharedTable {
 public:
     SharedTable() : view_(detail::reserveData(N, nullptr)) {}
-    uint8_t operator[](size_t i) const {
-        detail::pollPoint();
-        return FarView<uint8_t>::load(view_.at(i));
-    }
+    uint8_t operator[](size_t i) const { return detail::pollRead(view_.at(i)); }
     void set(size_t i, uint8_t v) { view_[i] = v; }
     FarPtr ptr(size_t i = 0) const { return view_.at(i); }
     static constexpr size_t size() { return N; }

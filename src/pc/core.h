@@ -156,7 +156,8 @@ void deliverIrq1();
 void consoleWrite(const char* text, size_t n);
 void consoleReset();
 
-// Poll of a table shared with an interrupt (the key tables).
-void pollPoint();
+// A read of a table shared with an interrupt (the key tables): an interrupt
+// point, then the byte.
+uint8_t pollRead(uint32_t linear);
 
 }  // namespace pc

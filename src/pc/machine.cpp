@@ -189,6 +189,8 @@ void dispatchOut(uint16_t port, uint8_t value) {
 // its changes; such reads are collapsed into a jump to the next change.
 uint64_t lastStatusReadEnd = ~0ull;
 uint8_t lastStatusValue = 0;
+uint32_t statusRun = 0;  // identical status reads in a row
+constexpr uint32_t kStatusRunBeforeSkip = 8;
 
 void busCycle() {
     clk.now += kPortCostNs;
@@ -201,7 +203,11 @@ uint8_t portIn(uint16_t port) {
     bool repeatPoll = port == 0x3DA && clk.now == lastStatusReadEnd;
     busCycle();
     if (repeatPoll && vga::status(clk.now) == lastStatusValue) {
-        skipTo(std::min(vga::nextStatusChange(clk.now), nextEventTime()));
+        // The first few repeats read the register as it is, so that a lone
+        // second read right after a wait sees what the hardware would.
+        if (++statusRun >= kStatusRunBeforeSkip) skipTo(std::min(vga::nextStatusChange(clk.now), nextEventTime()));
+    } else {
+        statusRun = 0;
     }
     uint8_t v = dispatchIn(port);
     if (port == 0x3DA) {
@@ -246,7 +252,7 @@ uint64_t lastPollEnd = ~0ull;
 uint32_t pollRun = 0;
 }  // namespace
 
-void pollPoint() {
+uint8_t pollRead(uint32_t linear) {
     pollRun = clk.now == lastPollEnd ? pollRun + 1 : 0;
     clk.now += kPollCostNs;
     if (pollRun >= 64) {
@@ -256,6 +262,7 @@ void pollPoint() {
         interruptPoint();
     }
     lastPollEnd = clk.now;
+    return regionOf(linear) == Region::Ram ? ram[linear] : cpuRead(linear);
 }
 
 // The machine is in its power-on state before anything can use it.
