@@ -42,7 +42,8 @@ std::string footer() {
         "  vgademo-NNNN.gif (both in the current directory); closing the window ends the\n"
         "  run with status 0.\n"
         "\nExit status: the program's own; 2 for a bad command line, key script, data\n"
-        "  directory or output file; 3 when a headless run was stopped as above.\n";
+        "  directory or output file; 3 when a headless run was stopped as above; 1 when\n"
+        "  an output could not be written during the run.\n";
     return text;
 }
 

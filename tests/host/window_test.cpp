@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <chrono>
 #include <regex>
+#include <set>
 #include <thread>
 
+#include "host/png_writer.h"
 #include "vgademo_process.h"
 
 namespace {
@@ -94,7 +96,12 @@ TEST_F(WindowTest, PatternTakesKeysAndHostKeysStayWithTheHost) {
     auto r = session("--scene pattern", {"key Right", "sleep 0.5", "key ctrl+F5", "sleep 0.5", "key Escape"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::regex_match(r.out, std::regex("pattern: [0-9]+ frames, view at [0-9]+,[0-9]+\n"))) << r.out;
-    EXPECT_TRUE(std::filesystem::exists(dir / "vgademo-0001.png")) << r.err;
+    host::IndexedImage shot;
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "vgademo-0001.png"), shot)) << r.err;
+    EXPECT_EQ(shot.width, 320);
+    EXPECT_EQ(shot.height, 200);
+    std::set<uint8_t> colours(shot.pixels.begin(), shot.pixels.end());
+    EXPECT_GT(colours.size(), 20u) << "the pattern, not a blank screen";
     EXPECT_NE(r.err.find("saved"), std::string::npos) << r.err;
 }
 
