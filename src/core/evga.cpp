@@ -13,6 +13,14 @@ uint16_t Panx = 0;
 uint16_t Pany = 0;
 
 namespace {
+const dos::AtLoad atLoad([] {
+    scrwidth = 80;
+    Panx = 0;
+    Pany = 0;
+});
+}  // namespace
+
+namespace {
 
 // int 0x10, AH = 0: a BIOS mode set.
 void biosMode(uint8_t mode) {

@@ -9,6 +9,14 @@ dos::FarPtr ptr2;
 dos::Isr OldKeyInt = nullptr;
 
 namespace {
+const dos::AtLoad atLoad([] {
+    ptr1 = {};
+    ptr2 = {};
+    OldKeyInt = nullptr;
+});
+}  // namespace
+
+namespace {
 constexpr uint16_t KBD_DATA = 0x60;
 constexpr int KEYBOARD_VECTOR = 9;
 }  // namespace

@@ -254,6 +254,8 @@ uint32_t clock() {
 
 void exit(int status) { throw ProgramExit{status}; }
 
+AtLoad::AtLoad(void (*init)()) { pc::addLoadHook(init); }
+
 // --- Program data -------------------------------------------------------------------
 
 namespace detail {

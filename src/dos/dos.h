@@ -157,6 +157,14 @@ FarPtr reserveData(size_t bytes, const void* init);
 uint8_t pollRead(FarPtr p);
 }  // namespace detail
 
+// Runs init at start-up and again at every machine reset, as loading the
+// program afresh re-initialises its data: for module variables that live in
+// host memory (a module-level counter, a remembered vector, a pan position).
+//   static dos::AtLoad atLoad([] { scrwidth = 80; });
+struct AtLoad {
+    explicit AtLoad(void (*init)());
+};
+
 // A typed view of machine memory starting at a far pointer. Elements of two
 // bytes are stored low byte first. The index wraps within the segment.
 template <class T>

@@ -120,7 +120,8 @@ void portOutWord(uint16_t port, uint16_t value);
 // --- Program data, heap, vectors, BIOS ----------------------------------------
 
 uint32_t reserveProgramData(uint32_t bytes, const void* init);  // linear address
-void restoreProgramData();
+void restoreProgramData();  // copies the data images back and runs the load hooks
+void addLoadHook(void (*init)());  // also runs it now
 
 uint16_t heapAlloc(uint32_t bytes);  // segment, 0 when no room
 void heapFree(uint16_t seg);

@@ -25,6 +25,11 @@ struct DataSegment {
     uint32_t used = 0;
 };
 
+std::vector<void (*)()>& loadHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+
 DataSegment& dataSegment() {
     static DataSegment d;
     return d;
@@ -60,6 +65,12 @@ uint32_t reserveProgramData(uint32_t bytes, const void* init) {
 
 void restoreProgramData() {
     for (const DataBlock& b : dataSegment().blocks) place(b);
+    for (auto init : loadHooks()) init();
+}
+
+void addLoadHook(void (*init)()) {
+    loadHooks().push_back(init);
+    init();
 }
 
 uint16_t heapAlloc(uint32_t bytes) {

@@ -9,6 +9,13 @@ dos::FarPtr _PSEG;
 int16_t _XL = 0, _XR = 0, _YL = 0, _YR = 0;
 
 namespace {
+const dos::AtLoad atLoad([] {
+    _PSEG = {};
+    _XL = _XR = _YL = _YR = 0;
+});
+}  // namespace
+
+namespace {
 
 // Row y of page k begins at byte 16,000 k + 80 y of segment 0xA000, so its
 // row segment is 0xA000 + 1000 k + 5 y.

@@ -99,6 +99,12 @@ uint8_t page = 0;  // scroll page drawn last
 uint16_t grassSeg = 0, grassOff = 0;  // value-1 tile source
 uint16_t roadSeg = 0, roadOff = 0;    // road tile source
 
+const dos::AtLoad atLoad([] {
+    x = y = 0;
+    page = 0;
+    grassSeg = grassOff = roadSeg = roadOff = 0;
+});
+
 }  // namespace
 
 // Map is built from the art above at compile time, one cell per element.

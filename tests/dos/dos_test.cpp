@@ -56,6 +56,16 @@ TEST_F(Dos, ProgramDataIsRestoredByReset) {
     EXPECT_EQ(scratch.ptr().off % 16, 0);
 }
 
+int loadedCounter = 0;
+const dos::AtLoad counterAtLoad([] { loadedCounter = 42; });
+
+TEST_F(Dos, ModuleVariablesAreReinitialisedAtEveryReset) {
+    EXPECT_EQ(loadedCounter, 42);
+    loadedCounter = 1;
+    pc::reset();
+    EXPECT_EQ(loadedCounter, 42);
+}
+
 TEST_F(Dos, StringStoreAndOverlappingMoveBehaveAsTheInstructions) {
     dos::FarPtr p = scratch.ptr();
     dos::repStosb(p, 0x55, 10);
