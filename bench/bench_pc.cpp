@@ -136,7 +136,8 @@ void BM_latched_peekb_pokeb_16000(benchmark::State& state) {
     Ratio ratio(state);
     for (auto _ : state) {
         ratio.start();
-        for (uint32_t i = 0; i < 16000; ++i) dos::pokeb(kVideo, uint16_t(16000 + i), dos::peekb(kVideo, uint16_t(i)));
+        for (uint32_t i = 0; i < 16000; ++i)
+            dos::pokeb(kVideo, uint16_t(16000 + i), dos::peekb(kVideo, uint16_t(i)));
         ratio.stop();
     }
     ratio.report("x_memcpy", memcpyNs());

@@ -30,18 +30,28 @@ inline uint32_t writeData(uint8_t v) {
             data = (cpu & ~w.enableSetReset) | (w.setReset & w.enableSetReset);
             break;
         }
-        case 1: return latches;
-        case 2: data = expandPlanes(v); break;
+        case 1:
+            return latches;
+        case 2:
+            data = expandPlanes(v);
+            break;
         default:  // 3: the rotated byte ANDed with the bit mask is the mask; set/reset is the data
             mask &= 0x01010101u * rotateRight(v, w.rotate);
             data = w.setReset;
             break;
     }
     switch (w.function) {
-        case 1: data &= latches; break;
-        case 2: data |= latches; break;
-        case 3: data ^= latches; break;
-        default: break;
+        case 1:
+            data &= latches;
+            break;
+        case 2:
+            data |= latches;
+            break;
+        case 3:
+            data ^= latches;
+            break;
+        default:
+            break;
     }
     return (data & mask) | (latches & ~mask);
 }
@@ -57,9 +67,14 @@ void writeGeneral(uint16_t off, uint8_t v);
 inline void writeOne(uint16_t off, uint8_t v) {
     uint32_t data;
     switch (writePath.kind) {
-        case WriteKind::Plain: data = 0x01010101u * v; break;
-        case WriteKind::Latches: data = memory.latches; break;
-        default: return writeGeneral(off, v);
+        case WriteKind::Plain:
+            data = 0x01010101u * v;
+            break;
+        case WriteKind::Latches:
+            data = memory.latches;
+            break;
+        default:
+            return writeGeneral(off, v);
     }
     storeMasked(off & addressing.addressMask, data, writePath.enable[off & 3]);
 }

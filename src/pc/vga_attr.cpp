@@ -13,12 +13,18 @@ namespace {
 uint8_t* field(uint8_t index) {
     if (index < 0x10) return &attribute.palette[index];
     switch (index) {
-        case 0x10: return &attribute.modeControl;
-        case 0x11: return &attribute.overscan;
-        case 0x12: return &attribute.planeEnable;
-        case 0x13: return &attribute.panning;
-        case 0x14: return &attribute.colorSelect;
-        default: return nullptr;  // indexes 0x15-0x1F do not exist
+        case 0x10:
+            return &attribute.modeControl;
+        case 0x11:
+            return &attribute.overscan;
+        case 0x12:
+            return &attribute.planeEnable;
+        case 0x13:
+            return &attribute.panning;
+        case 0x14:
+            return &attribute.colorSelect;
+        default:
+            return nullptr;  // indexes 0x15-0x1F do not exist
     }
 }
 

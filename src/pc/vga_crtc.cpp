@@ -37,7 +37,9 @@ void crtcWrite(uint8_t index, uint8_t value) {
     uint8_t* f = field(index);
     if (!f) return;
     if (index <= 0x07 && (crtController.verticalRetraceEnd & kCrtcProtect)) {
-        if (index == 0x07) crtController.overflow = uint8_t((crtController.overflow & ~kOverflowLineCompare8) | (value & kOverflowLineCompare8));
+        if (index == 0x07)
+            crtController.overflow =
+                uint8_t((crtController.overflow & ~kOverflowLineCompare8) | (value & kOverflowLineCompare8));
         return;
     }
     *f = value;
@@ -49,7 +51,9 @@ void crtcLoad(uint8_t index, uint8_t value) {
     if (uint8_t* f = field(index)) *f = value;
 }
 
-uint16_t crtcStartAddress() { return uint16_t(crtController.startAddressHigh << 8 | crtController.startAddressLow); }
+uint16_t crtcStartAddress() {
+    return uint16_t(crtController.startAddressHigh << 8 | crtController.startAddressLow);
+}
 
 // The 10-bit line compare value: 0x18, Overflow bit 4, Maximum Scan Line bit 6.
 uint16_t crtcLineCompare() {
@@ -59,7 +63,8 @@ uint16_t crtcLineCompare() {
 
 // The 10-bit vertical display end: the last displayed scan line.
 uint16_t crtcVerticalDisplayEnd() {
-    return uint16_t(crtController.verticalDisplayEnd | (crtController.overflow & kOverflowDisplayEnd8 ? 0x100 : 0) |
+    return uint16_t(crtController.verticalDisplayEnd |
+                    (crtController.overflow & kOverflowDisplayEnd8 ? 0x100 : 0) |
                     (crtController.overflow & kOverflowDisplayEnd9 ? 0x200 : 0));
 }
 

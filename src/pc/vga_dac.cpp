@@ -15,9 +15,12 @@ Dac dacUnit;
 uint8_t dacPortIn(uint16_t port) {
     Dac& d = dacUnit;
     switch (port) {
-        case 0x3C6: return d.pelMask;
-        case 0x3C7: return d.lastIndexWasRead ? 0x03 : 0x00;
-        case 0x3C8: return d.writeIndex;
+        case 0x3C6:
+            return d.pelMask;
+        case 0x3C7:
+            return d.lastIndexWasRead ? 0x03 : 0x00;
+        case 0x3C8:
+            return d.writeIndex;
         case 0x3C9: {
             uint8_t v = d.rgb[d.readIndex][d.readComponent];
             if (++d.readComponent == 3) {
@@ -26,7 +29,8 @@ uint8_t dacPortIn(uint16_t port) {
             }
             return v;
         }
-        default: return 0xFF;
+        default:
+            return 0xFF;
     }
 }
 
@@ -35,7 +39,9 @@ uint8_t dacPortIn(uint16_t port) {
 void dacPortOut(uint16_t port, uint8_t value) {
     Dac& d = dacUnit;
     switch (port) {
-        case 0x3C6: d.pelMask = value; break;
+        case 0x3C6:
+            d.pelMask = value;
+            break;
         case 0x3C7:
             d.readIndex = value;
             d.readComponent = 0;
@@ -56,7 +62,8 @@ void dacPortOut(uint16_t port, uint8_t value) {
                 ++d.writeIndex;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -12,16 +12,26 @@ namespace {
 
 uint8_t* field(uint8_t index) {
     switch (index) {
-        case 0x00: return &graphics.setReset;
-        case 0x01: return &graphics.enableSetReset;
-        case 0x02: return &graphics.colorCompare;
-        case 0x03: return &graphics.dataRotate;
-        case 0x04: return &graphics.readMapSelect;
-        case 0x05: return &graphics.mode;
-        case 0x06: return &graphics.misc;
-        case 0x07: return &graphics.colorDontCare;
-        case 0x08: return &graphics.bitMask;
-        default: return nullptr;  // indexes 9-15 do not exist
+        case 0x00:
+            return &graphics.setReset;
+        case 0x01:
+            return &graphics.enableSetReset;
+        case 0x02:
+            return &graphics.colorCompare;
+        case 0x03:
+            return &graphics.dataRotate;
+        case 0x04:
+            return &graphics.readMapSelect;
+        case 0x05:
+            return &graphics.mode;
+        case 0x06:
+            return &graphics.misc;
+        case 0x07:
+            return &graphics.colorDontCare;
+        case 0x08:
+            return &graphics.bitMask;
+        default:
+            return nullptr;  // indexes 9-15 do not exist
     }
 }
 

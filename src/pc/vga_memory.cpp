@@ -57,10 +57,13 @@ void updateMemoryPaths() {
     w.enableSetReset = expandPlanes(g.enableSetReset);
     w.mapMask = expandPlanes(s.mapMask);
     for (int i = 0; i < 4; ++i) w.enable[i] = w.mapMask & a.planeSelect[i];
-    if (w.mode == 1) w.kind = WriteKind::Latches;
-    else if (w.mode == 0 && w.rotate == 0 && w.function == 0 && g.bitMask == 0xFF && (w.enableSetReset & w.mapMask) == 0)
+    if (w.mode == 1)
+        w.kind = WriteKind::Latches;
+    else if (w.mode == 0 && w.rotate == 0 && w.function == 0 && g.bitMask == 0xFF &&
+             (w.enableSetReset & w.mapMask) == 0)
         w.kind = WriteKind::Plain;
-    else w.kind = WriteKind::General;
+    else
+        w.kind = WriteKind::General;
 
     ReadPath& r = readPath;
     r.colorCompare = (g.mode & kGcReadMode1) != 0;
@@ -68,8 +71,10 @@ void updateMemoryPaths() {
     r.dontCare = expandPlanes(g.colorDontCare);
     for (int i = 0; i < 4; ++i) {
         int plane = g.readMapSelect & 3;
-        if (s.memoryMode & kSeqChain4) plane = i;
-        else if (g.mode & kGcHostOddEven) plane = (plane & 2) | (i & 1);
+        if (s.memoryMode & kSeqChain4)
+            plane = i;
+        else if (g.mode & kGcHostOddEven)
+            plane = (plane & 2) | (i & 1);
         r.planeShift[i] = uint8_t(8 * plane);
     }
 }
@@ -78,9 +83,7 @@ void writeGeneral(uint16_t off, uint8_t v) {
     storeMasked(off & addressing.addressMask, writeData(v), writePath.enable[off & 3]);
 }
 
-void clearMemory() {
-    std::memset(memory.bytes, 0, sizeof memory.bytes);
-}
+void clearMemory() { std::memset(memory.bytes, 0, sizeof memory.bytes); }
 
 namespace {
 
@@ -175,7 +178,8 @@ void fill(uint16_t off, uint8_t value, uint32_t count) {
         storeMasked(o & addressing.addressMask, data, writePath.enable[o & 3]);
     };
     for (; i < count && (uint16_t(off + i) & (group - 1)); ++i) single(i);
-    for (; count - i >= group; i += group) storeMasked(uint16_t(off + i) & addressing.addressMask, data, writePath.mapMask);
+    for (; count - i >= group; i += group)
+        storeMasked(uint16_t(off + i) & addressing.addressMask, data, writePath.mapMask);
     for (; i < count; ++i) single(i);
 }
 
@@ -206,7 +210,9 @@ void copyReference(uint16_t dst, uint16_t src, uint32_t count) {
 }
 
 uint8_t planeByte(int plane, uint16_t off) { return memory.bytes[uint32_t(off) * 4 + (plane & 3)]; }
-void setPlaneByte(int plane, uint16_t off, uint8_t value) { memory.bytes[uint32_t(off) * 4 + (plane & 3)] = value; }
+void setPlaneByte(int plane, uint16_t off, uint8_t value) {
+    memory.bytes[uint32_t(off) * 4 + (plane & 3)] = value;
+}
 uint8_t latch(int plane) { return uint8_t(memory.latches >> (8 * (plane & 3))); }
 
 }  // namespace pc::vga

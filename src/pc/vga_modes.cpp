@@ -86,17 +86,19 @@ constexpr RegValue kMode13Gc[] = {
     {0x08, 0xFF},  // Bit Mask
 };
 
+// clang-format off
 constexpr RegValue kMode13Attr[] = {
     {0x00, 0x00}, {0x01, 0x01}, {0x02, 0x02}, {0x03, 0x03},  // Palette: identity
-    {0x04, 0x04}, {0x05, 0x05}, {0x06, 0x06}, {0x07, 0x07},  //
-    {0x08, 0x08}, {0x09, 0x09}, {0x0A, 0x0A}, {0x0B, 0x0B},  //
-    {0x0C, 0x0C}, {0x0D, 0x0D}, {0x0E, 0x0E}, {0x0F, 0x0F},  //
+    {0x04, 0x04}, {0x05, 0x05}, {0x06, 0x06}, {0x07, 0x07},
+    {0x08, 0x08}, {0x09, 0x09}, {0x0A, 0x0A}, {0x0B, 0x0B},
+    {0x0C, 0x0C}, {0x0D, 0x0D}, {0x0E, 0x0E}, {0x0F, 0x0F},
     {0x10, 0x41},  // Mode Control: graphics, 8-bit colour
     {0x11, 0x00},  // Overscan Color
     {0x12, 0x0F},  // Color Plane Enable: all
     {0x13, 0x00},  // Horizontal Pel Panning
     {0x14, 0x00},  // Color Select
 };
+// clang-format on
 
 // --- Mode 0x03: 80 x 25 text, 16 colours, odd/even -------------------------------
 
@@ -148,17 +150,19 @@ constexpr RegValue kMode03Gc[] = {
     {0x08, 0xFF},  // Bit Mask
 };
 
+// clang-format off
 constexpr RegValue kMode03Attr[] = {
     {0x00, 0x00}, {0x01, 0x01}, {0x02, 0x02}, {0x03, 0x03},  // Palette: the 16 text colours
     {0x04, 0x04}, {0x05, 0x05}, {0x06, 0x14}, {0x07, 0x07},  // (6 is brown, DAC entry 0x14)
     {0x08, 0x38}, {0x09, 0x39}, {0x0A, 0x3A}, {0x0B, 0x3B},  // bright colours in 0x38-0x3F
-    {0x0C, 0x3C}, {0x0D, 0x3D}, {0x0E, 0x3E}, {0x0F, 0x3F},  //
+    {0x0C, 0x3C}, {0x0D, 0x3D}, {0x0E, 0x3E}, {0x0F, 0x3F},
     {0x10, 0x0C},  // Mode Control: text, line graphics, blink
     {0x11, 0x00},  // Overscan Color
     {0x12, 0x0F},  // Color Plane Enable
     {0x13, 0x08},  // Horizontal Pel Panning: 9-dot characters
     {0x14, 0x00},  // Color Select
 };
+// clang-format on
 
 template <int S, int C, int G, int A>
 constexpr ModeTable table(uint8_t misc, const RegValue (&seq)[S], const RegValue (&crtc)[C],
@@ -175,8 +179,8 @@ constexpr ModeTable kMode03 = table(0x67, kMode03Seq, kMode03Crtc, kMode03Gc, kM
 
 // The 16 EGA colours (the mode 0x13 palette's first 16 entries).
 constexpr uint8_t kEgaColors[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63},  {21, 63, 21}, {21, 63, 63},
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
 
@@ -187,9 +191,9 @@ constexpr uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45,
 // cyan and back), for three intensities each at three saturations. A ring
 // is built from five component levels, lowest to highest.
 constexpr uint8_t kRingLevels[9][5] = {
-    {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},  // high intensity
-    {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},  // medium
-    {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},  // low
+    {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},  // high intensity
+    {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},  // medium
+    {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},  // low
 };
 
 void loadMode13Palette() {
@@ -260,8 +264,10 @@ void setMode(uint8_t mode) {
     if (mode != 0x13) mode = 0x03;
     modeNumber = mode;
     loadTable(mode == 0x13 ? kMode13 : kMode03);
-    if (mode == 0x13) loadMode13Palette();
-    else loadMode03Palette();
+    if (mode == 0x13)
+        loadMode13Palette();
+    else
+        loadMode03Palette();
     dacUnit.pelMask = 0xFF;
     dacResetIndexes();
     if (!keepMemory) clearMemory();

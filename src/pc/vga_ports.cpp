@@ -33,9 +33,15 @@ uint16_t crtPort(uint16_t port) {
 bool ownsPort(uint16_t port) {
     if (port >= 0x3C0 && port <= 0x3CF) return true;
     switch (port) {
-        case 0x3B4: case 0x3B5: case 0x3BA:
-        case 0x3D4: case 0x3D5: case 0x3DA: return true;
-        default: return false;
+        case 0x3B4:
+        case 0x3B5:
+        case 0x3BA:
+        case 0x3D4:
+        case 0x3D5:
+        case 0x3DA:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -45,26 +51,44 @@ bool ownsPort(uint16_t port) {
 // answer nothing read 0xFF.
 uint8_t in(uint16_t port) {
     switch (port) {
-        case 0x3C0: return attribute.index;
-        case 0x3C1: return attrRead(attribute.index);
-        case 0x3C2: return 0x00;  // input status 0: no retrace interrupt pending, switch sense low
-        case 0x3C3: return 0x01;  // video subsystem enable
-        case 0x3C4: return sequencer.index;
-        case 0x3C5: return seqRead(sequencer.index);
-        case 0x3C6: case 0x3C7: case 0x3C8: case 0x3C9: return dacPortIn(port);
-        case 0x3CA: return 0x00;  // feature control
-        case 0x3CC: return miscOutput;
-        case 0x3CE: return graphics.index;
-        case 0x3CF: return gcRead(graphics.index);
-        default: break;
+        case 0x3C0:
+            return attribute.index;
+        case 0x3C1:
+            return attrRead(attribute.index);
+        case 0x3C2:
+            return 0x00;  // input status 0: no retrace interrupt pending, switch sense low
+        case 0x3C3:
+            return 0x01;  // video subsystem enable
+        case 0x3C4:
+            return sequencer.index;
+        case 0x3C5:
+            return seqRead(sequencer.index);
+        case 0x3C6:
+        case 0x3C7:
+        case 0x3C8:
+        case 0x3C9:
+            return dacPortIn(port);
+        case 0x3CA:
+            return 0x00;  // feature control
+        case 0x3CC:
+            return miscOutput;
+        case 0x3CE:
+            return graphics.index;
+        case 0x3CF:
+            return gcRead(graphics.index);
+        default:
+            break;
     }
     switch (crtPort(port)) {
-        case 0x3D4: return crtController.index;
-        case 0x3D5: return crtcRead(crtController.index);
+        case 0x3D4:
+            return crtController.index;
+        case 0x3D5:
+            return crtcRead(crtController.index);
         case 0x3DA:
             attribute.expectsData = false;
             return status(pc::now());
-        default: return 0xFF;
+        default:
+            return 0xFF;
     }
 }
 
@@ -72,19 +96,42 @@ uint8_t in(uint16_t port) {
 // of unknown register indexes, change nothing.
 void out(uint16_t port, uint8_t value) {
     switch (port) {
-        case 0x3C0: attrPortWrite(value); return;
-        case 0x3C2: miscOutput = value; return;
-        case 0x3C4: sequencer.index = value & kSeqIndexMask; return;
-        case 0x3C5: seqWrite(sequencer.index, value); return;
-        case 0x3C6: case 0x3C7: case 0x3C8: case 0x3C9: dacPortOut(port, value); return;
-        case 0x3CE: graphics.index = value & kGcIndexMask; return;
-        case 0x3CF: gcWrite(graphics.index, value); return;
-        default: break;
+        case 0x3C0:
+            attrPortWrite(value);
+            return;
+        case 0x3C2:
+            miscOutput = value;
+            return;
+        case 0x3C4:
+            sequencer.index = value & kSeqIndexMask;
+            return;
+        case 0x3C5:
+            seqWrite(sequencer.index, value);
+            return;
+        case 0x3C6:
+        case 0x3C7:
+        case 0x3C8:
+        case 0x3C9:
+            dacPortOut(port, value);
+            return;
+        case 0x3CE:
+            graphics.index = value & kGcIndexMask;
+            return;
+        case 0x3CF:
+            gcWrite(graphics.index, value);
+            return;
+        default:
+            break;
     }
     switch (crtPort(port)) {
-        case 0x3D4: crtController.index = value & kCrtcIndexMask; return;
-        case 0x3D5: crtcWrite(crtController.index, value); return;
-        default: return;  // 0x3DA written is feature control: nothing to do
+        case 0x3D4:
+            crtController.index = value & kCrtcIndexMask;
+            return;
+        case 0x3D5:
+            crtcWrite(crtController.index, value);
+            return;
+        default:
+            return;  // 0x3DA written is feature control: nothing to do
     }
 }
 
@@ -101,7 +148,8 @@ constexpr uint64_t kHblankPs = kLinePs * kDisplayedDots / kDotsPerLine;  // from
 uint8_t statusAt(uint64_t framePs) {
     uint64_t line = framePs / kLinePs;
     if (line >= uint64_t(kDisplayedLines)) {
-        bool retrace = line >= uint64_t(kRetraceFirstLine) && line < uint64_t(kRetraceFirstLine + kRetraceLines);
+        bool retrace =
+            line >= uint64_t(kRetraceFirstLine) && line < uint64_t(kRetraceFirstLine + kRetraceLines);
         return kStatusDisplayOff | (retrace ? kStatusRetrace : 0);
     }
     return framePs % kLinePs >= kHblankPs ? kStatusDisplayOff : 0;

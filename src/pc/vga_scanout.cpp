@@ -64,9 +64,15 @@ struct Scan {
 inline uint16_t memoryAddress(const Scan& s, uint16_t a, uint8_t rowScan) {
     uint16_t m;
     switch (s.mode) {
-        case AddressMode::Doubleword: m = uint16_t(a << 2 | a >> 14); break;
-        case AddressMode::Word: m = uint16_t(a << 1 | (s.wrapBit15 ? a >> 15 : (a >> 13) & 1)); break;
-        default: m = a; break;
+        case AddressMode::Doubleword:
+            m = uint16_t(a << 2 | a >> 14);
+            break;
+        case AddressMode::Word:
+            m = uint16_t(a << 1 | (s.wrapBit15 ? a >> 15 : (a >> 13) & 1));
+            break;
+        default:
+            m = a;
+            break;
     }
     if (s.scanBit0) m = uint16_t((m & ~0x2000) | (rowScan & 1) << 13);
     if (s.scanBit1) m = uint16_t((m & ~0x4000) | (rowScan & 2) << 13);
@@ -133,8 +139,9 @@ void compose(Frame& frame) {
     }
 
     const CrtController& r = crtController;
-    bool graphics256 = (graphics.misc & kGcGraphicsMode) &&
-                       (attribute.modeControl & (kAttrGraphics | kAttr8BitColor)) == (kAttrGraphics | kAttr8BitColor);
+    bool graphics256 =
+        (graphics.misc & kGcGraphicsMode) &&
+        (attribute.modeControl & (kAttrGraphics | kAttr8BitColor)) == (kAttrGraphics | kAttr8BitColor);
     if (!graphics256) {
         std::memset(px, 0, frame.pixels.size());
         return;

@@ -11,12 +11,18 @@ namespace {
 
 uint8_t* field(uint8_t index) {
     switch (index) {
-        case 0x00: return &sequencer.reset;
-        case 0x01: return &sequencer.clockingMode;
-        case 0x02: return &sequencer.mapMask;
-        case 0x03: return &sequencer.charMapSelect;
-        case 0x04: return &sequencer.memoryMode;
-        default: return nullptr;  // indexes 5-7 do not exist
+        case 0x00:
+            return &sequencer.reset;
+        case 0x01:
+            return &sequencer.clockingMode;
+        case 0x02:
+            return &sequencer.mapMask;
+        case 0x03:
+            return &sequencer.charMapSelect;
+        case 0x04:
+            return &sequencer.memoryMode;
+        default:
+            return nullptr;  // indexes 5-7 do not exist
     }
 }
 

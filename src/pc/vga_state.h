@@ -46,8 +46,8 @@ struct GraphicsController {
     uint8_t colorCompare = 0;    // Color Compare (GC index 2)
     uint8_t dataRotate = 0;      // Data Rotate (GC index 3): bits 0-2 count, bits 3-4 function
     uint8_t readMapSelect = 0;   // Read Map Select (GC index 4)
-    uint8_t mode = 0;            // Graphics Mode (GC index 5): bits 0-1 write mode, bit 3 read mode, bit 4 odd/even
-    uint8_t misc = 0;            // Miscellaneous Graphics (GC index 6): bit 0 graphics, bits 2-3 memory map
+    uint8_t mode = 0;            // Graphics Mode (GC 5): bits 0-1 write, 3 read, 4 odd/even
+    uint8_t misc = 0;            // Miscellaneous (GC 6): bit 0 graphics, 2-3 memory map
     uint8_t colorDontCare = 0;   // Color Don't Care (GC index 7)
     uint8_t bitMask = 0xFF;      // Bit Mask (GC index 8)
 };
@@ -60,36 +60,36 @@ constexpr uint8_t kGcGraphicsMode = 0x01;
 // Fields in index order; crtcField() maps an index to its field.
 struct CrtController {
     uint8_t index = 0;
-    uint8_t horizontalTotal = 0;        // 0x00
-    uint8_t horizontalDisplayEnd = 0;   // 0x01
-    uint8_t startHorizontalBlank = 0;   // 0x02
-    uint8_t endHorizontalBlank = 0;     // 0x03
-    uint8_t startHorizontalRetrace = 0; // 0x04
-    uint8_t endHorizontalRetrace = 0;   // 0x05
-    uint8_t verticalTotal = 0;          // 0x06
-    uint8_t overflow = 0;               // 0x07: bit 1 VDE bit 8, bit 4 line compare bit 8, bit 6 VDE bit 9
-    uint8_t presetRowScan = 0;          // 0x08: bits 0-4 preset row scan, bits 5-6 byte panning
-    uint8_t maximumScanLine = 0;        // 0x09: bits 0-4 max scan line, bit 6 line compare bit 9, bit 7 double scan
-    uint8_t cursorStart = 0;            // 0x0A
-    uint8_t cursorEnd = 0;              // 0x0B
-    uint8_t startAddressHigh = 0;       // 0x0C
-    uint8_t startAddressLow = 0;        // 0x0D
-    uint8_t cursorLocationHigh = 0;     // 0x0E
-    uint8_t cursorLocationLow = 0;      // 0x0F
-    uint8_t verticalRetraceStart = 0;   // 0x10
-    uint8_t verticalRetraceEnd = 0;     // 0x11: bit 7 protects indexes 0-7
-    uint8_t verticalDisplayEnd = 0;     // 0x12
-    uint8_t offset = 0;                 // 0x13: virtual row width, in units of two addresses
-    uint8_t underlineLocation = 0;      // 0x14: bit 6 doubleword addressing
-    uint8_t startVerticalBlank = 0;     // 0x15
-    uint8_t endVerticalBlank = 0;       // 0x16
-    uint8_t modeControl = 0;            // 0x17: bit 6 byte mode, bit 5 address wrap, bits 0-1 row scan substitution
-    uint8_t lineCompare = 0;            // 0x18
+    uint8_t horizontalTotal = 0;         // 0x00
+    uint8_t horizontalDisplayEnd = 0;    // 0x01
+    uint8_t startHorizontalBlank = 0;    // 0x02
+    uint8_t endHorizontalBlank = 0;      // 0x03
+    uint8_t startHorizontalRetrace = 0;  // 0x04
+    uint8_t endHorizontalRetrace = 0;    // 0x05
+    uint8_t verticalTotal = 0;           // 0x06
+    uint8_t overflow = 0;                // 0x07: bits 1/6 display end 8/9, 4 line compare 8
+    uint8_t presetRowScan = 0;           // 0x08: bits 0-4 preset row scan, bits 5-6 byte panning
+    uint8_t maximumScanLine = 0;         // 0x09: bits 0-4 max scan, 6 line compare 9, 7 doubling
+    uint8_t cursorStart = 0;             // 0x0A
+    uint8_t cursorEnd = 0;               // 0x0B
+    uint8_t startAddressHigh = 0;        // 0x0C
+    uint8_t startAddressLow = 0;         // 0x0D
+    uint8_t cursorLocationHigh = 0;      // 0x0E
+    uint8_t cursorLocationLow = 0;       // 0x0F
+    uint8_t verticalRetraceStart = 0;    // 0x10
+    uint8_t verticalRetraceEnd = 0;      // 0x11: bit 7 protects indexes 0-7
+    uint8_t verticalDisplayEnd = 0;      // 0x12
+    uint8_t offset = 0;                  // 0x13: virtual row width, in units of two addresses
+    uint8_t underlineLocation = 0;       // 0x14: bit 6 doubleword addressing
+    uint8_t startVerticalBlank = 0;      // 0x15
+    uint8_t endVerticalBlank = 0;        // 0x16
+    uint8_t modeControl = 0;             // 0x17: bit 6 byte mode, 5 wrap, 0-1 row scan subst.
+    uint8_t lineCompare = 0;             // 0x18
 };
 constexpr uint8_t kCrtcIndexMask = 0x1F;
 constexpr uint8_t kCrtcRegisterCount = 0x19;
-constexpr uint8_t kCrtcProtect = 0x80;            // in verticalRetraceEnd
-constexpr uint8_t kOverflowLineCompare8 = 0x10;   // in overflow, writable under protection
+constexpr uint8_t kCrtcProtect = 0x80;           // in verticalRetraceEnd
+constexpr uint8_t kOverflowLineCompare8 = 0x10;  // in overflow, writable under protection
 constexpr uint8_t kOverflowDisplayEnd8 = 0x02;
 constexpr uint8_t kOverflowDisplayEnd9 = 0x40;
 constexpr uint8_t kMaxScanLineCompare9 = 0x40;
@@ -105,7 +105,7 @@ struct AttributeController {
     bool expectsData = false;  // the address/data flip-flop
     uint8_t index = 0;         // bits 0-4 register, bit 5 palette address source
     uint8_t palette[16] = {};  // Palette (attribute indexes 0x00-0x0F)
-    uint8_t modeControl = 0;   // Attribute Mode Control (0x10): bit 0 graphics, bit 5 pan compat, bit 6 8-bit colour
+    uint8_t modeControl = 0;   // Mode Control (0x10): bit 0 graphics, 5 pan compat, 6 8-bit colour
     uint8_t overscan = 0;      // Overscan Color (0x11)
     uint8_t planeEnable = 0;   // Color Plane Enable (0x12)
     uint8_t panning = 0;       // Horizontal Pel Panning (0x13)
@@ -146,7 +146,7 @@ inline void storeWord(uint32_t addr, uint32_t w, VideoMemory& m) { std::memcpy(m
 // How a CPU offset selects a plane address and planes: planar (the unchained
 // mode), odd/even (text), chain-4 (mode 0x13).
 struct Addressing {
-    uint16_t addressMask = 0xFFFF;  // offset & mask is the plane address
+    uint16_t addressMask = 0xFFFF;                   // offset & mask is the plane address
     uint32_t planeSelect[4] = {~0u, ~0u, ~0u, ~0u};  // by offset & 3: planes a write may reach
     bool planar = true;
 };
@@ -163,17 +163,17 @@ enum class WriteKind : uint8_t {
 struct WritePath {
     WriteKind kind = WriteKind::Plain;
     uint32_t enable[4] = {};  // by offset & 3: map mask and addressing together
-    uint8_t mode = 0;        // write mode 0-3
-    uint8_t rotate = 0;      // rotate count 0-7
-    uint8_t function = 0;    // 0 replace, 1 AND, 2 OR, 3 XOR
-    uint32_t bitMask = ~0u;  // bit mask in every plane byte
-    uint32_t setReset = 0;   // 0x00 or 0xFF per plane
+    uint8_t mode = 0;         // write mode 0-3
+    uint8_t rotate = 0;       // rotate count 0-7
+    uint8_t function = 0;     // 0 replace, 1 AND, 2 OR, 3 XOR
+    uint32_t bitMask = ~0u;   // bit mask in every plane byte
+    uint32_t setReset = 0;    // 0x00 or 0xFF per plane
     uint32_t enableSetReset = 0;
     uint32_t mapMask = ~0u;  // 0x00 or 0xFF per plane
 };
 
 struct ReadPath {
-    bool colorCompare = false;  // read mode 1
+    bool colorCompare = false;   // read mode 1
     uint8_t planeShift[4] = {};  // by offset & 3: 8 * plane read in read mode 0
     uint32_t compare = 0;        // colour compare, 0x00 or 0xFF per plane
     uint32_t dontCare = 0;       // colour don't care, 0xFF per plane that takes part

@@ -109,7 +109,7 @@ struct WriteCase {
 const WriteCase kWriteCases[] = {
     {"mode 0 replace", 0x00, 0x00, 0, 0, 0xFF, 0x0F, 0x81, {0x81, 0x81, 0x81, 0x81}},
     {"mode 0 rotate 1", 0x00, 0x01, 0, 0, 0xFF, 0x0F, 0x81, {0xC0, 0xC0, 0xC0, 0xC0}},
-    {"mode 0 set/reset on planes 0 and 1", 0x00, 0x00, 0x05, 0x03, 0xFF, 0x0F, 0x3C, {0xFF, 0x00, 0x3C, 0x3C}},
+    {"mode 0 set/reset planes 0, 1", 0x00, 0x00, 0x05, 0x03, 0xFF, 0x0F, 0x3C, {0xFF, 0x00, 0x3C, 0x3C}},
     {"mode 0 AND", 0x00, 0x08, 0, 0, 0xFF, 0x0F, 0x3C, {0x0C, 0x30, 0x28, 0x14}},
     {"mode 0 OR", 0x00, 0x10, 0, 0, 0xFF, 0x0F, 0x3C, {0x3F, 0xFC, 0xBE, 0x7D}},
     {"mode 0 XOR", 0x00, 0x18, 0, 0, 0xFF, 0x0F, 0x3C, {0x33, 0xCC, 0x96, 0x69}},
@@ -120,9 +120,8 @@ const WriteCase kWriteCases[] = {
     {"mode 1 under map mask 0xA", 0x01, 0x00, 0, 0, 0xFF, 0x0A, 0x00, {0x99, 0xF0, 0x99, 0x55}},
     {"mode 2 colour through bit mask", 0x02, 0x00, 0, 0, 0x3C, 0x0F, 0x05, {0x3F, 0xC0, 0xBE, 0x41}},
     {"mode 2 OR", 0x02, 0x10, 0, 0, 0xFF, 0x0F, 0x02, {0x0F, 0xFF, 0xAA, 0x55}},
-    {"mode 2 ignores rotate and set/reset", 0x02, 0x03, 0x0F, 0x0F, 0xFF, 0x0F, 0x09, {0xFF, 0x00, 0x00, 0xFF}},
-    {"mode 3 set/reset through rotated byte and bit mask", 0x03, 0x00, 0x0A, 0x00, 0x3C, 0x0F, 0xF0,
-     {0x0F, 0xF0, 0x8A, 0x75}},
+    {"mode 2 no rotate, no set/reset", 0x02, 0x03, 0x0F, 0x0F, 0xFF, 0x0F, 0x09, {0xFF, 0x00, 0x00, 0xFF}},
+    {"mode 3 set/reset, bit mask", 0x03, 0x00, 0x0A, 0x00, 0x3C, 0x0F, 0xF0, {0x0F, 0xF0, 0x8A, 0x75}},
     {"mode 3 rotate 2", 0x03, 0x02, 0x0A, 0x00, 0x3C, 0x0F, 0xC3, {0x0F, 0xF0, 0x8A, 0x75}},
     {"mode 3 XOR", 0x03, 0x18, 0x0F, 0x00, 0xFF, 0x0F, 0xFF, {0xF0, 0x0F, 0x55, 0xAA}},
 };
@@ -168,7 +167,8 @@ TEST_F(VgaMemory, ReadModeOneComparesColours) {
 TEST_F(VgaMemory, LatchedCopyCopiesTheEnabledPlanes) {
     for (uint8_t mask : {0x0F, 0x01, 0x06, 0x0A}) {
         for (uint16_t i = 0; i < 16; ++i) {
-            setPlanes(uint16_t(0x1000 + i), {uint8_t(i), uint8_t(i + 0x10), uint8_t(i + 0x20), uint8_t(i + 0x30)});
+            setPlanes(uint16_t(0x1000 + i),
+                      {uint8_t(i), uint8_t(i + 0x10), uint8_t(i + 0x20), uint8_t(i + 0x30)});
             setPlanes(uint16_t(0x3000 + i), {0xEE, 0xEE, 0xEE, 0xEE});
         }
         gcOut(0x05, 0x01);
@@ -177,7 +177,8 @@ TEST_F(VgaMemory, LatchedCopyCopiesTheEnabledPlanes) {
         for (uint16_t i = 0; i < 16; ++i)
             for (int p = 0; p < 4; ++p) {
                 uint8_t want = (mask >> p & 1) ? uint8_t(i + 0x10 * p) : 0xEE;
-                EXPECT_EQ(pc::vga::planeByte(p, uint16_t(0x3000 + i)), want) << "mask " << int(mask) << " i " << i;
+                EXPECT_EQ(pc::vga::planeByte(p, uint16_t(0x3000 + i)), want)
+                    << "mask " << int(mask) << " i " << i;
             }
         EXPECT_EQ(pc::vga::latch(3), 0x3F);  // from the last source byte
     }
@@ -188,7 +189,8 @@ TEST_F(VgaMemory, OverlappingLatchedCopyRepeatsLikeSingleBytes) {
     setPlanes(0x0501, {5, 6, 7, 8});
     gcOut(0x05, 0x01);
     pc::vga::copy(0x0502, 0x0500, 6);  // each byte reads what two bytes before it wrote
-    for (uint16_t i = 0; i < 8; ++i) EXPECT_EQ(planesAt(uint16_t(0x0500 + i)), (i & 1 ? Planes{5, 6, 7, 8} : Planes{1, 2, 3, 4}));
+    for (uint16_t i = 0; i < 8; ++i)
+        EXPECT_EQ(planesAt(uint16_t(0x0500 + i)), (i & 1 ? Planes{5, 6, 7, 8} : Planes{1, 2, 3, 4}));
 }
 
 // --- Fast paths against the per-byte path ---------------------------------------
@@ -223,16 +225,14 @@ struct Op {
 };
 
 const Op kOps[] = {
-    {false, 0x0100, 0, 0x5A, 1000},
-    {false, 0xFFF0, 0, 0xC3, 40},      // wraps at 65,535
+    {false, 0x0100, 0, 0x5A, 1000},         {false, 0xFFF0, 0, 0xC3, 40},  // wraps at 65,535
     {false, 0x1234, 0, 0x77, 70000},   // more than the window: wraps onto itself
     {true, 0x4000, 0x0000, 0, 16000},  // disjoint
     {true, 0x0101, 0x0100, 0, 500},    // destination one above the source
-    {true, 0x0103, 0x0100, 0, 500},
-    {true, 0x0100, 0x0101, 0, 500},    // destination below the source
-    {true, 0x0200, 0x0200, 0, 300},    // onto itself
-    {true, 0xFFF8, 0xFFF0, 0, 40},     // both wrap, overlapping
-    {true, 0x0004, 0xFFFC, 0, 64},     // source wraps onto the destination
+    {true, 0x0103, 0x0100, 0, 500},         {true, 0x0100, 0x0101, 0, 500},  // destination below the source
+    {true, 0x0200, 0x0200, 0, 300},                                          // onto itself
+    {true, 0xFFF8, 0xFFF0, 0, 40},                                           // both wrap, overlapping
+    {true, 0x0004, 0xFFFC, 0, 64},  // source wraps onto the destination
     {true, 0x8000, 0x0000, 0, 65536 + 100},
 };
 
@@ -267,23 +267,27 @@ void prepare(const RegState& st) {
 TEST_F(VgaMemory, FastPathsDoWhatSingleAccessesDo) {
     for (const RegState& st : kStates) {
         for (const Op& op : kOps) {
-            SCOPED_TRACE(std::string(st.what) + (op.isCopy ? ": copy " : ": fill ") + std::to_string(op.dst) + " " +
-                         std::to_string(op.src) + " " + std::to_string(op.count));
+            SCOPED_TRACE(std::string(st.what) + (op.isCopy ? ": copy " : ": fill ") + std::to_string(op.dst) +
+                         " " + std::to_string(op.src) + " " + std::to_string(op.count));
             prepare(st);
-            if (op.isCopy) pc::vga::copyReference(op.dst, op.src, op.count);
-            else pc::vga::fillReference(op.dst, op.value, op.count);
+            if (op.isCopy)
+                pc::vga::copyReference(op.dst, op.src, op.count);
+            else
+                pc::vga::fillReference(op.dst, op.value, op.count);
             std::vector<uint8_t> expected = snapshot();
 
             prepare(st);
-            if (op.isCopy) pc::vga::copy(op.dst, op.src, op.count);
-            else pc::vga::fill(op.dst, op.value, op.count);
+            if (op.isCopy)
+                pc::vga::copy(op.dst, op.src, op.count);
+            else
+                pc::vga::fill(op.dst, op.value, op.count);
             std::vector<uint8_t> actual = snapshot();
 
             ASSERT_EQ(actual.size(), expected.size());
             size_t first = 0;
             while (first < actual.size() && actual[first] == expected[first]) ++first;
-            EXPECT_EQ(first, actual.size()) << "first difference at plane " << first / 65536 << " address "
-                                            << first % 65536;
+            EXPECT_EQ(first, actual.size())
+                << "first difference at plane " << first / 65536 << " address " << first % 65536;
         }
     }
 }

@@ -59,7 +59,8 @@ protected:
             for (int x = 0; x < 320; ++x) {
                 int px = x + shift(y);
                 uint16_t a = uint16_t(rowAddr(y) + px / 4);
-                ASSERT_EQ(f.pixels[size_t(y) * 320 + size_t(x)], pattern(a, px % 4)) << "x " << x << " y " << y;
+                ASSERT_EQ(f.pixels[size_t(y) * 320 + size_t(x)], pattern(a, px % 4))
+                    << "x " << x << " y " << y;
             }
     }
 };
@@ -73,7 +74,8 @@ TEST_F(VgaScanout, StartAddressRowWidthAndPanning) {
         {0, 40, 0}, {961, 48, 2}, {16000, 40, 6}, {0xFFC0, 80, 4}, {123, 160, 7}, {5, 40, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "start " << c.start << " offset " << int(c.offset) << " pan " << int(c.panning));
+        SCOPED_TRACE(testing::Message()
+                     << "start " << c.start << " offset " << int(c.offset) << " pan " << int(c.panning));
         setStart(c.start);
         crtcOut(0x13, c.offset);
         attrOut(0x13, c.panning);
@@ -88,14 +90,18 @@ TEST_F(VgaScanout, SplitScreenRestartsAtAddressZero) {
     for (int line : {199, 0, 300, 398}) {
         SCOPED_TRACE(testing::Message() << "line compare " << line);
         setLineCompare(uint16_t(line));
-        expectUnchained([&](int y) { return y <= line ? uint16_t(16000 + (y / 2) * 80) : uint16_t(((y - line - 1) / 2) * 80); },
-                        [](int) { return 2; });
+        expectUnchained(
+            [&](int y) {
+                return y <= line ? uint16_t(16000 + (y / 2) * 80) : uint16_t(((y - line - 1) / 2) * 80);
+            },
+            [](int) { return 2; });
     }
     // With the attribute mode's pel panning compatibility bit the split part is not panned.
     attrOut(0x10, 0x61);
     setLineCompare(250);
-    expectUnchained([](int y) { return y <= 250 ? uint16_t(16000 + (y / 2) * 80) : uint16_t(((y - 251) / 2) * 80); },
-                    [](int y) { return y <= 250 ? 2 : 0; });
+    expectUnchained(
+        [](int y) { return y <= 250 ? uint16_t(16000 + (y / 2) * 80) : uint16_t(((y - 251) / 2) * 80); },
+        [](int y) { return y <= 250 ? 2 : 0; });
     // 1023 is beyond the display: no split.
     setLineCompare(1023);
     expectUnchained([](int y) { return uint16_t(16000 + (y / 2) * 80); }, [](int) { return 2; });
