@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -116,6 +117,11 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
 
 bool loadKeyScript(CommandLine& out, std::string& source, std::string& error) {
     if (!out.keysFile.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(out.keysFile, ec)) {
+            error = "cannot read the key script '" + out.keysFile + "': it is a directory";
+            return false;
+        }
         std::ifstream in(out.keysFile, std::ios::binary);
         std::ostringstream text;
         if (in) text << in.rdbuf();

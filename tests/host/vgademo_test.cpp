@@ -52,6 +52,7 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
         {"--headless --keys bad.txt", 2, "vgademo: bad.txt:3: unknown key 'foo'"},
         {"--headless --keys-inline '5 esc tap;x esc up'", 2, "vgademo: --keys-inline:2: bad frame number 'x'"},
         {"--headless --keys missing.txt", 2, "vgademo: cannot read the key script 'missing.txt'"},
+        {"--headless --keys .", 2, "vgademo: cannot read the key script '.': it is a directory"},
         {"--headless --gif no/such/dir/x.gif", 2, "vgademo: cannot write 'no/such/dir/x.gif'"},
         {"--headless --png .", 2, "it is a directory"},
         {"--headless --dir /no/such/dir", 2, "vgademo: the data directory '/no/such/dir' does not exist"},
