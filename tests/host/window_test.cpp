@@ -113,9 +113,14 @@ TEST_F(WindowTest, ScrollerThreeStepsRightThenEscape) {
         steps.insert(steps.end(), {"keydown Right", "sleep 0.1", "keyup Right", "sleep 0.9"});
     }
     steps.insert(steps.end(), {"keydown Escape", "sleep 0.1", "keyup Escape"});
-    auto r = session("--scene rolscr", steps);
+    auto r = session("--scene rolscr --record-keys typed.txt", steps);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "x,y,?3  0  1");
+    // The keys arrived at the frames they were recorded with, so a headless
+    // replay is the same run.
+    auto replay = hosttest::runVgademo("--headless --keys typed.txt", dir.path());
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, r.out);
 }
 
 }  // namespace
