@@ -8,10 +8,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "dos/dos.h"
 #include "host/gif_writer.h"
@@ -21,10 +19,6 @@
 #include "pc/clock.h"
 #include "pc/vga.h"
 
-#ifndef VGAKIT_ASSET_DIR
-#define VGAKIT_ASSET_DIR "assets"
-#endif
-
 namespace fs = std::filesystem;
 
 namespace host {
@@ -32,42 +26,6 @@ namespace host {
 namespace {
 
 constexpr uint8_t kTextMode = 0x03;
-
-std::string absolutePath(const std::string& path) {
-    if (path.empty()) return path;
-    std::error_code ec;
-    fs::path p = fs::absolute(path, ec);
-    return ec ? path : p.lexically_normal().string();
-}
-
-// An output file can be written when it is not a directory and either it
-// exists writable or its directory exists writable.
-bool checkWritable(const std::string& path, std::string& error) {
-    std::error_code ec;
-    fs::path p(path);
-    if (fs::is_directory(p, ec)) {
-        error = "cannot write '" + path + "': it is a directory";
-        return false;
-    }
-    if (fs::exists(p, ec)) {
-        if (access(path.c_str(), W_OK) != 0) {
-            error = "cannot write '" + path + "': " + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    fs::path parent = p.parent_path();
-    if (parent.empty()) parent = ".";
-    if (!fs::is_directory(parent, ec)) {
-        error = "cannot write '" + path + "': no directory '" + parent.string() + "'";
-        return false;
-    }
-    if (access(parent.c_str(), W_OK) != 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
 
 // Changes the working directory for the program's run and back after it.
 class WorkingDirectory {
@@ -292,45 +250,6 @@ RunResult Run::go() {
 uint64_t frameTimeCs(uint64_t frame) {
     // A centisecond is 10^10 ps; round to the nearest.
     return (frame * pc::kFramePs + 5'000'000'000ull) / 10'000'000'000ull;
-}
-
-bool prepareRun(const RunOptions& options, std::string_view scriptSource, PreparedRun& prepared,
-                std::string& error) {
-    prepared = PreparedRun{};
-    prepared.scene = findScene(options.scene);
-    if (!prepared.scene) {
-        error = "unknown scene '" + options.scene + "' (vgademo --list-scenes shows them)";
-        return false;
-    }
-    bool ok = options.useDemoScript && options.keys.empty()
-                  ? parseKeyScript(prepared.scene->demoScript, options.scene + " demonstration script",
-                                   prepared.script, error)
-                  : parseKeyScript(options.keys, scriptSource.empty() ? "keys" : scriptSource, prepared.script,
-                                   error);
-    if (!ok) return false;
-
-    std::string dir = options.dir.empty() ? std::string(VGAKIT_ASSET_DIR) : options.dir;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        error = "the data directory '" + dir + "' does not exist";
-        return false;
-    }
-    prepared.dir = absolutePath(dir);
-
-    auto output = [&](const std::string& path, std::string& into) {
-        if (path.empty()) return true;
-        into = absolutePath(path);
-        return checkWritable(path, error);
-    };
-    if (!output(options.gifPath, prepared.gifPath) || !output(options.pngPath, prepared.pngPath) ||
-        !output(options.recordKeysPath, prepared.recordKeysPath))
-        return false;
-    for (const auto& [n, path] : options.pngAt) {
-        std::string abs;
-        if (!output(path, abs)) return false;
-        prepared.pngAt.emplace_back(n, abs);
-    }
-    return true;
 }
 
 RunResult runPrepared(const RunOptions& options, const PreparedRun& prepared, LiveSession* live) {
