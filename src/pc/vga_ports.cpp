@@ -158,7 +158,10 @@ uint8_t statusAt(uint64_t framePs) {
 // The next point after framePs (in the frame, ps; kFramePs for the next
 // frame's start) where the beam enters a new part of a line.
 uint64_t nextBoundary(uint64_t framePs) {
+    constexpr uint64_t kRetraceEnd = uint64_t(kRetraceFirstLine + kRetraceLines);
     uint64_t line = framePs / kLinePs, lineStart = line * kLinePs;
+    if (line >= kRetraceEnd) return kFramePs;  // blanked to the end of the frame
+    if (line >= uint64_t(kRetraceFirstLine)) return kRetraceEnd * kLinePs;
     if (line < uint64_t(kDisplayedLines) && framePs < lineStart + kHblankPs) return lineStart + kHblankPs;
     return lineStart + kLinePs;
 }
