@@ -123,6 +123,16 @@ TEST_F(VgaScanout, MaximumScanLineAndDoubleScanning) {
     expectUnchained([](int y) { return uint16_t(y * 80); }, [](int) { return 0; });
 }
 
+TEST_F(VgaScanout, LinesPastTheVerticalDisplayEndShowTheBorder) {
+    crtcOut(0x11, 0x0E);  // unprotect: display end bits 8 and 9 live in Overflow
+    crtcOut(0x12, 199);
+    crtcOut(0x07, uint8_t(pc::vga::crtc(0x07) & ~0x42));
+    attrOut(0x11, 0x55);
+    const pc::Frame& f = pc::displayFrame();
+    EXPECT_EQ(f.pixels[199 * 320 + 5], pattern(99 * 80 + 1, 1));
+    for (size_t i = 200 * 320; i < f.pixels.size(); ++i) ASSERT_EQ(f.pixels[i], 0x55) << i;
+}
+
 TEST_F(VgaScanout, ChainedModeShowsTheBytesInCpuOrder) {
     pc::vga::setMode(0x13);
     for (uint32_t i = 0; i < 64000; ++i) pc::vga::write(uint16_t(i), uint8_t(i * 3 + i / 320));
