@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -32,6 +33,20 @@ bool Window::displayAvailable(std::string& why) {
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("no display (") + SDL_GetError() + ")";
+        return false;
+    }
+    // When the X or Wayland display cannot be reached SDL falls back to a
+    // driver that draws nowhere, and the run would wait for keys that no one
+    // can type; such a driver counts only when the user asked for it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        why = std::string("no display (cannot connect to ") +
+              (display ? std::string("DISPLAY '") + display + "'" : std::string("WAYLAND_DISPLAY '") + wayland + "'") +
+              ")";
         return false;
     }
     return true;

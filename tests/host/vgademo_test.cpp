@@ -73,6 +73,16 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
 }
 
 TEST_F(VgademoTest, WithoutADisplayRunsHeadlessIntoOut) {
+    // A display that cannot be reached is no display either (and no hang).
+    auto unreachable = runVgademo("--scene pattern --gif x.gif", dir.path(),
+                                  "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9876 timeout 20");
+    EXPECT_EQ(unreachable.status, 0) << unreachable.err;
+    EXPECT_NE(unreachable.err.find("no display (cannot connect to DISPLAY ':9876'); running headless"),
+              std::string::npos)
+        << unreachable.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "x.gif"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out")) << "--gif was given";
+
     auto r = runVgademo("--scene pattern", dir.path(), "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
