@@ -57,7 +57,7 @@ bool sameFrame(const pc::Frame& a, const pc::Frame& b) {
     return a.width == b.width && a.height == b.height && a.palette == b.palette && a.pixels == b.pixels;
 }
 
-// One run: the hooks' state.
+// One run: the state the hooks share, from pc::reset to the last output.
 class Run {
 public:
     Run(const RunOptions& options, const PreparedRun& prepared, LiveSession* live)
@@ -116,6 +116,9 @@ void Run::outputError(const std::string& message) {
     outputErrors_ += message;
 }
 
+// Frames shown in text mode are blank (the text goes to the console), so
+// the GIF, --png and lastFrame keep to the graphics ones; --png-at takes the
+// frame it names, whatever it shows.
 void Run::onFrame(const pc::Frame& frame) {
     ++result_.frames;
     bool graphics = pc::vga::currentMode() != kTextMode;
@@ -140,6 +143,8 @@ void Run::onFrame(const pc::Frame& frame) {
     checkStopRules(frame);
 }
 
+// The frame limit, or else (headless, script over) the two rules that stop
+// a program waiting for keys that cannot come; see run.h.
 void Run::checkStopRules(const pc::Frame& frame) {
     if (opt_.frames >= 0) {
         if (frame.number >= uint64_t(opt_.frames)) {
