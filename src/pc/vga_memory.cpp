@@ -14,6 +14,7 @@
 // decoded once, when they are written (updateMemoryPaths), into plane-word
 // masks, so a byte here costs a handful of 32-bit operations.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "pc/vga.h"
@@ -55,15 +56,7 @@ void updateMemoryPaths() {
     w.bitMask = 0x01010101u * g.bitMask;
     w.setReset = expandPlanes(g.setReset);
     w.enableSetReset = expandPlanes(g.enableSetReset);
-    w.mapMask = expandPlanes(s.mapMask);
-    for (int i = 0; i < 4; ++i) w.enable[i] = w.mapMask & a.planeSelect[i];
-    if (w.mode == 1)
-        w.kind = WriteKind::Latches;
-    else if (w.mode == 0 && w.rotate == 0 && w.function == 0 && g.bitMask == 0xFF &&
-             (w.enableSetReset & w.mapMask) == 0)
-        w.kind = WriteKind::Plain;
-    else
-        w.kind = WriteKind::General;
+    updateMapMask();
 
     ReadPath& r = readPath;
     r.colorCompare = (g.mode & kGcReadMode1) != 0;
@@ -79,11 +72,31 @@ void updateMemoryPaths() {
     }
 }
 
+// The part of the write path that the Map Mask decides. Kit routines write
+// the Map Mask once a column, once a pixel in places, so this is kept apart
+// from the full decode above.
+void updateMapMask() {
+    static constexpr auto kExpanded = [] {
+        std::array<uint32_t, 16> t{};
+        for (int i = 0; i < 16; ++i) t[i] = expandPlanes(uint8_t(i));
+        return t;
+    }();
+    WritePath& w = writePath;
+    const GraphicsController& g = graphics;
+    const uint32_t mask = kExpanded[sequencer.mapMask & 0x0F];
+    w.mapMask = mask;
+    for (int i = 0; i < 4; ++i) w.enable[i] = mask & addressing.planeSelect[i];
+    if (w.mode == 1) w.kind = WriteKind::Latches;
+    else if (w.mode == 0 && w.rotate == 0 && w.function == 0 && g.bitMask == 0xFF && (w.enableSetReset & mask) == 0)
+        w.kind = WriteKind::Plain;
+    else w.kind = WriteKind::General;
+}
+
 void writeGeneral(uint16_t off, uint8_t v) {
     storeMasked(off & addressing.addressMask, writeData(v), writePath.enable[off & 3]);
 }
 
-void clearMemory() { std::memset(memory.bytes, 0, sizeof memory.bytes); }
+void clearMemory() { std::memset(memory.words, 0, sizeof memory.words); }
 
 namespace {
 
@@ -103,7 +116,7 @@ void forEachRun(uint16_t start, uint32_t count, Fn fn) {
 // planes.
 void fillPlanar(uint16_t off, uint32_t data, uint32_t enable, uint32_t count) {
     forEachRun(off, count, [&](uint32_t a, uint32_t n) {
-        uint8_t* p = memory.bytes + a * 4;
+        uint8_t* p = memory.bytes() + a * 4;
         if (enable == ~0u && data == 0x01010101u * uint8_t(data)) {
             std::memset(p, uint8_t(data), n * 4);
         } else if (enable == ~0u) {
@@ -133,8 +146,8 @@ void copyLatched(uint16_t dst, uint16_t src, uint32_t count, uint32_t enable) {
         // gap 0: every address onto itself, which changes nothing.
         for (uint32_t done = 0; gap && done < n; done += chunk) {
             uint32_t m = std::min(chunk, n - done);
-            uint8_t* d = memory.bytes + (uint32_t(dst) + done) * 4;
-            const uint8_t* s = memory.bytes + (uint32_t(src) + done) * 4;
+            uint8_t* d = memory.bytes() + (uint32_t(dst) + done) * 4;
+            const uint8_t* s = memory.bytes() + (uint32_t(src) + done) * 4;
             if (enable == ~0u) {
                 std::memcpy(d, s, m * 4);
             } else {
@@ -209,9 +222,9 @@ void copyReference(uint16_t dst, uint16_t src, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) writeGeneral(uint16_t(dst + i), readOne(uint16_t(src + i)));
 }
 
-uint8_t planeByte(int plane, uint16_t off) { return memory.bytes[uint32_t(off) * 4 + (plane & 3)]; }
+uint8_t planeByte(int plane, uint16_t off) { return memory.bytes()[uint32_t(off) * 4 + (plane & 3)]; }
 void setPlaneByte(int plane, uint16_t off, uint8_t value) {
-    memory.bytes[uint32_t(off) * 4 + (plane & 3)] = value;
+    memory.bytes()[uint32_t(off) * 4 + (plane & 3)] = value;
 }
 uint8_t latch(int plane) { return uint8_t(memory.latches >> (8 * (plane & 3))); }
 

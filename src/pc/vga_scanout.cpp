@@ -83,7 +83,7 @@ inline uint16_t memoryAddress(const Scan& s, uint16_t a, uint8_t rowScan) {
 template <typename Shape>
 inline void fetchRow(uint8_t* out, uint16_t row, Shape shape) {
     for (int c = 0; c <= kFetches; ++c)
-        std::memcpy(out + 4 * c, memory.bytes + uint32_t(shape(uint16_t(row + c))) * 4, 4);
+        std::memcpy(out + 4 * c, memory.bytes() + uint32_t(shape(uint16_t(row + c))) * 4, 4);
 }
 
 // One displayed line from row address `row`, shifted left by `pan` pixels.
@@ -93,7 +93,7 @@ void drawLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pa
         fetchRow(fetched, row, [&](uint16_t a) { return memoryAddress(s, a, rowScan); });
     } else if (s.mode == AddressMode::Byte) {
         if (row + kFetches + 1 <= 0x10000) {
-            std::memcpy(out, memory.bytes + uint32_t(row) * 4 + pan, kWidth);
+            std::memcpy(out, memory.bytes() + uint32_t(row) * 4 + pan, kWidth);
             return;
         }
         fetchRow(fetched, row, [](uint16_t a) { return a; });
@@ -103,8 +103,8 @@ void drawLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pa
             // plain stride of four addresses.
             // The stride hides the next row from the hardware prefetcher.
             const uint32_t at = uint32_t(uint16_t(row << 2 | row >> 14)) * 4;
-            const bool prefetch = at + 2 * 16 * (kFetches + 1) <= sizeof memory.bytes;
-            const uint8_t* from = memory.bytes + at;
+            const bool prefetch = at + 2 * 16 * (kFetches + 1) <= sizeof memory.words;
+            const uint8_t* from = memory.bytes() + at;
             for (int c = 0; c <= kFetches; ++c) {
                 if (prefetch && (c & 3) == 0) __builtin_prefetch(from + 16 * (kFetches + c));
                 std::memcpy(fetched + 4 * c, from + 16 * c, 4);

@@ -40,7 +40,8 @@ void seqWrite(uint8_t index, uint8_t value) {
     uint8_t* f = field(index);
     if (!f) return;
     *f = value;
-    if (index == 0x02 || index == 0x04) updateMemoryPaths();
+    if (index == 0x02) updateMapMask();
+    else if (index == 0x04) updateMemoryPaths();
 }
 
 }  // namespace pc::vga::detail

@@ -132,16 +132,18 @@ struct Dac {
 
 // --- Video memory and the derived paths ------------------------------------------
 struct VideoMemory {
-    alignas(64) uint8_t bytes[kPlaneSize * 4];  // address a, plane p at bytes[4a + p]
-    uint32_t latches = 0;                       // plane p at byte p
+    // Address a, plane p in byte p of words[a]. Held as 32-bit words so that
+    // a store into video memory cannot alias the adapter's and the clock's
+    // other state, which the per-byte loops then keep in registers.
+    alignas(64) uint32_t words[kPlaneSize];
+    uint32_t latches = 0;  // plane p at byte p
+
+    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(words); }
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(words); }
 };
 
-inline uint32_t loadWord(uint32_t addr, const VideoMemory& m) {
-    uint32_t w;
-    std::memcpy(&w, m.bytes + addr * 4, 4);
-    return w;
-}
-inline void storeWord(uint32_t addr, uint32_t w, VideoMemory& m) { std::memcpy(m.bytes + addr * 4, &w, 4); }
+inline uint32_t loadWord(uint32_t addr, const VideoMemory& m) { return m.words[addr]; }
+inline void storeWord(uint32_t addr, uint32_t w, VideoMemory& m) { m.words[addr] = w; }
 
 // How a CPU offset selects a plane address and planes: planar (the unchained
 // mode), odd/even (text), chain-4 (mode 0x13).
@@ -195,6 +197,8 @@ extern ReadPath readPath;
 // vga_memory.cpp: recomputes the derived state from the sequencer and
 // graphics controller registers. Call after any write to either.
 void updateMemoryPaths();
+// The Map Mask's part of the write path alone.
+void updateMapMask();
 void clearMemory();
 
 // vga_seq.cpp
