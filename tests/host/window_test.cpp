@@ -30,18 +30,21 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
+            int log = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(log, 2);
             std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
                    (char*)nullptr);
             _exit(127);
         }
         close(fds[1]);
-        char buf[16] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);  // the server writes its display number once ready
+        // The server writes its display number once it is ready, then a line
+        // end; closing the pipe before the line end arrives would kill it.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
-        if (n > 0) display_ = ":" + std::string(buf, strcspn(buf, "\n"));
+        if (!number.empty()) display_ = ":" + number;
     }
     ~Xvfb() {
         if (pid_ > 0) {
@@ -50,8 +53,14 @@ public:
         }
     }
     const std::string& display() const { return display_; }
+    std::string log() const {
+        auto bytes = hosttest::readBytes(log_);
+        return {bytes.begin(), bytes.end()};
+    }
 
 private:
+    hosttest::TempDir scratch_;
+    std::string log_ = scratch_ / "xvfb.log";
     pid_t pid_ = -1;
     std::string display_;
 };
@@ -69,7 +78,7 @@ protected:
             up = std::system(probe.c_str()) == 0;
             if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_TRUE(up) << "cannot reach the X server on " << xvfb_->display();
+        ASSERT_TRUE(up) << "cannot reach the X server on " << xvfb_->display() << ":\n" << xvfb_->log();
     }
 
     // Starts vgademo in a window, then types: each step is an xdotool
