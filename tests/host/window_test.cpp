@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "host/gif_writer.h"
 #include "host/png_writer.h"
 #include "vgademo_process.h"
 
@@ -101,8 +102,9 @@ protected:
     hosttest::TempDir dir;
 };
 
-TEST_F(WindowTest, PatternTakesKeysAndHostKeysStayWithTheHost) {
-    auto r = session("--scene pattern", {"key Right", "sleep 0.5", "key ctrl+F5", "sleep 0.5", "key Escape"});
+TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAGif) {
+    auto r = session("--scene pattern", {"key Right", "sleep 0.5", "key ctrl+F5", "key ctrl+F6", "sleep 0.5",
+                                         "key ctrl+F6", "sleep 0.2", "key Escape"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::regex_match(r.out, std::regex("pattern: [0-9]+ frames, view at [0-9]+,[0-9]+\n"))) << r.out;
     host::IndexedImage shot;
@@ -111,6 +113,11 @@ TEST_F(WindowTest, PatternTakesKeysAndHostKeysStayWithTheHost) {
     EXPECT_EQ(shot.height, 200);
     std::set<uint8_t> colours(shot.pixels.begin(), shot.pixels.end());
     EXPECT_GT(colours.size(), 20u) << "the pattern, not a blank screen";
+    // Half a second of the moving pattern.
+    std::vector<host::GifFrame> frames;
+    std::string error;
+    ASSERT_TRUE(host::readGif(hosttest::readBytes(dir / "vgademo-0001.gif"), frames, error)) << error << r.err;
+    EXPECT_GT(frames.size(), 10u);
     EXPECT_NE(r.err.find("saved"), std::string::npos) << r.err;
 }
 
