@@ -6,6 +6,7 @@
 // on the bus. None of the routines checks its arguments.
 #include "core/evga.h"
 
+#include "core/dac.h"
 #include "core/vgaregs.h"
 
 uint16_t scrwidth = 80;
@@ -139,42 +140,23 @@ void WriteMode(uint16_t mode) {
     dos::outportb(GC_DATA, uint8_t((old & 0xFC) | (mode & 3)));
 }
 
-// One DAC entry into *r, *g, *b (6-bit values).
-void Get1RGB(uint16_t colour, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) {
-    dos::outportb(DAC_READ_INDEX, uint8_t(colour));
-    dos::pokeb(r, dos::inportb(DAC_DATA));
-    dos::pokeb(g, dos::inportb(DAC_DATA));
-    dos::pokeb(b, dos::inportb(DAC_DATA));
-}
 
-// count entries from first into element 0.. of each array. The index is
-// written once and the DAC advances it, so a run past 255 goes on at 0; the
-// count is unsigned (0xFFFF reads 65,535 entries, wrapping in the arrays'
-// segments).
+// One DAC entry into *r, *g, *b (6-bit values).
+void Get1RGB(uint16_t colour, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) { dacReadRun(uint8_t(colour), 1, r, g, b); }
+
+// count entries from first into element 0.. of each array. The count is
+// unsigned: 0xFFFF reads 65,535 entries, wrapping in the arrays' segments.
 void GetNRGB(uint16_t first, uint16_t count, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) {
-    dos::outportb(DAC_READ_INDEX, uint8_t(first));
-    for (uint16_t k = 0; k < count; ++k) {
-        dos::pokeb(r + k, dos::inportb(DAC_DATA));
-        dos::pokeb(g + k, dos::inportb(DAC_DATA));
-        dos::pokeb(b + k, dos::inportb(DAC_DATA));
-    }
+    dacReadRun(uint8_t(first), count, r, g, b);
 }
 
 // One DAC entry from the low bytes of r, g, b.
 void Set1RGB(uint16_t colour, uint16_t r, uint16_t g, uint16_t b) {
-    dos::outportb(DAC_WRITE_INDEX, uint8_t(colour));
-    dos::outportb(DAC_DATA, uint8_t(r));
-    dos::outportb(DAC_DATA, uint8_t(g));
-    dos::outportb(DAC_DATA, uint8_t(b));
+    dacWriteOne(uint8_t(colour), uint8_t(r), uint8_t(g), uint8_t(b));
 }
 
 // count entries from element 0.. of each array, starting at DAC entry first;
-// index written once, unsigned count, as GetNRGB.
+// unsigned count, as GetNRGB.
 void SetNRGB(uint16_t first, uint16_t count, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) {
-    dos::outportb(DAC_WRITE_INDEX, uint8_t(first));
-    for (uint16_t k = 0; k < count; ++k) {
-        dos::outportb(DAC_DATA, dos::peekb(r + k));
-        dos::outportb(DAC_DATA, dos::peekb(g + k));
-        dos::outportb(DAC_DATA, dos::peekb(b + k));
-    }
+    dacWriteRun(uint8_t(first), count, r, g, b);
 }

@@ -2,6 +2,7 @@
 // memory: row-segment table, drawing page pointer, clip window.
 #include "planar/mode.h"
 
+#include "core/dac.h"
 #include "core/vgaregs.h"
 
 dos::FarArray<uint16_t, 800> _PSE;
@@ -86,42 +87,23 @@ void writeMode(uint16_t mode) {
 }
 
 // One DAC entry into *r, *g, *b.
-void get1DACR(uint16_t colour, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) {
-    dos::outportb(DAC_READ_INDEX, uint8_t(colour));
-    dos::pokeb(r, dos::inportb(DAC_DATA));
-    dos::pokeb(g, dos::inportb(DAC_DATA));
-    dos::pokeb(b, dos::inportb(DAC_DATA));
-}
+void get1DACR(uint16_t colour, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) { dacReadRun(uint8_t(colour), 1, r, g, b); }
 
-// count entries from first into element 0.. of each array; index written
-// once, a run past 255 continues at 0. A count of 0 or less reads none
-// (the index is still written).
+// count entries from first into element 0.. of each array. The count is
+// signed: 0 or less reads none (the index is still written).
 void getNDACR(uint16_t first, int16_t count, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) {
-    dos::outportb(DAC_READ_INDEX, uint8_t(first));
-    for (int16_t k = 0; k < count; ++k) {
-        dos::pokeb(r + k, dos::inportb(DAC_DATA));
-        dos::pokeb(g + k, dos::inportb(DAC_DATA));
-        dos::pokeb(b + k, dos::inportb(DAC_DATA));
-    }
+    dacReadRun(uint8_t(first), count > 0 ? uint32_t(count) : 0, r, g, b);
 }
 
 // One DAC entry from the low bytes of r, g, b.
 void set1DACR(uint16_t colour, uint16_t r, uint16_t g, uint16_t b) {
-    dos::outportb(DAC_WRITE_INDEX, uint8_t(colour));
-    dos::outportb(DAC_DATA, uint8_t(r));
-    dos::outportb(DAC_DATA, uint8_t(g));
-    dos::outportb(DAC_DATA, uint8_t(b));
+    dacWriteOne(uint8_t(colour), uint8_t(r), uint8_t(g), uint8_t(b));
 }
 
 // count entries from element 0.. of each array into DAC entries first..;
-// index written once. A count of 0 or less writes none.
+// a count of 0 or less writes none.
 void setNDACR(uint16_t first, int16_t count, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) {
-    dos::outportb(DAC_WRITE_INDEX, uint8_t(first));
-    for (int16_t k = 0; k < count; ++k) {
-        dos::outportb(DAC_DATA, dos::peekb(r + k));
-        dos::outportb(DAC_DATA, dos::peekb(g + k));
-        dos::outportb(DAC_DATA, dos::peekb(b + k));
-    }
+    dacWriteRun(uint8_t(first), count > 0 ? uint32_t(count) : 0, r, g, b);
 }
 
 // The 3-3-2 colour cube: colour 32 r + 4 g + b gets (8 r + 4, 8 g + 4,
