@@ -140,9 +140,10 @@ void WriteMode(uint16_t mode) {
     dos::outportb(GC_DATA, uint8_t((old & 0xFC) | (mode & 3)));
 }
 
-
 // One DAC entry into *r, *g, *b (6-bit values).
-void Get1RGB(uint16_t colour, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) { dacReadRun(uint8_t(colour), 1, r, g, b); }
+void Get1RGB(uint16_t colour, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) {
+    dacReadRun(uint8_t(colour), 1, r, g, b);
+}
 
 // count entries from first into element 0.. of each array. The count is
 // unsigned: 0xFFFF reads 65,535 entries, wrapping in the arrays' segments.

@@ -57,8 +57,10 @@ void storeBytes(FarPtr dst, uint8_t value, uint32_t count) {
         uint32_t n = span(dst, count);
         uint32_t lin = dst.linear();
         pc::Region r = pc::regionOf(lin);
-        if (r == pc::Region::Ram) std::memset(pc::ram + lin, value, n);
-        else if (r == pc::Region::Video) pc::vga::fill(uint16_t(lin - pc::kVgaWindowStart), value, n);
+        if (r == pc::Region::Ram)
+            std::memset(pc::ram + lin, value, n);
+        else if (r == pc::Region::Video)
+            pc::vga::fill(uint16_t(lin - pc::kVgaWindowStart), value, n);
         endChunk(n * byteCost(r));
         dst += int(n);
         count -= n;
@@ -88,10 +90,14 @@ void moveBytes(FarPtr dst, FarPtr src, uint32_t count) {
         } else {
             for (uint32_t i = 0; i < n; ++i) {
                 uint8_t v = 0xFF;
-                if (sr == pc::Region::Ram) v = pc::ram[sl + i];
-                else if (sr == pc::Region::Video) v = pc::vga::read(uint16_t(sl + i - pc::kVgaWindowStart));
-                if (dr == pc::Region::Ram) pc::ram[dl + i] = v;
-                else if (dr == pc::Region::Video) pc::vga::write(uint16_t(dl + i - pc::kVgaWindowStart), v);
+                if (sr == pc::Region::Ram)
+                    v = pc::ram[sl + i];
+                else if (sr == pc::Region::Video)
+                    v = pc::vga::read(uint16_t(sl + i - pc::kVgaWindowStart));
+                if (dr == pc::Region::Ram)
+                    pc::ram[dl + i] = v;
+                else if (dr == pc::Region::Video)
+                    pc::vga::write(uint16_t(dl + i - pc::kVgaWindowStart), v);
             }
         }
         endChunk(n * (byteCost(dr) + byteCost(sr)));
@@ -126,7 +132,8 @@ void copyIn(FarPtr dst, const void* src, size_t count) {
         uint32_t n = span(dst, uint32_t(std::min<size_t>(count, kChunk)));
         uint32_t lin = dst.linear();
         pc::Region r = pc::regionOf(lin);
-        if (r == pc::Region::Ram) std::memcpy(pc::ram + lin, s, n);
+        if (r == pc::Region::Ram)
+            std::memcpy(pc::ram + lin, s, n);
         else if (r == pc::Region::Video)
             for (uint32_t i = 0; i < n; ++i) pc::vga::write(uint16_t(lin + i - pc::kVgaWindowStart), s[i]);
         endChunk(n * byteCost(r));
@@ -142,10 +149,12 @@ void copyOut(void* dst, FarPtr src, size_t count) {
         uint32_t n = span(src, uint32_t(std::min<size_t>(count, kChunk)));
         uint32_t lin = src.linear();
         pc::Region r = pc::regionOf(lin);
-        if (r == pc::Region::Ram) std::memcpy(d, pc::ram + lin, n);
+        if (r == pc::Region::Ram)
+            std::memcpy(d, pc::ram + lin, n);
         else if (r == pc::Region::Video)
             for (uint32_t i = 0; i < n; ++i) d[i] = pc::vga::read(uint16_t(lin + i - pc::kVgaWindowStart));
-        else std::memset(d, 0xFF, n);
+        else
+            std::memset(d, 0xFF, n);
         endChunk(n * byteCost(r));
         src += int(n);
         d += n;
@@ -186,10 +195,17 @@ int int86(int intno, REGS* in, REGS* out) {
     REGS r = *in;
     pc::charge(pc::kBiosCallCostNs);
     switch (intno) {
-        case 0x10: pc::biosInt10(r.x.ax, r.x.bx, r.x.cx, r.x.dx); break;
-        case 0x16: pc::biosInt16(r.x.ax, r.x.flags); break;
-        case 0x1A: pc::biosInt1A(r.x.ax, r.x.cx, r.x.dx); break;
-        default: break;
+        case 0x10:
+            pc::biosInt10(r.x.ax, r.x.bx, r.x.cx, r.x.dx);
+            break;
+        case 0x16:
+            pc::biosInt16(r.x.ax, r.x.flags);
+            break;
+        case 0x1A:
+            pc::biosInt1A(r.x.ax, r.x.cx, r.x.dx);
+            break;
+        default:
+            break;
     }
     r.x.cflag = 0;
     *out = r;

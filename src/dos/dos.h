@@ -29,8 +29,14 @@ struct FarPtr {
     constexpr bool isNull() const { return seg == 0 && off == 0; }
     constexpr FarPtr operator+(int n) const { return {seg, uint16_t(off + n)}; }
     constexpr FarPtr operator-(int n) const { return {seg, uint16_t(off - n)}; }
-    constexpr FarPtr& operator+=(int n) { off = uint16_t(off + n); return *this; }
-    constexpr FarPtr& operator-=(int n) { off = uint16_t(off - n); return *this; }
+    constexpr FarPtr& operator+=(int n) {
+        off = uint16_t(off + n);
+        return *this;
+    }
+    constexpr FarPtr& operator-=(int n) {
+        off = uint16_t(off - n);
+        return *this;
+    }
     friend constexpr bool operator==(FarPtr a, FarPtr b) { return a.seg == b.seg && a.off == b.off; }
     friend constexpr bool operator!=(FarPtr a, FarPtr b) { return !(a == b); }
 };
@@ -75,7 +81,7 @@ uint16_t inport(uint16_t port);
 void repStosb(FarPtr dst, uint8_t value, uint16_t count);
 void repStosw(FarPtr dst, uint16_t value, uint16_t count);  // count in words
 void repMovsb(FarPtr dst, FarPtr src, uint16_t count);
-void repMovsw(FarPtr dst, FarPtr src, uint16_t count);      // count in words
+void repMovsw(FarPtr dst, FarPtr src, uint16_t count);  // count in words
 
 // Transfers between host buffers and machine memory (what fread and fwrite
 // into a far buffer do). Offsets wrap within the segment.
@@ -176,8 +182,14 @@ public:
     public:
         Ref(FarPtr p) : p_(p) {}
         operator T() const { return load(p_); }
-        Ref& operator=(T v) { store(p_, v); return *this; }
-        Ref& operator=(const Ref& r) { store(p_, T(r)); return *this; }
+        Ref& operator=(T v) {
+            store(p_, v);
+            return *this;
+        }
+        Ref& operator=(const Ref& r) {
+            store(p_, T(r));
+            return *this;
+        }
         FarPtr ptr() const { return p_; }
 
     private:
@@ -191,12 +203,16 @@ public:
     constexpr FarPtr ptr() const { return base_; }
 
     static T load(FarPtr p) {
-        if constexpr (sizeof(T) == 1) return T(peekb(p));
-        else return T(peek(p));
+        if constexpr (sizeof(T) == 1)
+            return T(peekb(p));
+        else
+            return T(peek(p));
     }
     static void store(FarPtr p, T v) {
-        if constexpr (sizeof(T) == 1) pokeb(p, uint8_t(v));
-        else poke(p, uint16_t(v));
+        if constexpr (sizeof(T) == 1)
+            pokeb(p, uint8_t(v));
+        else
+            poke(p, uint16_t(v));
     }
 
 private:

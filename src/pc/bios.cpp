@@ -52,19 +52,18 @@ void wrw(uint32_t a, uint16_t v) {
 
 // Set-1 make code -> ASCII, unshifted and shifted (0: no character).
 constexpr char kPlain[0x3A] = {
-    0,   27,  '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 8,   9,    // 00-0F
-    'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', 13,  0,   'a', 's',  // 10-1F
-    'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`', 0,  '\\', 'z', 'x', 'c', 'v', // 20-2F
-    'b', 'n', 'm', ',', '.', '/', 0,   '*', 0,   ' '};                               // 30-39
-constexpr char kShifted[0x3A] = {
-    0,   27,  '!', '@', '#', '$', '%', '^', '&', '*', '(', ')', '_', '+', 8,   0,
-    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '{', '}', 13,  0,   'A', 'S',
-    'D', 'F', 'G', 'H', 'J', 'K', 'L', ':', '"', '~', 0,   '|', 'Z', 'X', 'C', 'V',
-    'B', 'N', 'M', '<', '>', '?', 0,   '*', 0,   ' '};
+    0,   27,  '1', '2', '3', '4', '5', '6', '7',  '8', '9', '0',  '-', '=', 8,   9,    // 00-0F
+    'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o',  'p', '[', ']',  13,  0,   'a', 's',  // 10-1F
+    'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`', 0,   '\\', 'z', 'x', 'c', 'v',  // 20-2F
+    'b', 'n', 'm', ',', '.', '/', 0,   '*', 0,    ' '};                                // 30-39
+constexpr char kShifted[0x3A] = {0,   27,  '!', '@', '#', '$', '%', '^', '&', '*', '(', ')', '_', '+', 8,
+                                 0,   'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '{', '}', 13,  0,
+                                 'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', ':', '"', '~', 0,   '|', 'Z',
+                                 'X', 'C', 'V', 'B', 'N', 'M', '<', '>', '?', 0,   '*', 0,   ' '};
 
 struct KbdState {
-    bool prefix = false;  // last byte was 0xE0
-    int pendingScan = -1; // getch: scan code still to return after the 0 of an extended key
+    bool prefix = false;   // last byte was 0xE0
+    int pendingScan = -1;  // getch: scan code still to return after the 0 of an extended key
 };
 KbdState kbd;
 
@@ -89,16 +88,25 @@ void biosKeyboardHandler() {
         uint8_t make = code & 0x7F;
         uint8_t bit = 0;
         switch (make) {
-            case 0x2A: bit = 0x02; break;  // left shift
-            case 0x36: bit = 0x01; break;  // right shift
-            case 0x1D: bit = 0x04; break;  // ctrl
-            case 0x38: bit = 0x08; break;  // alt
+            case 0x2A:
+                bit = 0x02;
+                break;  // left shift
+            case 0x36:
+                bit = 0x01;
+                break;  // right shift
+            case 0x1D:
+                bit = 0x04;
+                break;  // ctrl
+            case 0x38:
+                bit = 0x08;
+                break;  // alt
         }
         if (bit && !(extended && bit < 0x04)) {  // E0 2A / E0 36 are fake shifts of the grey keys
             flags = release ? uint8_t(flags & ~bit) : uint8_t(flags | bit);
         } else if (!release && !bit) {
             uint8_t ascii = 0;
-            if (!extended && make < sizeof kPlain) ascii = uint8_t((flags & 0x03) ? kShifted[make] : kPlain[make]);
+            if (!extended && make < sizeof kPlain)
+                ascii = uint8_t((flags & 0x03) ? kShifted[make] : kPlain[make]);
             if (!extended && make == 0x37) ascii = '*';
             if (extended && make == 0x1C) ascii = 13;  // keypad enter
             if (extended && make == 0x35) ascii = '/';
@@ -192,7 +200,8 @@ void biosInt10(uint16_t& ax, uint16_t& bx, uint16_t& /*cx*/, uint16_t& /*dx*/) {
             ax = uint16_t(rdw(kBdaColumns) << 8 | ram[kBdaVideoMode]);
             bx = uint16_t(bx & 0x00FF);
             break;
-        default: break;
+        default:
+            break;
     }
     interruptPoint();
 }
@@ -213,8 +222,11 @@ void biosInt16(uint16_t& ax, uint16_t& flags) {
                 ax = rdw(0x400u + rdw(kBdaKbdHead));
             }
             break;
-        case 0x02: ax = uint16_t((ax & 0xFF00) | ram[kBdaKbdFlags]); break;
-        default: break;
+        case 0x02:
+            ax = uint16_t((ax & 0xFF00) | ram[kBdaKbdFlags]);
+            break;
+        default:
+            break;
     }
 }
 

@@ -108,7 +108,9 @@ inline void cpuWrite(uint32_t linear, uint8_t value) {
     }
 }
 
-inline uint32_t linearOf(uint16_t seg, uint16_t off) { return ((uint32_t(seg) << 4) + off) & (kMemorySize - 1); }
+inline uint32_t linearOf(uint16_t seg, uint16_t off) {
+    return ((uint32_t(seg) << 4) + off) & (kMemorySize - 1);
+}
 
 // --- Ports -------------------------------------------------------------------
 
@@ -120,7 +122,7 @@ void portOutWord(uint16_t port, uint16_t value);
 // --- Program data, heap, vectors, BIOS ----------------------------------------
 
 uint32_t reserveProgramData(uint32_t bytes, const void* init);  // linear address
-void restoreProgramData();  // copies the data images back and runs the load hooks
+void restoreProgramData();         // copies the data images back and runs the load hooks
 void addLoadHook(void (*init)());  // also runs it now
 
 uint16_t heapAlloc(uint32_t bytes);  // segment, 0 when no room

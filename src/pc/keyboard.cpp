@@ -16,9 +16,9 @@ namespace pc {
 
 namespace {
 
-constexpr uint64_t kByteIntervalNs = 1'000'000;         // ~11 bits at ~10 kbit/s
+constexpr uint64_t kByteIntervalNs = 1'000'000;  // ~11 bits at ~10 kbit/s
 constexpr uint64_t kTypematicDelayNs = 500'000'000;
-constexpr uint64_t kTypematicPeriodNs = 91'743'119;    // 10.9 a second
+constexpr uint64_t kTypematicPeriodNs = 91'743'119;  // 10.9 a second
 
 struct Keyboard {
     std::deque<uint8_t> pending;  // bytes not yet sent
@@ -38,7 +38,7 @@ Keyboard& kbd() {
 }
 
 struct Pic {
-    uint8_t mask = 0xBC;     // IMR as the BIOS leaves it: timer, keyboard, cascade, disks
+    uint8_t mask = 0xBC;  // IMR as the BIOS leaves it: timer, keyboard, cascade, disks
     bool irq1InService = false;
     bool irq1Requested = false;
 };

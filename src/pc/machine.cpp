@@ -24,7 +24,7 @@ namespace {
 struct Events {
     uint64_t retracesBegun = 0;  // frameCount()
     uint64_t retracesEnded = 0;
-    uint64_t nextTick = 0;       // time of the next BIOS tick
+    uint64_t nextTick = 0;  // time of the next BIOS tick
     uint64_t ticks = 0;
     bool inPoint = false;
 };
@@ -169,10 +169,14 @@ uint8_t dispatchIn(uint16_t port) {
     if (vga::ownsPort(port)) return vga::in(port);
     switch (port) {
         case 0x20:
-        case 0x21: return picRead(port);
-        case 0x60: return keyboardReadData();
-        case 0x64: return keyboardStatus();
-        default: return 0xFF;
+        case 0x21:
+            return picRead(port);
+        case 0x60:
+            return keyboardReadData();
+        case 0x64:
+            return keyboardStatus();
+        default:
+            return 0xFF;
     }
 }
 
@@ -180,8 +184,11 @@ void dispatchOut(uint16_t port, uint8_t value) {
     if (vga::ownsPort(port)) return vga::out(port, value);
     switch (port) {
         case 0x20:
-        case 0x21: picWrite(port, value); break;
-        default: break;  // nothing listens there
+        case 0x21:
+            picWrite(port, value);
+            break;
+        default:
+            break;  // nothing listens there
     }
 }
 
@@ -205,7 +212,8 @@ uint8_t portIn(uint16_t port) {
     if (repeatPoll && vga::status(clk.now) == lastStatusValue) {
         // The first few repeats read the register as it is, so that a lone
         // second read right after a wait sees what the hardware would.
-        if (++statusRun >= kStatusRunBeforeSkip) skipTo(std::min(vga::nextStatusChange(clk.now), nextEventTime()));
+        if (++statusRun >= kStatusRunBeforeSkip)
+            skipTo(std::min(vga::nextStatusChange(clk.now), nextEventTime()));
     } else {
         statusRun = 0;
     }

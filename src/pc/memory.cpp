@@ -36,8 +36,10 @@ DataSegment& dataSegment() {
 }
 
 void place(const DataBlock& b) {
-    if (b.init.empty()) std::memset(ram + b.linear, 0, b.size);
-    else std::memcpy(ram + b.linear, b.init.data(), b.size);
+    if (b.init.empty())
+        std::memset(ram + b.linear, 0, b.size);
+    else
+        std::memcpy(ram + b.linear, b.init.data(), b.size);
 }
 
 // Far heap: paragraph-granular first fit over [kHeapFirstSegment, kHeapEndSegment).

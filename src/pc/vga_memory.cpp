@@ -86,10 +86,13 @@ void updateMapMask() {
     const uint32_t mask = kExpanded[sequencer.mapMask & 0x0F];
     w.mapMask = mask;
     for (int i = 0; i < 4; ++i) w.enable[i] = mask & addressing.planeSelect[i];
-    if (w.mode == 1) w.kind = WriteKind::Latches;
-    else if (w.mode == 0 && w.rotate == 0 && w.function == 0 && g.bitMask == 0xFF && (w.enableSetReset & mask) == 0)
+    if (w.mode == 1)
+        w.kind = WriteKind::Latches;
+    else if (w.mode == 0 && w.rotate == 0 && w.function == 0 && g.bitMask == 0xFF &&
+             (w.enableSetReset & mask) == 0)
         w.kind = WriteKind::Plain;
-    else w.kind = WriteKind::General;
+    else
+        w.kind = WriteKind::General;
 }
 
 void writeGeneral(uint16_t off, uint8_t v) {

@@ -87,7 +87,9 @@ void writeMode(uint16_t mode) {
 }
 
 // One DAC entry into *r, *g, *b.
-void get1DACR(uint16_t colour, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) { dacReadRun(uint8_t(colour), 1, r, g, b); }
+void get1DACR(uint16_t colour, dos::FarPtr r, dos::FarPtr g, dos::FarPtr b) {
+    dacReadRun(uint8_t(colour), 1, r, g, b);
+}
 
 // count entries from first into element 0.. of each array. The count is
 // signed: 0 or less reads none (the index is still written).
@@ -111,7 +113,9 @@ void setNDACR(uint16_t first, int16_t count, dos::FarPtr r, dos::FarPtr g, dos::
 void setRGBPalette() {
     for (int r = 0; r < 8; ++r) {
         for (int g = 0; g < 8; ++g) {
-            for (int b = 0; b < 4; ++b) set1DACR(uint16_t(32 * r + 4 * g + b), uint16_t(8 * r + 4), uint16_t(8 * g + 4), uint16_t(16 * b + 8));
+            for (int b = 0; b < 4; ++b)
+                set1DACR(uint16_t(32 * r + 4 * g + b), uint16_t(8 * r + 4), uint16_t(8 * g + 4),
+                         uint16_t(16 * b + 8));
         }
     }
 }

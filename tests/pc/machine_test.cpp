@@ -120,7 +120,7 @@ TEST_F(Keyboard, HeldKeyRepeatsAfterHalfASecond) {
 TEST_F(Keyboard, BiosBufferServesGetchWithExtendedKeysInTwoParts) {
     pc::keyDown({0x1E, false});  // a
     pc::keyUp({0x1E, false});
-    pc::keyDown({0x48, true});   // grey up
+    pc::keyDown({0x48, true});  // grey up
     pc::keyUp({0x48, true});
     EXPECT_EQ(dos::getch(), 'a');
     EXPECT_EQ(dos::getch(), 0);
@@ -128,17 +128,16 @@ TEST_F(Keyboard, BiosBufferServesGetchWithExtendedKeysInTwoParts) {
     EXPECT_FALSE(dos::kbhit());
 }
 
-TEST_F(Keyboard, GetchWithNoInputLeftStopsTheProgram) {
-    EXPECT_THROW(dos::getch(), pc::InputExhausted);
-}
+TEST_F(Keyboard, GetchWithNoInputLeftStopsTheProgram) { EXPECT_THROW(dos::getch(), pc::InputExhausted); }
 
 TEST_F(Keyboard, AHandlerThatSendsNoEndOfInterruptBlocksTheKeyboard) {
     static int calls = 0;
     calls = 0;
-    dos::setvect(9, +[] {
-        ++calls;
-        dos::inportb(0x60);
-    });
+    dos::setvect(
+        9, +[] {
+            ++calls;
+            dos::inportb(0x60);
+        });
     pc::keyDown({0x1E, false});
     pc::keyUp({0x1E, false});
     runFor(20'000'000);
