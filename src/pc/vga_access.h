@@ -61,6 +61,9 @@ inline void storeMasked(uint32_t addr, uint32_t data, uint32_t enable) {
     storeWord(addr, (old & ~enable) | (data & enable), memory);
 }
 
+// The planes a write at off may reach: the map mask's and the addressing's.
+inline uint32_t planeEnable(uint16_t off) { return writePath.mapMask & addressing.planeSelect[off & 3]; }
+
 // The write modes' full pipeline, out of line (vga_memory.cpp).
 void writeGeneral(uint16_t off, uint8_t v);
 
@@ -76,7 +79,7 @@ inline void writeOne(uint16_t off, uint8_t v) {
         default:
             return writeGeneral(off, v);
     }
-    storeMasked(off & addressing.addressMask, data, writePath.enable[off & 3]);
+    storeMasked(off & addressing.addressMask, data, planeEnable(off));
 }
 
 inline uint8_t readOne(uint16_t off) {

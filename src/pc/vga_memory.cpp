@@ -56,6 +56,10 @@ void updateMemoryPaths() {
     w.bitMask = 0x01010101u * g.bitMask;
     w.setReset = expandPlanes(g.setReset);
     w.enableSetReset = expandPlanes(g.enableSetReset);
+    if (w.mode == 1) w.kind = WriteKind::Latches;
+    else if (w.mode == 0 && w.rotate == 0 && w.function == 0 && g.bitMask == 0xFF && g.enableSetReset == 0)
+        w.kind = WriteKind::Plain;
+    else w.kind = WriteKind::General;
     updateMapMask();
 
     ReadPath& r = readPath;
@@ -72,31 +76,21 @@ void updateMemoryPaths() {
     }
 }
 
-// The part of the write path that the Map Mask decides. Kit routines write
-// the Map Mask once a column, once a pixel in places, so this is kept apart
-// from the full decode above.
+// The Map Mask's part of the write path: one expanded mask. Kit routines
+// write the Map Mask once a column, and in places once a pixel, so nothing
+// else hangs on it (the plane enables are formed per write from it and the
+// addressing).
 void updateMapMask() {
     static constexpr auto kExpanded = [] {
         std::array<uint32_t, 16> t{};
         for (int i = 0; i < 16; ++i) t[i] = expandPlanes(uint8_t(i));
         return t;
     }();
-    WritePath& w = writePath;
-    const GraphicsController& g = graphics;
-    const uint32_t mask = kExpanded[sequencer.mapMask & 0x0F];
-    w.mapMask = mask;
-    for (int i = 0; i < 4; ++i) w.enable[i] = mask & addressing.planeSelect[i];
-    if (w.mode == 1)
-        w.kind = WriteKind::Latches;
-    else if (w.mode == 0 && w.rotate == 0 && w.function == 0 && g.bitMask == 0xFF &&
-             (w.enableSetReset & mask) == 0)
-        w.kind = WriteKind::Plain;
-    else
-        w.kind = WriteKind::General;
+    writePath.mapMask = kExpanded[sequencer.mapMask & 0x0F];
 }
 
 void writeGeneral(uint16_t off, uint8_t v) {
-    storeMasked(off & addressing.addressMask, writeData(v), writePath.enable[off & 3]);
+    storeMasked(off & addressing.addressMask, writeData(v), planeEnable(off));
 }
 
 void clearMemory() { std::memset(memory.words, 0, sizeof memory.words); }
@@ -191,7 +185,7 @@ void fill(uint16_t off, uint8_t value, uint32_t count) {
     uint32_t i = 0;
     auto single = [&](uint32_t k) {
         uint16_t o = uint16_t(off + k);
-        storeMasked(o & addressing.addressMask, data, writePath.enable[o & 3]);
+        storeMasked(o & addressing.addressMask, data, planeEnable(o));
     };
     for (; i < count && (uint16_t(off + i) & (group - 1)); ++i) single(i);
     for (; count - i >= group; i += group)

@@ -156,7 +156,7 @@ struct Addressing {
 // What a write does with the CPU byte, sorted by cost: the common states
 // take the first two.
 enum class WriteKind : uint8_t {
-    Plain,    // write mode 0 storing the byte unchanged in every enabled plane
+    Plain,    // write mode 0 storing the byte unchanged in every enabled plane (no set/reset at all)
     Latches,  // write mode 1
     General,
 };
@@ -164,7 +164,6 @@ enum class WriteKind : uint8_t {
 // The write path as the registers set it, expanded to plane words.
 struct WritePath {
     WriteKind kind = WriteKind::Plain;
-    uint32_t enable[4] = {};  // by offset & 3: map mask and addressing together
     uint8_t mode = 0;         // write mode 0-3
     uint8_t rotate = 0;       // rotate count 0-7
     uint8_t function = 0;     // 0 replace, 1 AND, 2 OR, 3 XOR
