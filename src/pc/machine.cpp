@@ -245,8 +245,9 @@ uint16_t portInWord(uint16_t port) {
 void portOutWord(uint16_t port, uint16_t value) {
     busCycle();
     if (tracing) traceLog.push_back({port, value, 2, true});
+    clk.now += kPortCostNs;  // the second byte cycle
+    if (vga::ownsPort(port) && vga::ownsPort(uint16_t(port + 1))) return vga::outWord(port, value);
     dispatchOut(port, uint8_t(value));
-    clk.now += kPortCostNs;
     dispatchOut(uint16_t(port + 1), uint8_t(value >> 8));
 }
 

@@ -135,6 +135,26 @@ void out(uint16_t port, uint8_t value) {
     }
 }
 
+// A 16-bit write: the low byte to port, the high byte to port + 1, the way
+// index/value pairs reach the sequencer, graphics and CRT controllers in one
+// instruction. The pairs go straight to their register.
+void outWord(uint16_t port, uint16_t value) {
+    const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8);
+    switch (port) {
+        case 0x3C4:
+            sequencer.index = lo & kSeqIndexMask;
+            seqWrite(sequencer.index, hi);
+            return;
+        case 0x3CE:
+            graphics.index = lo & kGcIndexMask;
+            gcWrite(graphics.index, hi);
+            return;
+        default:
+            out(port, lo);
+            out(uint16_t(port + 1), hi);
+    }
+}
+
 // --- Input status 1 from the beam ----------------------------------------------
 // The beam position at t (ns) is taken at the end of that nanosecond, so a
 // state that begins at picosecond P is seen from floor(P / 1000) on: the same
