@@ -132,7 +132,8 @@ void GifWriter::writePending(uint64_t untilCs) {
         static const GifByteType kLoop[] = {1, 0, 0};
         if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
             EGifPutExtensionBlock(gif_, sizeof kNetscape, kNetscape) == GIF_ERROR ||
-            EGifPutExtensionBlock(gif_, sizeof kLoop, kLoop) == GIF_ERROR || EGifPutExtensionTrailer(gif_) == GIF_ERROR)
+            EGifPutExtensionBlock(gif_, sizeof kLoop, kLoop) == GIF_ERROR ||
+            EGifPutExtensionTrailer(gif_) == GIF_ERROR)
             return fail("GIF loop extension");
         headerDone_ = true;
     }
@@ -150,7 +151,8 @@ void GifWriter::writePending(uint64_t untilCs) {
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;
         GifByteType ext[4];
         size_t n = EGifGCBToExtension(&gcb, ext);
-        if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(n), ext) == GIF_ERROR) return fail("GIF frame");
+        if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(n), ext) == GIF_ERROR)
+            return fail("GIF frame");
         if (!first) r = {0, 0, 1, 1};
         ColorMapObject* local = pending_.palette == global_ ? nullptr : makeColourMap(pending_.palette);
         if (!local && gif_->Image.ColorMap) {

@@ -55,7 +55,8 @@ std::string parseEvent(std::string_view line, uint64_t previousFrame, std::vecto
 }
 
 // Splits text at sep and parses each piece as one line, numbered from 1.
-bool parsePieces(std::string_view text, char sep, std::string_view source, KeyScript& out, std::string& error) {
+bool parsePieces(std::string_view text, char sep, std::string_view source, KeyScript& out,
+                 std::string& error) {
     std::vector<KeyEvent> events;
     uint64_t previous = 0;
     size_t number = 0;

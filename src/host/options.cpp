@@ -1,7 +1,6 @@
 #include "host/options.h"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -69,7 +68,9 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     std::vector<std::string> pngAt;
     int64_t frames = 0;
 
-    app.add_option("--scene", run.scene, "Scene to run (see below)")->type_name("NAME")->capture_default_str();
+    app.add_option("--scene", run.scene, "Scene to run (see below)")
+        ->type_name("NAME")
+        ->capture_default_str();
     app.add_flag("--headless", out.headless, "No window; also chosen when no display can be opened");
     auto* keys = app.add_option("--keys", out.keysFile, "Key script to replay")->type_name("FILE");
     auto* inlineKeys =
@@ -89,7 +90,10 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
         ->type_name("DIR")
         ->capture_default_str();
     app.add_flag("--turbo", out.turbo, "Run as fast as possible in the window");
-    app.add_option("--scale", out.scale, "Window scale")->type_name("N")->check(CLI::Range(1, 8))->capture_default_str();
+    app.add_option("--scale", out.scale, "Window scale")
+        ->type_name("N")
+        ->check(CLI::Range(1, 8))
+        ->capture_default_str();
     bool noAspect = false;
     app.add_flag("--no-aspect", noAspect, "Square pixels in the window (no 4:3 correction)");
     app.add_flag("--list-scenes", out.listScenes, "Print the scenes and exit");

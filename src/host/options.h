@@ -9,10 +9,10 @@
 namespace host {
 
 struct CommandLine {
-    RunOptions run;           // scene, frames, dir, outputs, scanlines
+    RunOptions run;  // scene, frames, dir, outputs, scanlines
     bool headless = false;
-    std::string keysFile;     // --keys
-    std::string keysInline;   // --keys-inline, events separated by ';'
+    std::string keysFile;    // --keys
+    std::string keysInline;  // --keys-inline, events separated by ';'
     bool turbo = false;
     int scale = 2;
     bool aspect = true;

@@ -17,8 +17,10 @@ struct PngSink {
 
 void writeData(png_structp png, png_bytep data, png_size_t n) {
     auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    if (sink->memory) sink->memory->insert(sink->memory->end(), data, data + n);
-    else if (std::fwrite(data, 1, n, sink->file) != n) sink->failed = true;
+    if (sink->memory)
+        sink->memory->insert(sink->memory->end(), data, data + n);
+    else if (std::fwrite(data, 1, n, sink->file) != n)
+        sink->failed = true;
 }
 
 void flushData(png_structp png) {
@@ -109,7 +111,8 @@ bool readPng(const std::vector<uint8_t>& data, IndexedImage& out) {
     int n = 0;
     png_get_PLTE(png, info, &colours, &n);
     out.palette = {};
-    for (int i = 0; i < n && i < 256; ++i) out.palette[i] = {colours[i].red, colours[i].green, colours[i].blue};
+    for (int i = 0; i < n && i < 256; ++i)
+        out.palette[i] = {colours[i].red, colours[i].green, colours[i].blue};
     rows.resize(size_t(out.height));
     for (int y = 0; y < out.height; ++y) rows[y] = &out.pixels[size_t(y) * out.width];
     png_read_image(png, rows.data());

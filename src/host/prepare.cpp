@@ -69,8 +69,8 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     bool ok = options.useDemoScript && options.keys.empty()
                   ? parseKeyScript(prepared.scene->demoScript, options.scene + " demonstration script",
                                    prepared.script, error)
-                  : parseKeyScript(options.keys, scriptSource.empty() ? "keys" : scriptSource, prepared.script,
-                                   error);
+                  : parseKeyScript(options.keys, scriptSource.empty() ? "keys" : scriptSource,
+                                   prepared.script, error);
     if (!ok) return false;
 
     std::string dir = options.dir.empty() ? std::string(VGAKIT_ASSET_DIR) : options.dir;

@@ -93,8 +93,10 @@ private:
 };
 
 void Run::give(pc::Key key, bool down) {
-    if (down) pc::keyDown(key);
-    else pc::keyUp(key);
+    if (down)
+        pc::keyDown(key);
+    else
+        pc::keyUp(key);
     if (!prep_.recordKeysPath.empty()) recorded_.push_back({pc::frameCount(), key, down});
 }
 
@@ -159,7 +161,8 @@ void Run::checkStopRules(const pc::Frame& frame) {
     unchangedFrames_ = previous_.number != 0 && sameFrame(frame, previous_) ? unchangedFrames_ + 1 : 0;
     previous_ = frame;
     if (unchangedFrames_ >= kIdleFrames)
-        throw StopRun{kStatusStopped, scriptEnd(prep_.script) + " and the program is still waiting for keys; stopping"};
+        throw StopRun{kStatusStopped,
+                      scriptEnd(prep_.script) + " and the program is still waiting for keys; stopping"};
     if (frame.number >= end + kMaxFramesAfterScript)
         throw StopRun{kStatusStopped, scriptEnd(prep_.script) +
                                           " and the program was still running 60 s later; stopping "
@@ -183,8 +186,8 @@ void Run::finishOutputs() {
     }
     for (size_t i = 0; i < prep_.pngAt.size(); ++i)
         if (!pngAtDone_[i])
-            outputError("no PNG for frame " + std::to_string(prep_.pngAt[i].first) + ": the run ended at frame " +
-                        std::to_string(pc::frameCount()));
+            outputError("no PNG for frame " + std::to_string(prep_.pngAt[i].first) +
+                        ": the run ended at frame " + std::to_string(pc::frameCount()));
     if (!prep_.recordKeysPath.empty()) {
         std::ofstream out(prep_.recordKeysPath, std::ios::binary);
         out << formatKeyScript(recorded_);

@@ -28,10 +28,10 @@ struct RunOptions {
 };
 
 struct RunResult {
-    int status = 0;        // the program's exit status, or non-zero when the run was stopped
-    std::string console;   // what the program printed
-    std::string error;     // the host's diagnostic when the run failed or was stopped
-    uint64_t frames = 0;   // frames shown
+    int status = 0;       // the program's exit status, or non-zero when the run was stopped
+    std::string console;  // what the program printed
+    std::string error;    // the host's diagnostic when the run failed or was stopped
+    uint64_t frames = 0;  // frames shown
     bool stoppedByFrameLimit = false;
     // The last frame shown in a graphics mode (the frames after a return to
     // text mode are blank); the last frame of any kind when there was none.
@@ -48,8 +48,8 @@ constexpr int kStatusBadInput = 2;
 // After that the program is stopped (kStatusStopped) when its picture has
 // stayed the same for kIdleFrames frames, or in any case kMaxFramesAfterScript
 // frames after the last event. A frame limit turns both rules off.
-constexpr uint64_t kIdleFrames = 700;              // 10 s of virtual time
-constexpr uint64_t kMaxFramesAfterScript = 4206;   // 60 s
+constexpr uint64_t kIdleFrames = 700;             // 10 s of virtual time
+constexpr uint64_t kMaxFramesAfterScript = 4206;  // 60 s
 
 // Boots the machine (pc::reset), runs the scene and returns what happened.
 // The machine is left as the program left it, for inspection.

@@ -49,17 +49,17 @@ void crtcModify(uint8_t index, uint8_t clear, uint8_t set) {
 // the split area alone. Clears all four planes. Leaves the Map Mask at all
 // planes.
 void unchain() {
-    outport(0x3C4, 0x0604);                                   // memory mode: chain-4 and odd/even off
-    outport(0x3D4, 0x0014);                                   // underline location: doubleword mode off
-    outport(0x3D4, 0xE317);                                   // mode control: byte mode
-    outport(0x3D4, uint16_t((kRowBytes / 2) << 8 | 0x13));    // offset: words per row
+    outport(0x3C4, 0x0604);                                     // memory mode: chain-4 and odd/even off
+    outport(0x3D4, 0x0014);                                     // underline location: doubleword mode off
+    outport(0x3D4, 0xE317);                                     // mode control: byte mode
+    outport(0x3D4, uint16_t((kRowBytes / 2) << 8 | 0x13));      // offset: words per row
     outport(0x3D4, uint16_t((kSplitLine & 0xFF) << 8 | 0x18));  // line compare, bits 0-7
-    crtcModify(0x07, 0x10, (kSplitLine & 0x100) ? 0x10 : 0);  // overflow: line compare bit 8
-    crtcModify(0x09, 0x40, (kSplitLine & 0x200) ? 0x40 : 0);  // maximum scan line: bit 9
-    inportb(0x3DA);                                           // attribute flip-flop to index
-    outportb(0x3C0, 0x30);                                    // mode control, display kept on
+    crtcModify(0x07, 0x10, (kSplitLine & 0x100) ? 0x10 : 0);    // overflow: line compare bit 8
+    crtcModify(0x09, 0x40, (kSplitLine & 0x200) ? 0x40 : 0);    // maximum scan line: bit 9
+    inportb(0x3DA);                                             // attribute flip-flop to index
+    outportb(0x3C0, 0x30);                                      // mode control, display kept on
     uint8_t mode = inportb(0x3C1);
-    outportb(0x3C0, uint8_t(mode | 0x20));                    // split area ignores pixel panning
+    outportb(0x3C0, uint8_t(mode | 0x20));  // split area ignores pixel panning
     setMapMask(0x0F);
     dos::repStosb(dos::MK_FP(kVideoSeg, 0), 0, 0xFFFF);
     dos::pokeb(kVideoSeg, 0xFFFF, 0);
@@ -84,7 +84,8 @@ void drawPicture() {
         setMapMask(uint8_t(1 << plane));
         for (int y = 0; y < kPictureHeight; ++y)
             for (int b = 0; b < kRowBytes; ++b)
-                dos::pokeb(kVideoSeg, uint16_t(kPictureStart + y * kRowBytes + b), patternColour(4 * b + plane, y));
+                dos::pokeb(kVideoSeg, uint16_t(kPictureStart + y * kRowBytes + b),
+                           patternColour(4 * b + plane, y));
     }
     setMapMask(0x0F);
 }
@@ -122,8 +123,8 @@ void showView(int x, int y) {
     outport(0x3D4, uint16_t((start & 0xFF00) | 0x0C));
     outport(0x3D4, uint16_t(start << 8 | 0x0D));
     inportb(0x3DA);
-    outportb(0x3C0, 0x33);                 // horizontal pel panning, display kept on
-    outportb(0x3C0, uint8_t((x & 3) * 2)); // 256-colour modes pan by half the value
+    outportb(0x3C0, 0x33);                  // horizontal pel panning, display kept on
+    outportb(0x3C0, uint8_t((x & 3) * 2));  // 256-colour modes pan by half the value
 }
 
 // Runs until Escape; prints how many frames it showed and where it stopped.
@@ -140,10 +141,18 @@ void patternScene() {
             if (c == 27) done = true;
             if (c != 0) continue;
             switch (dos::getch()) {  // extended key: its scan code follows
-                case 0x4B: dx = -2; break;
-                case 0x4D: dx = 2; break;
-                case 0x48: dy = -1; break;
-                case 0x50: dy = 1; break;
+                case 0x4B:
+                    dx = -2;
+                    break;
+                case 0x4D:
+                    dx = 2;
+                    break;
+                case 0x48:
+                    dy = -1;
+                    break;
+                case 0x50:
+                    dy = 1;
+                    break;
             }
         }
         x += dx;
@@ -165,7 +174,8 @@ constexpr const char* kPatternScript =
     "210 up tap\n"
     "280 esc tap\n";
 
-host::SceneRegistrar registrar{{"pattern", patternScene, kPatternScript,
-                                "diagnostic: a wide test pattern panned every retrace under a split-screen bar"}};
+host::SceneRegistrar registrar{
+    {"pattern", patternScene, kPatternScript,
+     "diagnostic: a wide test pattern panned every retrace under a split-screen bar"}};
 
 }  // namespace

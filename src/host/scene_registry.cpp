@@ -17,8 +17,10 @@ void registerScene(Scene scene) {
     auto& list = registry();
     auto pos = std::lower_bound(list.begin(), list.end(), scene.name,
                                 [](const Scene& s, const std::string& name) { return s.name < name; });
-    if (pos != list.end() && pos->name == scene.name) *pos = std::move(scene);
-    else list.insert(pos, std::move(scene));
+    if (pos != list.end() && pos->name == scene.name)
+        *pos = std::move(scene);
+    else
+        list.insert(pos, std::move(scene));
 }
 
 const std::vector<Scene>& scenes() { return registry(); }

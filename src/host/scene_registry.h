@@ -9,10 +9,10 @@
 namespace host {
 
 struct Scene {
-    std::string name;            // --scene NAME
-    std::function<void()> run;   // the program: returns or ends through dos::exit
-    std::string demoScript;      // key script for headless runs without --keys
-    std::string summary;         // one line for --help and the README
+    std::string name;           // --scene NAME
+    std::function<void()> run;  // the program: returns or ends through dos::exit
+    std::string demoScript;     // key script for headless runs without --keys
+    std::string summary;        // one line for --help and the README
 };
 
 void registerScene(Scene scene);

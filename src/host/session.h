@@ -39,7 +39,7 @@ struct StopRun {
 struct PreparedRun {
     const Scene* scene = nullptr;
     KeyScript script;
-    std::string dir;  // absolute
+    std::string dir;                               // absolute
     std::string gifPath, pngPath, recordKeysPath;  // absolute or empty
     std::vector<std::pair<uint64_t, std::string>> pngAt;
 };

@@ -45,7 +45,8 @@ bool Window::displayAvailable(std::string& why) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         why = std::string("no display (cannot connect to ") +
-              (display ? std::string("DISPLAY '") + display + "'" : std::string("WAYLAND_DISPLAY '") + wayland + "'") +
+              (display ? std::string("DISPLAY '") + display + "'"
+                       : std::string("WAYLAND_DISPLAY '") + wayland + "'") +
               ")";
         return false;
     }
@@ -92,7 +93,8 @@ void Window::retrace(uint64_t, const GiveKey& give) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: throw StopRun{0, ""};
+            case SDL_QUIT:
+                throw StopRun{0, ""};
             case SDL_WINDOWEVENT:
                 // Keys released while another window has the focus never arrive here.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -124,7 +126,8 @@ void Window::retrace(uint64_t, const GiveKey& give) {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -175,8 +178,8 @@ void Window::pace() {
 void Window::present(const pc::Frame& frame) {
     if (!texture_ || textureW_ != frame.width || textureH_ != frame.height) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                     frame.height);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     frame.width, frame.height);
         textureW_ = frame.width;
         textureH_ = frame.height;
         if (!texture_) return;
@@ -193,8 +196,10 @@ void Window::present(const pc::Frame& frame) {
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_Rect dst{0, 0, ow, oh};
     if (options_.aspect) {  // the largest 4:3 area, centred
-        if (ow * 3 > oh * 4) dst.w = oh * 4 / 3;
-        else dst.h = ow * 3 / 4;
+        if (ow * 3 > oh * 4)
+            dst.w = oh * 4 / 3;
+        else
+            dst.h = ow * 3 / 4;
         dst.x = (ow - dst.w) / 2;
         dst.y = (oh - dst.h) / 2;
     }
@@ -217,8 +222,10 @@ void Window::savePng() {
     if (!last_) return;
     std::string path = nextFreeName("png");
     captureFrame(*last_, options_.scanlines, image_);
-    if (writePng(path, image_)) std::fprintf(stderr, "vgademo: saved %s\n", path.c_str());
-    else std::fprintf(stderr, "vgademo: cannot write %s\n", path.c_str());
+    if (writePng(path, image_))
+        std::fprintf(stderr, "vgademo: saved %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "vgademo: cannot write %s\n", path.c_str());
 }
 
 void Window::toggleGif() {
@@ -231,8 +238,10 @@ void Window::toggleGif() {
         return;
     }
     gifPath_ = nextFreeName("gif");
-    if (gif_.open(gifPath_, error)) std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", gifPath_.c_str());
-    else std::fprintf(stderr, "vgademo: %s\n", error.c_str());
+    if (gif_.open(gifPath_, error))
+        std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", gifPath_.c_str());
+    else
+        std::fprintf(stderr, "vgademo: %s\n", error.c_str());
 }
 
 }  // namespace host

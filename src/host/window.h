@@ -22,9 +22,9 @@ struct SDL_Texture;
 namespace host {
 
 struct WindowOptions {
-    int scale = 2;        // 320 x 240 times this with aspect correction, 320 x 200 without
-    bool aspect = true;   // show the 200-row picture at 4:3, as a monitor did
-    bool turbo = false;   // no pacing to real time
+    int scale = 2;           // 320 x 240 times this with aspect correction, 320 x 200 without
+    bool aspect = true;      // show the 200-row picture at 4:3, as a monitor did
+    bool turbo = false;      // no pacing to real time
     bool scanlines = false;  // for the Ctrl+F5 / Ctrl+F6 captures
 };
 
@@ -57,9 +57,9 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
     std::vector<uint32_t> argb_;
-    std::string saveDir_;  // the program runs in its data directory; captures go where the user is
-    std::set<int> swallowed_;                 // scancodes of host keys held down
-    std::vector<pc::Key> held_;               // keys given down, released when focus is lost
+    std::string saveDir_;        // the program runs in its data directory; captures go where the user is
+    std::set<int> swallowed_;    // scancodes of host keys held down
+    std::vector<pc::Key> held_;  // keys given down, released when focus is lost
     const pc::Frame* last_ = nullptr;
     bool pngWanted_ = false;
     bool gifToggleWanted_ = false;

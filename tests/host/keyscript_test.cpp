@@ -20,18 +20,19 @@ protected:
 TEST_F(KeyScriptTest, ParsesEventsCommentsAndTaps) {
     KeyScript s;
     std::string error;
-    ASSERT_TRUE(parseKeyScript("# start\n"
-                               "\n"
-                               "  10 right down   # hold\n"
-                               "20 right up\r\n"
-                               "20 kp-right tap\n"
-                               "21 A down\n"
-                               "30 esc tap",
-                               "keys.txt", s, error))
+    ASSERT_TRUE(
+        parseKeyScript("# start\n"
+                       "\n"
+                       "  10 right down   # hold\n"
+                       "20 right up\r\n"
+                       "20 kp-right tap\n"
+                       "21 A down\n"
+                       "30 esc tap",
+                       "keys.txt", s, error))
         << error;
     // The tap's release at 22 falls after the press at 21.
-    std::vector<KeyEvent> want = {{10, kRight, true},   {20, kRight, false}, {20, kKpRight, true},
-                                  {21, kA, true},       {22, kKpRight, false}, {30, kEsc, true},
+    std::vector<KeyEvent> want = {{10, kRight, true}, {20, kRight, false},   {20, kKpRight, true},
+                                  {21, kA, true},     {22, kKpRight, false}, {30, kEsc, true},
                                   {32, kEsc, false}};
     EXPECT_EQ(s.events, want);
     EXPECT_EQ(s.lastFrame(), 32u);
@@ -84,13 +85,15 @@ TEST_F(KeyScriptTest, KeyNamesGiveSetOneCodes) {
         const char* name;
         pc::Key key;
     } cases[] = {
-        {"esc", {0x01, false}},   {"enter", {0x1C, false}},  {"space", {0x39, false}}, {"a", {0x1E, false}},
-        {"z", {0x2C, false}},     {"0", {0x0B, false}},      {"9", {0x0A, false}},     {"f1", {0x3B, false}},
-        {"f10", {0x44, false}},   {"f11", {0x57, false}},    {"f12", {0x58, false}},   {"up", {0x48, true}},
-        {"down", {0x50, true}},   {"left", {0x4B, true}},    {"right", {0x4D, true}},  {"kp-up", {0x48, false}},
-        {"kp-down", {0x50, false}}, {"kp-left", {0x4B, false}}, {"kp-5", {0x4C, false}}, {"tab", {0x0F, false}},
-        {"backspace", {0x0E, false}}, {"lshift", {0x2A, false}}, {"rshift", {0x36, false}},
-        {"lctrl", {0x1D, false}}, {"lalt", {0x38, false}},   {"ESC", {0x01, false}},
+        {"esc", {0x01, false}},    {"enter", {0x1C, false}},   {"space", {0x39, false}},
+        {"a", {0x1E, false}},      {"z", {0x2C, false}},       {"0", {0x0B, false}},
+        {"9", {0x0A, false}},      {"f1", {0x3B, false}},      {"f10", {0x44, false}},
+        {"f11", {0x57, false}},    {"f12", {0x58, false}},     {"up", {0x48, true}},
+        {"down", {0x50, true}},    {"left", {0x4B, true}},     {"right", {0x4D, true}},
+        {"kp-up", {0x48, false}},  {"kp-down", {0x50, false}}, {"kp-left", {0x4B, false}},
+        {"kp-5", {0x4C, false}},   {"tab", {0x0F, false}},     {"backspace", {0x0E, false}},
+        {"lshift", {0x2A, false}}, {"rshift", {0x36, false}},  {"lctrl", {0x1D, false}},
+        {"lalt", {0x38, false}},   {"ESC", {0x01, false}},
     };
     for (const Case& c : cases) {
         auto k = keyFromName(c.name);

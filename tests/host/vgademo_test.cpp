@@ -50,7 +50,8 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
         {"--bogus", 2, "--bogus"},
         {"--headless --scene nope", 2, "vgademo: unknown scene 'nope'"},
         {"--headless --keys bad.txt", 2, "vgademo: bad.txt:3: unknown key 'foo'"},
-        {"--headless --keys-inline '5 esc tap;x esc up'", 2, "vgademo: --keys-inline:2: bad frame number 'x'"},
+        {"--headless --keys-inline '5 esc tap;x esc up'", 2,
+         "vgademo: --keys-inline:2: bad frame number 'x'"},
         {"--headless --keys missing.txt", 2, "vgademo: cannot read the key script 'missing.txt'"},
         {"--headless --keys .", 2, "vgademo: cannot read the key script '.': it is a directory"},
         {"--headless --gif no/such/dir/x.gif", 2, "vgademo: cannot write 'no/such/dir/x.gif'"},
@@ -102,8 +103,9 @@ TEST_F(VgademoTest, HelpAndSceneList) {
     EXPECT_NE(list.out.find("rolscr "), std::string::npos) << list.out;
     auto help = runVgademo("--help", dir.path());
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--scene", "--headless", "--keys", "--keys-inline", "--record-keys", "--frames", "--gif",
-                               "--png", "--png-at", "--scanlines", "--dir", "--turbo", "--scale", "--no-aspect"})
+    for (const char* option :
+         {"--scene", "--headless", "--keys", "--keys-inline", "--record-keys", "--frames", "--gif", "--png",
+          "--png-at", "--scanlines", "--dir", "--turbo", "--scale", "--no-aspect"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(help.out.find("status 3"), std::string::npos);
 }

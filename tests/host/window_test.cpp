@@ -1,15 +1,14 @@
 // vgademo in a real window: an X server of the test's own (Xvfb), keys
 // typed with xdotool, the program's console text on standard output.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <chrono>
 #include <regex>
 #include <set>
 #include <thread>
@@ -20,7 +19,9 @@
 
 namespace {
 
-bool haveTool(const char* name) { return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0; }
+bool haveTool(const char* name) {
+    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // An X server on a free display, for the test's lifetime.
 class Xvfb {
@@ -89,7 +90,8 @@ protected:
         std::string xdo = "env DISPLAY=" + xvfb_->display() + " xdotool ";
         std::string script;
         // No window manager runs here, so the window is given the focus directly.
-        script += "timeout 20 " + xdo + "search --sync --name '^vgademo' windowfocus --sync >/dev/null && sleep 0.5";
+        script += "timeout 20 " + xdo +
+                  "search --sync --name '^vgademo' windowfocus --sync >/dev/null && sleep 0.5";
         for (const std::string& s : steps) script += s.starts_with("sleep") ? " && " + s : " && " + xdo + s;
         // The typing runs beside vgademo; a hung vgademo is ended by timeout.
         std::thread typist([script] { std::system(script.c_str()); });
@@ -106,7 +108,8 @@ TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAGif) {
     auto r = session("--scene pattern", {"key Right", "sleep 0.5", "key ctrl+F5", "key ctrl+F6", "sleep 0.5",
                                          "key ctrl+F6", "sleep 0.2", "key Escape"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(std::regex_match(r.out, std::regex("pattern: [0-9]+ frames, view at [0-9]+,[0-9]+\n"))) << r.out;
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("pattern: [0-9]+ frames, view at [0-9]+,[0-9]+\n")))
+        << r.out;
     host::IndexedImage shot;
     ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "vgademo-0001.png"), shot)) << r.err;
     EXPECT_EQ(shot.width, 320);
@@ -116,7 +119,8 @@ TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAGif) {
     // Half a second of the moving pattern.
     std::vector<host::GifFrame> frames;
     std::string error;
-    ASSERT_TRUE(host::readGif(hosttest::readBytes(dir / "vgademo-0001.gif"), frames, error)) << error << r.err;
+    ASSERT_TRUE(host::readGif(hosttest::readBytes(dir / "vgademo-0001.gif"), frames, error))
+        << error << r.err;
     EXPECT_GT(frames.size(), 10u);
     EXPECT_NE(r.err.find("saved"), std::string::npos) << r.err;
 }

@@ -27,8 +27,7 @@ TEST_F(WritersTest, PngRoundTripKeepsIndicesAndPalette) {
     IndexedImage im = makeImage(37, 11, 5);
     // Written from a wider buffer: only width bytes of each stride are the picture.
     std::vector<uint8_t> wide(size_t(40) * 11, 0xEE);
-    for (int y = 0; y < 11; ++y)
-        std::copy_n(&im.pixels[size_t(y) * 37], 37, &wide[size_t(y) * 40]);
+    for (int y = 0; y < 11; ++y) std::copy_n(&im.pixels[size_t(y) * 37], 37, &wide[size_t(y) * 40]);
     std::vector<uint8_t> png;
     ASSERT_TRUE(writePngToMemory(png, 37, 11, wide.data(), 40, im.palette.data()));
     IndexedImage back;
@@ -47,7 +46,8 @@ struct Timed {
     uint64_t cs;
 };
 
-std::vector<GifFrame> encodeAndDecode(const std::vector<Timed>& input, uint64_t endCs, std::vector<uint8_t>* bytes = nullptr) {
+std::vector<GifFrame> encodeAndDecode(const std::vector<Timed>& input, uint64_t endCs,
+                                      std::vector<uint8_t>* bytes = nullptr) {
     std::vector<uint8_t> data;
     GifWriter gif;
     std::string error;
