@@ -246,7 +246,8 @@ void portOutWord(uint16_t port, uint16_t value) {
     busCycle();
     if (tracing) traceLog.push_back({port, value, 2, true});
     clk.now += kPortCostNs;  // the second byte cycle
-    if (vga::ownsPort(port) && vga::ownsPort(uint16_t(port + 1))) return vga::outWord(port, value);
+    if (port == 0x3C4 || port == 0x3CE || (vga::ownsPort(port) && vga::ownsPort(uint16_t(port + 1))))
+        return vga::outWord(port, value);
     dispatchOut(port, uint8_t(value));
     dispatchOut(uint16_t(port + 1), uint8_t(value >> 8));
 }

@@ -143,6 +143,10 @@ void outWord(uint16_t port, uint16_t value) {
     switch (port) {
         case 0x3C4:
             sequencer.index = lo & kSeqIndexMask;
+            if (sequencer.index == 0x02) {  // the Map Mask, often once a pixel
+                sequencer.mapMask = hi;
+                return updateMapMask();
+            }
             seqWrite(sequencer.index, hi);
             return;
         case 0x3CE:
