@@ -38,7 +38,7 @@ uint16_t inport(uint16_t port) { return pc::portInWord(port); }
 
 namespace {
 
-constexpr uint32_t kChunk = 2048;
+constexpr uint32_t kChunk = 16384;  // about 2 ms of video-memory time: well inside a frame
 
 uint64_t byteCost(pc::Region r) { return r == pc::Region::Video ? pc::kVideoByteCostNs : pc::kRamByteCostNs; }
 
