@@ -47,13 +47,13 @@ std::string footer() {
     return text;
 }
 
-bool parsePngAt(const std::string& spec, std::pair<uint64_t, std::string>& out) {
-    size_t colon = spec.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size()) return false;
+bool parsePngAt(const std::string& arg, std::pair<uint64_t, std::string>& out) {
+    size_t colon = arg.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == arg.size()) return false;
     uint64_t n = 0;
-    auto [end, ec] = std::from_chars(spec.data(), spec.data() + colon, n);
-    if (ec != std::errc() || end != spec.data() + colon || n == 0) return false;
-    out = {n, spec.substr(colon + 1)};
+    auto [end, ec] = std::from_chars(arg.data(), arg.data() + colon, n);
+    if (ec != std::errc() || end != arg.data() + colon || n == 0) return false;
+    out = {n, arg.substr(colon + 1)};
     return true;
 }
 
@@ -108,10 +108,10 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     }
     out.aspect = !noAspect;
     run.frames = framesOpt->count() ? frames : -1;
-    for (const std::string& spec : pngAt) {
+    for (const std::string& arg : pngAt) {
         std::pair<uint64_t, std::string> at;
-        if (!parsePngAt(spec, at)) {
-            std::fprintf(stderr, "vgademo: --png-at: expected N:FILE with N >= 1, got '%s'\n", spec.c_str());
+        if (!parsePngAt(arg, at)) {
+            std::fprintf(stderr, "vgademo: --png-at: expected N:FILE with N >= 1, got '%s'\n", arg.c_str());
             return kStatusBadInput;
         }
         run.pngAt.push_back(at);
