@@ -50,82 +50,75 @@ inline uint8_t lineStart(uint16_t seg, uint16_t x, uint8_t c, uint16_t& o) {
     return m;
 }
 
+// One sideways step of the doubled plane mask, right or left.
+template <bool right>
+inline void stepSideways(uint8_t& m, uint16_t& o) {
+    if constexpr (right) stepRight(m, o);
+    else stepLeft(m, o);
+}
+
+// The x-major walk: a step along x every pixel (the Map Mask written each
+// time), a row down when the error term is above 0.
+template <bool right>
+void xMajor(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint8_t c) {
+    uint16_t o;
+    uint8_t m = lineStart(seg, x, c, o);
+    uint16_t e = uint16_t(2 * dy - dx + kBias);
+    for (uint16_t n = dx; n != 0; --n) {
+        stepSideways<right>(m, o);
+        if (above0(e)) {
+            e = uint16_t(e - 2 * dx);
+            o = uint16_t(o + pitch);
+        }
+        e = uint16_t(e + 2 * dy);
+        dos::pokeb(seg, o, c);
+    }
+    dos::outportb(SC_DATA, 0x0F);
+}
+
+// The y-major walk: a row down every pixel, a sideways step (and a Map Mask
+// write) only when the error term is above 0.
+template <bool right>
+void yMajor(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint8_t c) {
+    uint16_t o;
+    uint8_t m = lineStart(seg, x, c, o);
+    uint16_t e = uint16_t(2 * dx - dy + kBias);
+    for (uint16_t n = dy; n != 0; --n) {
+        o = uint16_t(o + pitch);
+        if (above0(e)) {
+            e = uint16_t(e - 2 * dy);
+            stepSideways<right>(m, o);
+        }
+        e = uint16_t(e + 2 * dx);
+        dos::pokeb(seg, o, c);
+    }
+    dos::outportb(SC_DATA, 0x0F);
+}
+
 }  // namespace
 
 // x-major line towards increasing x: dx + 1 pixels from pixel x of the row at
 // seg, each y step pitch bytes on. Needs dx >= 1 and dy <= dx. The Map Mask is
 // written for every pixel (byte writes), then restored to 0x0F.
 void pLineXR(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
-    const uint8_t c = uint8_t(colour);
-    uint16_t o;
-    uint8_t m = lineStart(seg, x, c, o);
-    uint16_t e = uint16_t(2 * dy - dx + kBias);
-    for (uint16_t n = dx; n != 0; --n) {
-        stepRight(m, o);
-        if (above0(e)) {
-            e = uint16_t(e - 2 * dx);
-            o = uint16_t(o + pitch);
-        }
-        e = uint16_t(e + 2 * dy);
-        dos::pokeb(seg, o, c);
-    }
-    dos::outportb(SC_DATA, 0x0F);
+    xMajor<true>(seg, x, dx, dy, pitch, uint8_t(colour));
 }
 
 // x-major line towards decreasing x; otherwise as pLineXR.
 void pLineXL(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
-    const uint8_t c = uint8_t(colour);
-    uint16_t o;
-    uint8_t m = lineStart(seg, x, c, o);
-    uint16_t e = uint16_t(2 * dy - dx + kBias);
-    for (uint16_t n = dx; n != 0; --n) {
-        stepLeft(m, o);
-        if (above0(e)) {
-            e = uint16_t(e - 2 * dx);
-            o = uint16_t(o + pitch);
-        }
-        e = uint16_t(e + 2 * dy);
-        dos::pokeb(seg, o, c);
-    }
-    dos::outportb(SC_DATA, 0x0F);
+    xMajor<false>(seg, x, dx, dy, pitch, uint8_t(colour));
 }
 
 // y-major line towards increasing x: dy + 1 pixels from pixel x of the row at
 // seg, one row (pitch bytes) a step. Needs dy >= 1 and dx <= dy. The Map Mask
 // is written only on sideways steps, then restored to 0x0F.
 void pLineYR(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
-    const uint8_t c = uint8_t(colour);
-    uint16_t o;
-    uint8_t m = lineStart(seg, x, c, o);
-    uint16_t e = uint16_t(2 * dx - dy + kBias);
-    for (uint16_t n = dy; n != 0; --n) {
-        o = uint16_t(o + pitch);
-        if (above0(e)) {
-            e = uint16_t(e - 2 * dy);
-            stepRight(m, o);
-        }
-        e = uint16_t(e + 2 * dx);
-        dos::pokeb(seg, o, c);
-    }
-    dos::outportb(SC_DATA, 0x0F);
+    yMajor<true>(seg, x, dx, dy, pitch, uint8_t(colour));
 }
 
 // y-major line towards decreasing x (and vertical lines); otherwise as pLineYR.
 void pLineYL(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
-    const uint8_t c = uint8_t(colour);
-    uint16_t o;
-    uint8_t m = lineStart(seg, x, c, o);
-    uint16_t e = uint16_t(2 * dx - dy + kBias);
-    for (uint16_t n = dy; n != 0; --n) {
-        o = uint16_t(o + pitch);
-        if (above0(e)) {
-            e = uint16_t(e - 2 * dy);
-            stepLeft(m, o);
-        }
-        e = uint16_t(e + 2 * dx);
-        dos::pokeb(seg, o, c);
-    }
-    dos::outportb(SC_DATA, 0x0F);
+    yMajor<false>(seg, x, dx, dy, pitch, uint8_t(colour));
 }
 
 // Draws the line from (x1, y1) to (x2, y2) on the drawing page, both ends
