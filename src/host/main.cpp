@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
     if (!host::loadKeyScript(cl, source, error)) return fail(error);
     host::RunOptions& run = cl.run;
     run.echoConsole = true;
+    // An unknown scene is refused before anything else is decided or made.
+    if (!host::findScene(run.scene))
+        return fail("unknown scene '" + run.scene + "' (vgademo --list-scenes shows them)");
 
     // The run is checked before a window opens, so that a bad command line
     // never flashes one.

@@ -49,6 +49,7 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
     } cases[] = {
         {"--bogus", 2, "--bogus"},
         {"--headless --scene nope", 2, "vgademo: unknown scene 'nope'"},
+        {"--scene nope", 2, "vgademo: unknown scene 'nope'"},  // refused before any display fallback
         {"--headless --keys bad.txt", 2, "vgademo: bad.txt:3: unknown key 'foo'"},
         {"--headless --keys-inline '5 esc tap;x esc up'", 2,
          "vgademo: --keys-inline:2: bad frame number 'x'"},
@@ -71,6 +72,7 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
             EXPECT_EQ(r.out, "") << c.args;
         }
     }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));  // no default outputs for refused runs
 }
 
 TEST_F(VgademoTest, WithoutADisplayRunsHeadlessIntoOut) {
