@@ -72,7 +72,7 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
             EXPECT_EQ(r.out, "") << c.args;
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));  // no default outputs for refused runs
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path()) / "out"));  // no default outputs for refused runs
 }
 
 TEST_F(VgademoTest, WithoutADisplayRunsHeadlessIntoOut) {
