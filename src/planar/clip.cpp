@@ -277,16 +277,14 @@ void pCLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
 }
 
 // The points of pCircle's outline that lie in the window, each tested by
-// itself. A negative radius draws nothing.
+// itself.
 void pCCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
-    if (r < 0) return;
     pCircleWalk(xc, yc, r, windowPoint, nullptr, colour);
 }
 
 // pFCircle's disc with every run cut to the window. r = 0 draws the centre
 // and the three-pixel runs on the rows above and below it; a negative radius
-// draws nothing.
+// its first run, from xc - |r| to xc + |r|.
 void pCFCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
-    if (r < 0) return;
     pCircleWalk(xc, yc, r, nullptr, windowRun, colour);
 }

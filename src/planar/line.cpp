@@ -221,10 +221,9 @@ void pageRun(int32_t row, int32_t xa, int32_t xb, uint16_t colour) {
 // Outlines the circle of radius r around (xc, yc) with the midpoint algorithm,
 // one pBytePut per point (points on the octant borders are plotted twice).
 // The last step may go one point past the diagonal. r = 0 plots the centre
-// and its four diagonal neighbours; a negative radius draws nothing. The
-// whole circle must lie on the page.
+// and its four diagonal neighbours; a negative radius only the four starting
+// points, |r| from the centre. The whole circle must lie on the page.
 void pCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
-    if (r < 0) return;
     pCircleWalk(xc, yc, r, pagePoint, nullptr, colour);
 }
 

@@ -374,11 +374,11 @@ TEST_F(PrimClip, HugeCirclesDoNotWrapIntoTheWindow) {
     EXPECT_EQ(litPixels(), rect(0, 0, 319, 199));
 }
 
-TEST_F(PrimClip, NegativeRadiusDrawsNothing) {
-    pc::trace::start();
-    pCCircle(100, 100, -5, 1);
-    pCFCircle(100, 100, -5, 1);
-    EXPECT_TRUE(pc::trace::stop().empty());
+// A negative radius, like any other, draws only what lies in the window.
+TEST_F(PrimClip, NegativeRadiusAtTheCornerStaysInTheWindow) {
+    pCCircle(0, 0, -5, 1);
+    pCFCircle(0, 199, -5, 1);
+    EXPECT_EQ(litPixels(), (PixelSet{{5, 0}, {0, 5}, {0, 199}, {1, 199}, {2, 199}, {3, 199}, {4, 199}, {5, 199}}));
 }
 
 }  // namespace

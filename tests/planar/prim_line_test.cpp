@@ -214,12 +214,25 @@ TEST_F(PrimLine, LargeCirclesAreRoundAndTheirDiscsFillThem) {
     }
 }
 
-TEST_F(PrimLine, NegativeRadiusDrawsNothing) {
+// A negative radius ends the walk before its loop: the outline is its four
+// starting points, |r| from the centre, and the clipped disc its first run
+// put in order. The unclipped disc, whose first run would be reversed, draws
+// nothing.
+TEST_F(PrimLine, NegativeRadiusStopsTheWalkAtItsStart) {
     pc::trace::start();
-    pCircle(100, 100, -3, 5);
     pFCircle(100, 100, -1, 5);
     EXPECT_TRUE(pc::trace::stop().empty());
     EXPECT_TRUE(litPixels().empty());
+    pCircle(100, 100, -3, 5);
+    EXPECT_EQ(litPixels(), (PixelSet{{97, 100}, {103, 100}, {100, 97}, {100, 103}}));
+    pc::reset();
+    vga320Mode();
+    pCCircle(100, 100, -3, 5);
+    EXPECT_EQ(litPixels(), (PixelSet{{97, 100}, {103, 100}, {100, 97}, {100, 103}}));
+    pc::reset();
+    vga320Mode();
+    pCFCircle(100, 100, -2, 5);
+    EXPECT_EQ(litPixels(), (PixelSet{{98, 100}, {99, 100}, {100, 100}, {101, 100}, {102, 100}}));
 }
 
 }  // namespace
