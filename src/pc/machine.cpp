@@ -29,6 +29,17 @@ struct Events {
     bool inPoint = false;
 };
 Events ev;
+
+// What recognises a poll loop: the clock at the end of the last status read
+// and of the last key-table read, and how many came in a row.
+struct Polls {
+    uint64_t lastStatusReadEnd = ~0ull;
+    uint8_t lastStatusValue = 0;
+    uint32_t statusRun = 0;  // identical status reads in a row
+    uint64_t lastPollEnd = ~0ull;
+    uint32_t pollRun = 0;  // key-table reads in a row
+};
+Polls polls;
 Hooks theHooks;
 Frame frameBuffer;
 std::string console;
@@ -114,6 +125,7 @@ void reset() {
     std::fill(std::begin(ram), std::end(ram), uint8_t(0));
     clk = ClockState{};
     ev = Events{};
+    polls = Polls{};
     ev.nextTick = tickTime(1);
     vga::reset();
     picReset();
@@ -194,9 +206,6 @@ void dispatchOut(uint16_t port, uint8_t value) {
 
 // A loop that reads the input status register and nothing else sees only
 // its changes; such reads are collapsed into a jump to the next change.
-uint64_t lastStatusReadEnd = ~0ull;
-uint8_t lastStatusValue = 0;
-uint32_t statusRun = 0;  // identical status reads in a row
 constexpr uint32_t kStatusRunBeforeSkip = 8;
 
 void busCycle() {
@@ -207,20 +216,20 @@ void busCycle() {
 }  // namespace
 
 uint8_t portIn(uint16_t port) {
-    bool repeatPoll = port == 0x3DA && clk.now == lastStatusReadEnd;
+    bool repeatPoll = port == 0x3DA && clk.now == polls.lastStatusReadEnd;
     busCycle();
-    if (repeatPoll && vga::status(clk.now) == lastStatusValue) {
+    if (repeatPoll && vga::status(clk.now) == polls.lastStatusValue) {
         // The first few repeats read the register as it is, so that a lone
         // second read right after a wait sees what the hardware would.
-        if (++statusRun >= kStatusRunBeforeSkip)
+        if (++polls.statusRun >= kStatusRunBeforeSkip)
             skipTo(std::min(vga::nextStatusChange(clk.now), nextEventTime()));
     } else {
-        statusRun = 0;
+        polls.statusRun = 0;
     }
     uint8_t v = dispatchIn(port);
     if (port == 0x3DA) {
-        lastStatusReadEnd = clk.now;
-        lastStatusValue = v;
+        polls.lastStatusReadEnd = clk.now;
+        polls.lastStatusValue = v;
     }
     if (tracing) traceLog.push_back({port, v, 1, false});
     return v;
@@ -258,20 +267,18 @@ void portOutWord(uint16_t port, uint16_t value) {
 // event without changing what the program sees.
 
 namespace {
-uint64_t lastPollEnd = ~0ull;
-uint32_t pollRun = 0;
 }  // namespace
 
 uint8_t pollRead(uint32_t linear) {
-    pollRun = clk.now == lastPollEnd ? pollRun + 1 : 0;
+    polls.pollRun = clk.now == polls.lastPollEnd ? polls.pollRun + 1 : 0;
     clk.now += kPollCostNs;
-    if (pollRun >= 64) {
-        pollRun = 0;
+    if (polls.pollRun >= 64) {
+        polls.pollRun = 0;
         skipTo(nextEventTime());
     } else {
         interruptPoint();
     }
-    lastPollEnd = clk.now;
+    polls.lastPollEnd = clk.now;
     return regionOf(linear) == Region::Ram ? ram[linear] : cpuRead(linear);
 }
 
