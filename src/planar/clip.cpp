@@ -9,6 +9,7 @@
 // itself must lie on the page with _XL <= _XR and _YL <= _YR.
 
 #include <cstdint>
+#include <utility>
 
 #include "dos/dos.h"
 #include "planar/mode.h"
@@ -31,11 +32,7 @@ void windowPoint(int32_t x, int32_t y, uint16_t colour) {
 }
 
 void windowRun(int32_t row, int32_t xa, int32_t xb, uint16_t colour) {
-    if (xa > xb) {
-        const int32_t t = xa;
-        xa = xb;
-        xb = t;
-    }
+    if (xa > xb) std::swap(xa, xb);
     if (xa < _XL) xa = _XL;
     if (xb > _XR) xb = _XR;
     if (xa > xb || row < _YL || row > _YR) return;
@@ -195,15 +192,9 @@ void pCLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
         return;
     }
     if (c1 > c2) {
-        int16_t t = x1;
-        x1 = x2;
-        x2 = t;
-        t = y1;
-        y1 = y2;
-        y2 = t;
-        const int c = c1;
-        c1 = c2;
-        c2 = c;
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+        std::swap(c1, c2);
     }
 
     // Products of two 16-bit values and their sums need more than 32 bits

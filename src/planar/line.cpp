@@ -11,6 +11,8 @@
 // Map Mask at 0x0F with the sequencer index at 2. Nothing is clipped: every
 // pixel a call draws must lie on the page.
 
+#include <utility>
+
 #include "core/vgaregs.h"
 #include "dos/dos.h"
 #include "planar/mode.h"
@@ -135,12 +137,8 @@ void pLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
         return;
     }
     if (y1 > y2) {
-        int16_t t = x1;
-        x1 = x2;
-        x2 = t;
-        t = y1;
-        y1 = y2;
-        y2 = t;
+        std::swap(x1, x2);
+        std::swap(y1, y2);
     }
     const uint16_t seg = pageRowSeg(y1);
     if (dx > dy) {
@@ -208,11 +206,7 @@ void pagePoint(int32_t x, int32_t y, uint16_t colour) {
 // Puts the ends in order: for r = 0 the walk's first step asks for runs from
 // xc + 1 down to xc - 1.
 void pageRun(int32_t row, int32_t xa, int32_t xb, uint16_t colour) {
-    if (xa > xb) {
-        const int32_t t = xa;
-        xa = xb;
-        xb = t;
-    }
+    if (xa > xb) std::swap(xa, xb);
     pImgHFill(pageRowSeg(int16_t(uint16_t(row))), uint16_t(xa), uint16_t(xb), colour);
 }
 
