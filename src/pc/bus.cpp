@@ -108,12 +108,15 @@ void portOut(uint16_t port, uint8_t value) {
 
 // count writes to one port, the same as count portOut calls. Writes to the
 // DAC's data port change nothing an event depends on, so those that end
-// before the next event is due go as one block; the one that reaches it is
-// made singly, delivering the event where a single write would. A trace
+// before the next event is due, and before scan-out must catch up with the
+// beam, go as one block; the one that reaches either is made singly,
+// delivering the event or catching up where a single write would. A trace
 // sees each write at its own time.
 void portOutBlock(uint16_t port, const uint8_t* values, uint32_t count) {
     while (count) {
-        const uint64_t room = clk.nextEventAt > clk.now ? (clk.nextEventAt - clk.now - 1) / kPortCostNs : 0;
+        const uint64_t room =
+            std::min(clk.nextEventAt > clk.now ? (clk.nextEventAt - clk.now - 1) / kPortCostNs : 0,
+                     writesBeforeCatchUp(kPortCostNs));
         const uint32_t n = port == 0x3C9 && !trace::on ? uint32_t(std::min<uint64_t>(count, room)) : 0;
         if (n == 0) {
             portOut(port, *values);

@@ -27,6 +27,9 @@ constexpr uint64_t kModeSetCostNs = 5'000'000;
 struct ClockState {
     uint64_t now = 0;          // ns
     uint64_t nextEventAt = 0;  // earliest pending event; an interrupt point is due when now reaches it
+    // From this time on, a write that can change the picture first lets
+    // scan-out catch up with the beam (beam.h).
+    uint64_t catchUpAt = UINT64_MAX;
 };
 extern ClockState clk;
 
@@ -52,6 +55,13 @@ inline void spend(uint64_t ns) {
 }
 
 void skipTo(uint64_t t);  // idles until t (events on the way are delivered)
+
+// How many writes costing `cost` ns each, the first at now + cost, come
+// before scan-out must catch up with the beam (0 when the first already
+// needs it). A block of writes to adapter ports makes that many as one.
+inline uint64_t writesBeforeCatchUp(uint64_t cost) {
+    return clk.catchUpAt > clk.now ? (clk.catchUpAt - clk.now - 1) / cost : 0;
+}
 uint64_t nextEventTime();
 
 }  // namespace pc

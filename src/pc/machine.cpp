@@ -3,9 +3,9 @@
 //
 // Time only moves when the program does something (each operation charges
 // its cost) or waits. At every interrupt point the machine catches up with
-// the clock: it begins and ends vertical retraces (counting frames and
-// composing them for the host), advances the BIOS tick and feeds the
-// keyboard's bytes to IRQ 1, all in order of their virtual times.
+// the clock: it begins vertical retraces (counting frames), hands each frame
+// to the host once its display has been drawn, advances the BIOS tick and
+// feeds the keyboard's bytes to IRQ 1, all in order of their virtual times.
 #include "pc/machine.h"
 
 #include <algorithm>
@@ -30,7 +30,8 @@ namespace {
 
 struct Events {
     uint64_t retracesBegun = 0;  // frameCount()
-    uint64_t retracesEnded = 0;
+    uint64_t framesShown =
+        0;  // frames whose display has ended (frame 0, before the first retrace, is not shown)
     uint64_t nextTick = 0;  // time of the next BIOS tick
     uint64_t ticks = 0;
     bool inPoint = false;
@@ -49,7 +50,7 @@ uint64_t tickTime(uint64_t n) { return uint64_t(double(n) * 1e9 / kTickHz); }
 void refreshNextEvent() { clk.nextEventAt = nextEventTime(); }
 
 uint64_t nextEventTime() {
-    uint64_t t = std::min(retraceStart(ev.retracesBegun + 1), retraceEnd(ev.retracesEnded + 1));
+    uint64_t t = std::min(retraceStart(ev.retracesBegun + 1), displayEnd(ev.framesShown + 1));
     t = std::min(t, ev.nextTick);
     return std::min(t, keyboardNextEvent());
 }
@@ -65,7 +66,7 @@ void deliverDueEvents() {
     } leave;
     for (;;) {
         uint64_t start = retraceStart(ev.retracesBegun + 1);
-        uint64_t end = retraceEnd(ev.retracesEnded + 1);
+        uint64_t end = displayEnd(ev.framesShown + 1);
         uint64_t key = keyboardNextEvent();
         uint64_t first = std::min({start, end, ev.nextTick, key});
         if (first > clk.now) break;
@@ -73,11 +74,11 @@ void deliverDueEvents() {
             ++ev.retracesBegun;
             if (theHooks.retraceStart) theHooks.retraceStart(ev.retracesBegun);
         } else if (first == end) {
-            ++ev.retracesEnded;
+            ++ev.framesShown;
             if (theHooks.frame) {
-                vga::compose(frameBuffer);
-                frameBuffer.number = ev.retracesEnded;
-                theHooks.frame(frameBuffer);
+                // Up to this moment only: anything later is the next frame's.
+                vga::catchUp(end);
+                theHooks.frame(vga::shownFrame());
             }
         } else if (first == ev.nextTick) {
             ++ev.ticks;
@@ -174,7 +175,14 @@ void forEachDifference(const std::function<void(const Difference&)>& fn) {
 
 }  // namespace checkpoint
 
-void setHooks(Hooks hooks) { theHooks = std::move(hooks); }
+void setHooks(Hooks hooks) {
+    theHooks = std::move(hooks);
+    vga::follow(bool(theHooks.frame), clk.now);
+}
+
+void setLatch(Latch latch) { vga::setLatch(latch); }
+Latch latch() { return vga::latch(); }
+void trackTears(bool on) { vga::trackTears(on); }
 const Hooks& hooks() { return theHooks; }
 
 const Frame& displayFrame() {

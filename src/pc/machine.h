@@ -86,21 +86,74 @@ struct Rgb {
     friend bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 };
 
+constexpr uint64_t kNever = UINT64_MAX;  // a time that has not come (a register never written)
+
+// From scan line `line` of a frame down, palette entry `index` shows `colour`
+// (the DAC or the PEL mask was written while the frame was drawn).
+struct PaletteChange {
+    uint16_t line;
+    uint8_t index;
+    Rgb colour;
+    friend bool operator==(const PaletteChange&, const PaletteChange&) = default;
+};
+
+// How the adapter drew a frame: where its display began and when the
+// registers behind that were written, for the judder and tear report.
+struct FrameTrace {
+    uint16_t startAddress = 0;  // the start address the frame began at, byte panning included
+    uint8_t panning = 0;        // pixels of pel panning on its first line
+    uint8_t offset = 0;         // the Offset register then: a virtual row is 8 x offset pixels
+    uint64_t latchedAt =
+        0;  // when the start address was taken: the frame's start, or the display end before it
+    uint64_t startWrittenAt = kNever;    // the last write of a start address register before that
+    uint64_t panningWrittenAt = kNever;  // the last write of the pel panning before the first line
+    // The beam lines during which video memory that the frame displays was
+    // written (-1: none, or tear tracking off; see trackTears).
+    int tearFirst = -1, tearLast = -1;
+};
+
 // One composed frame: a palette index per pixel, scan line by scan line
 // (400 scan lines in the 200-row modes), and the 256 colours (8-bit, after
-// the PEL mask and the DAC) that the monitor shows for them now.
+// the PEL mask and the DAC) that the monitor shows for them.
 struct Frame {
     int width = 320;
     int height = 400;
     std::vector<uint8_t> pixels;  // width * height, row-major
+    // The colours of the first scan line, and of every line when
+    // paletteChanges is empty (the palette stood still while the frame was
+    // drawn, as it does for a program that writes it only in the retrace).
     std::array<Rgb, 256> palette{};
-    uint64_t number = 0;  // frameCount() when it was composed
-    bool graphics =
-        false;  // shown in a graphics mode (a text mode's frame is blank; its text is on the console)
+    std::vector<PaletteChange> paletteChanges;  // in line order
+    uint64_t number = 0;                        // the frame's number: frameCount() when it was drawn
+    // Shown in a graphics mode: every scan line was drawn in one (a text
+    // mode's lines are blank; its text is on the console).
+    bool graphics = false;
+    FrameTrace trace;
+
+    // The colours of scan line y.
+    std::array<Rgb, 256> paletteAt(int y) const;
 };
 
-// Composes the frame from the adapter's current memory and registers.
+// Composes a frame from the adapter's present memory and registers, as if
+// they had stood still while it was drawn (its start address the one
+// written now, whatever the latch).
 const Frame& displayFrame();
+
+// Where each frame takes its start address from (with the byte panning of
+// the preset row scan register). The pel panning, the line compare and
+// everything else are used as the beam meets them, line by line.
+enum class Latch {
+    Frame,  // as it stands when the frame begins: the picture a program's own description promises
+    Vga,    // as the adapter latched it at the end of the display before the frame, as the VGA does
+};
+void setLatch(Latch latch);  // reset() brings back Latch::Frame
+Latch latch();
+
+// Records in each frame's trace the beam lines during which video memory
+// that the frame displays was written. Every video-memory write during the
+// display then costs a check, so it is off unless asked for; reset() turns
+// it off.
+void trackTears(bool on);
 
 // ---------------------------------------------------------------------------
 // Hooks for whoever runs the machine (the host, tests)
@@ -111,8 +164,10 @@ struct Hooks {
     // At the start of vertical retrace number `frame` (1 for the first).
     // Key events given to the keyboard here arrive from this moment on.
     std::function<void(uint64_t frame)> retraceStart;
-    // At the end of each vertical retrace, with the frame composed from the
-    // state at that moment. Frames are composed only while this is set.
+    // When the display of frame `frame` (the picture drawn after retrace
+    // number `frame`) has ended, with the frame as the beam drew it, each
+    // scan line from the state at the moment it was drawn. Frames are
+    // composed only while this is set.
     std::function<void(const Frame&)> frame;
     // True when no key will ever arrive again (a finished key script). A
     // program that then waits for a key in getch is stopped (InputExhausted).

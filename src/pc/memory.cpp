@@ -30,7 +30,8 @@ FarAddress advance(FarAddress a, uint32_t n) { return {a.seg, uint16_t(a.off + n
 
 // Block transfers work in chunks that stay within one segment's offsets and
 // one memory region (and so within the 1 MiB wrap); each chunk is charged
-// and followed by an interrupt point as a whole.
+// and followed by an interrupt point as a whole. A chunk that writes video
+// memory also ends where scan-out must catch up with the beam (beam.h).
 constexpr uint32_t kChunk = 16384;  // about 2 ms of video-memory time: well inside a frame
 
 uint32_t span(FarAddress a, uint32_t left) {
@@ -80,6 +81,7 @@ void fillBlocks(FarAddress dst, uint8_t value, uint32_t count) {
         uint32_t n = span(dst, count);
         uint32_t lin = linear(dst);
         Region r = regionOf(lin);
+        if (r == Region::Video) n = vga::videoWriteRun(videoOffset(lin), n, kVideoByteCostNs);
         if (r == Region::Ram) {
             noteRamWritten(lin, n);
             std::memset(ram + lin, value, n);
@@ -120,6 +122,7 @@ void memoryMove(FarAddress dst, FarAddress src, uint32_t count) {
         uint32_t n = std::min(span(dst, count), span(src, count));
         uint32_t dl = linear(dst), sl = linear(src);
         Region dr = regionOf(dl), sr = regionOf(sl);
+        if (dr == Region::Video) n = vga::videoWriteRun(videoOffset(dl), n, byteCost(dr) + byteCost(sr));
         if (dr == Region::Video && sr == Region::Video) {
             vga::copy(videoOffset(dl), videoOffset(sl), n);
         } else if (dr == Region::Ram && sr == Region::Ram) {
@@ -156,6 +159,7 @@ void memoryCopyIn(FarAddress dst, const void* src, size_t count) {
         uint32_t n = span(dst, uint32_t(std::min<size_t>(count, kChunk)));
         uint32_t lin = linear(dst);
         Region r = regionOf(lin);
+        if (r == Region::Video) n = vga::videoWriteRun(videoOffset(lin), n, kVideoByteCostNs);
         if (r == Region::Ram) {
             noteRamWritten(lin, n);
             std::memcpy(ram + lin, s, n);

@@ -12,6 +12,7 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/vga/access.h"
+#include "pc/vga/vga.h"
 
 namespace pc {
 
@@ -86,10 +87,13 @@ inline void cpuWrite(uint32_t linear, uint8_t value) {
             ram[linear] = value;
             noteRamWritten(linear);
             return;
-        case Region::Video:
+        case Region::Video: {
             spend(kVideoByteCostNs);
-            vga::detail::writeOne(uint16_t(linear - kVgaWindowStart), value);
+            const uint16_t off = uint16_t(linear - kVgaWindowStart);
+            if (clk.now >= clk.catchUpAt) vga::beforeVideoWrite(clk.now, off);
+            vga::detail::writeOne(off, value);
             return;
+        }
         default:
             spend(kRamByteCostNs);
             return;

@@ -34,11 +34,12 @@ TEST_F(Machine, FramesComeAt70Point086PerSecond) {
     EXPECT_EQ(starts.size(), pc::frameCount());
     double seconds = double(starts[699] - starts[0]) / 1e9;
     EXPECT_NEAR(699 / seconds, 70.086, 0.001);
-    // The first retrace begins after the 400 displayed lines of frame 0.
-    EXPECT_NEAR(double(starts[0]), 400 * 31777.557, 1.0);
+    // The first retrace begins at line 412 of frame 0: its 400 displayed
+    // lines, then 12 blanked ones.
+    EXPECT_NEAR(double(starts[0]), 412 * 31777.557, 1.0);
 }
 
-TEST_F(Machine, FramesAreComposedAtTheEndOfEachRetrace) {
+TEST_F(Machine, FramesAreHandedOnWhenTheirDisplayHasEnded) {
     std::vector<uint64_t> numbers, times;
     pc::Hooks h;
     h.frame = [&](const pc::Frame& f) {
@@ -47,16 +48,18 @@ TEST_F(Machine, FramesAreComposedAtTheEndOfEachRetrace) {
         EXPECT_EQ(f.pixels.size(), size_t(f.width) * f.height);
     };
     pc::setHooks(h);
-    pc::skipTo(50'000'000);
+    pc::skipTo(60'000'000);
     ASSERT_EQ(numbers.size(), 3u);
     EXPECT_EQ(numbers[0], 1u);
     EXPECT_EQ(numbers[2], 3u);
-    EXPECT_NEAR(double(times[0]), 402 * 31777.557, 1.0);
+    // Frame 1, the one after the first retrace, ends after 449 + 400 lines.
+    EXPECT_NEAR(double(times[0]), (449 + 400) * 31777.557, 1.0);
 }
 
 TEST_F(Machine, RetraceEventsAndTheStatusBitAgreeToTheNanosecond) {
     // The hooks run at the event's own time: the retrace bit rises exactly
-    // then and falls exactly at the frame's end.
+    // then (and falls two lines later), and a frame is handed on exactly
+    // when the beam leaves its last displayed line.
     std::vector<uint64_t> starts, ends;
     pc::Hooks h;
     h.retraceStart = [&](uint64_t k) {
@@ -64,15 +67,17 @@ TEST_F(Machine, RetraceEventsAndTheStatusBitAgreeToTheNanosecond) {
         EXPECT_EQ(pc::now(), pc::retraceStart(k));
         EXPECT_EQ(pc::vga::status(pc::now()) & 0x08, 0x08);
         EXPECT_EQ(pc::vga::status(pc::now() - 1) & 0x08, 0);
+        EXPECT_EQ(pc::vga::status(pc::retraceEnd(k)) & 0x08, 0);
+        EXPECT_EQ(pc::vga::status(pc::retraceEnd(k) - 1) & 0x08, 0x08);
     };
     h.frame = [&](const pc::Frame& f) {
         ends.push_back(pc::now());
-        EXPECT_EQ(pc::now(), pc::retraceEnd(f.number));
-        EXPECT_EQ(pc::vga::status(pc::now()) & 0x08, 0);
-        EXPECT_EQ(pc::vga::status(pc::now() - 1) & 0x08, 0x08);
+        EXPECT_EQ(pc::now(), pc::displayEnd(f.number));
+        EXPECT_EQ(pc::BeamCursor(pc::now()).line(), 400);
+        EXPECT_EQ(pc::BeamCursor(pc::now() - 1).line(), 399);
     };
     pc::setHooks(h);
-    pc::skipTo(pc::retraceEnd(300));
+    pc::skipTo(pc::displayEnd(300));
     EXPECT_EQ(starts.size(), 300u);
     EXPECT_EQ(ends.size(), 300u);
 }

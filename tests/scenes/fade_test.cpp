@@ -105,8 +105,9 @@ TEST_F(FadeRun, FixedScriptOfAboutAThousandFramesThatNoKeyCuts) {
     EXPECT_EQ(r.console, "");
     EXPECT_EQ(pc::vga::currentMode(), 0x03);
     EXPECT_NE(dos::getvect(9), &KeyInt);
-    // 500 steps of two retraces after the mode set and the picture's load.
-    EXPECT_GE(r.frames, 1000u);
+    // 500 steps of two retraces after the mode set and the picture's load;
+    // the frame after the last retrace is not drawn before the program ends.
+    EXPECT_GE(r.frames, 999u);
     EXPECT_LE(r.frames, 1003u);
     // The picture went straight onto the screen: the last graphics frame
     // holds its pixels (shown black, after FadeOutGrey).

@@ -152,7 +152,9 @@ TEST_F(HorizScroller, DriverScrollsThePictureUntilEscape) {
     EXPECT_EQ(pc::vga::crtc(CRTC_OFFSET), 80);  // 640-pixel rows
     const uint16_t x = Panx;
     EXPECT_GT(x, 30);  // a step a frame since the two pictures loaded
-    EXPECT_EQ(view(), (std::pair<int, int>{x, Pany}));
+    // Frame 60 has been drawn: HorizScroll has moved on to the next step and
+    // waits in Pan for its retrace, so the registers still hold this one.
+    EXPECT_EQ(view(), (std::pair<int, int>{x - 1, 200 - Pany}));
     // The picture's own palette is on the DAC.
     std::FILE* f = std::fopen((std::string(VGAKIT_ASSET_DIR) + "/vga.pcx").c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -167,8 +169,8 @@ TEST_F(HorizScroller, DriverScrollsThePictureUntilEscape) {
     r = host::runHeadless(o);
     EXPECT_EQ(r.status, 0) << r.error;
     EXPECT_EQ(r.console, "");
-    EXPECT_GE(Panx, x + 40);  // on until Escape, in the frames after 100
-    EXPECT_LE(Panx, x + 43);
+    EXPECT_GE(Panx, x + 39);  // on until Escape, in the frames after 100
+    EXPECT_LE(Panx, x + 42);
     EXPECT_EQ(pc::vga::currentMode(), 0x03);
     EXPECT_NE(dos::getvect(9), &KeyInt);
 }

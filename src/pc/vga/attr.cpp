@@ -2,6 +2,7 @@
 // steered by an address/data flip-flop that a read of input status 1 (0x3DA)
 // puts back into its address state. Bit 5 of the index byte is the palette
 // address source: while it is clear the display shows the overscan colour.
+#include "pc/machine.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
 
@@ -44,6 +45,7 @@ void attrPortWrite(uint8_t value) {
         uint8_t index = attribute.index & 0x1F;
         bool locked = index < 0x10 && (attribute.index & kAttrPaletteSource);
         if (const Register r = reg(index); r.field && !locked) *r.field = value & r.bits;
+        if (index == 0x13) registerWrites.panning = pc::now();
     }
     attribute.expectsData = !attribute.expectsData;
 }

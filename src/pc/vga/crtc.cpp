@@ -3,12 +3,14 @@
 // the timing registers.
 #include <cstddef>
 
+#include "pc/machine.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
 
 namespace pc::vga::detail {
 
 CrtController crtController;
+RegisterWrites registerWrites;
 
 namespace {
 
@@ -64,6 +66,7 @@ void crtcWrite(uint8_t index, uint8_t value) {
         return;
     }
     *f = value & definedBits(index);
+    if (index == 0x0C || index == 0x0D) registerWrites.startAddress = pc::now();
 }
 
 // Writes a CRT controller register without regard to the protect bit (the
@@ -87,6 +90,13 @@ uint16_t crtcVerticalDisplayEnd() {
     return uint16_t(crtController.verticalDisplayEnd |
                     (crtController.overflow & kOverflowDisplayEnd8 ? 0x100 : 0) |
                     (crtController.overflow & kOverflowDisplayEnd9 ? 0x200 : 0));
+}
+
+// The 10-bit vertical total: the line count of a frame less 2 (0x06,
+// Overflow bits 0 and 5).
+uint16_t crtcVerticalTotal() {
+    return uint16_t(crtController.verticalTotal | (crtController.overflow & kOverflowTotal8 ? 0x100 : 0) |
+                    (crtController.overflow & kOverflowTotal9 ? 0x200 : 0));
 }
 
 }  // namespace pc::vga::detail

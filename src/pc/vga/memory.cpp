@@ -17,6 +17,7 @@
 #include <array>
 #include <cstring>
 
+#include "pc/clock.h"
 #include "pc/vga/access.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
@@ -189,7 +190,10 @@ inline uint32_t chainedByte(uint16_t off) { return uint32_t(off & 0xFFFC) * 4 + 
 using namespace detail;
 
 uint8_t read(uint16_t off) { return readOne(off); }
-void write(uint16_t off, uint8_t value) { writeOne(off, value); }
+void write(uint16_t off, uint8_t value) {
+    if (clk.now >= clk.catchUpAt) beforeVideoWrite(clk.now, off);
+    writeOne(off, value);
+}
 
 // count writes of value from off upwards (wrapping at 64 KiB). The plane
 // bytes a write stores depend on the value, the registers and the latches

@@ -6,6 +6,7 @@
 // (index, value) tables, and the default DAC palettes are the ones it loads.
 #include <cstring>
 
+#include "pc/clock.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
 
@@ -250,6 +251,8 @@ void loadTable(const ModeTable& t) {
 void reset() {
     clearLatches();
     setMode(0x03);
+    registerWrites = RegisterWrites{};
+    resetBeam();
 }
 
 // Mode set as the video BIOS does it. Bit 7 of the mode number keeps video
@@ -257,6 +260,7 @@ void reset() {
 // 0x03. Loads the register set, the mode's default DAC palette and a PEL
 // mask of 0xFF.
 void setMode(uint8_t mode) {
+    if (clk.now >= clk.catchUpAt) catchUp(clk.now);
     bool keepMemory = mode & 0x80;
     mode &= 0x7F;
     if (mode != 0x13) mode = 0x03;

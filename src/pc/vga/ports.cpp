@@ -6,6 +6,7 @@
 // both BIOS modes do), and at 0x3B4/0x3B5/0x3BA when it is clear; the other
 // set of ports is then silent.
 #include "pc/beam.h"
+#include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
@@ -105,15 +106,20 @@ uint8_t in(uint16_t port) {
     }
 }
 
-// Writes to one port in a row; the DAC's data port takes them as a block.
+// Writes to one port in a row; the DAC's data port takes them as a block
+// (made, as a whole, before scan-out must catch up again: the bus splits
+// them where it must).
 void outBlock(uint16_t port, const uint8_t* values, uint32_t count) {
+    if (clk.now >= clk.catchUpAt) catchUp(clk.now);
     if (port == 0x3C9) return dacDataOut(values, count);
     for (uint32_t i = 0; i < count; ++i) out(port, values[i]);
 }
 
 // A byte write of an adapter port. Writes to read-only or unknown ports, and
-// of unknown register indexes, change nothing.
+// of unknown register indexes, change nothing. Any write may change the
+// picture, so scan-out catches up first.
 void out(uint16_t port, uint8_t value) {
+    if (clk.now >= clk.catchUpAt) catchUp(clk.now);
     switch (port) {
         case 0x3C0:
             attrPortWrite(value);
@@ -158,6 +164,7 @@ void out(uint16_t port, uint8_t value) {
 // usual way of setting a register (the Map Mask once a pixel in places), goes
 // to that unit in one step; any other pair is its two byte writes.
 void outWord(uint16_t port, uint16_t value) {
+    if (clk.now >= clk.catchUpAt) catchUp(clk.now);
     const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8);
     switch (port) {
         case 0x3C4:

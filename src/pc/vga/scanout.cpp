@@ -15,7 +15,8 @@
 //     0x09 bit 6) the row address and the counter restart at 0: the split
 //     screen, which from then on has no pel panning when the attribute mode
 //     control's bit 5 asks for that. Lines past the vertical display end
-//     show the overscan colour.
+//     show the overscan colour, and so do lines past the vertical total,
+//     which the line counter never reaches.
 //  2. Memory addresses. Character clock c of a row fetches address
 //     row + c, shaped by the addressing mode: doubleword (0x14 bit 6; the
 //     address rotated left by 2, which is what makes the chained mode 0x13
@@ -31,17 +32,42 @@
 //     index, the DAC entry that the PEL mask selects, widened from 6 to 8
 //     bits (v << 2 | v >> 4).
 //
+// Every address is 16 bits, so no register value, however odd (an offset of
+// 0, a line compare or a start address anywhere), reads outside the planes.
+//
 // Two scan lines of a row usually fetch the same addresses with the same
 // panning: such a line is copied from the one before instead of fetched
 // again. Text mode (and the 16-colour graphics modes, which nothing here
 // uses) show a blank screen of index 0; the screen-off bit (sequencer 0x01
 // bit 5) shows black; a clear palette address source shows the overscan
 // colour.
+//
+// Following the beam (beam.h): the frame being drawn is composed in runs of
+// lines, each run from the registers as they are when scan-out catches up,
+// which is before anything changes them. The CRT controller's counters
+// (the walk) carry over from run to run; the start address comes from the
+// frame's start or from the latch at the end of the display before it; the
+// palette is watched for the entries that changed since the last run.
 #include <algorithm>
 #include <cstring>
 
+#include "pc/beam.h"
+#include "pc/clock.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
+
+namespace pc {
+
+std::array<Rgb, 256> Frame::paletteAt(int y) const {
+    std::array<Rgb, 256> colours = palette;
+    for (const PaletteChange& c : paletteChanges) {
+        if (c.line > y) break;
+        colours[c.index] = c.colour;
+    }
+    return colours;
+}
+
+}  // namespace pc
 
 namespace pc::vga {
 
@@ -50,7 +76,7 @@ using namespace detail;
 namespace {
 
 constexpr int kWidth = 320;
-constexpr int kHeight = 400;
+constexpr int kHeight = kDisplayedLines;
 constexpr int kFetches = kWidth / 4;
 
 enum class AddressMode { Byte, Word, Doubleword };
@@ -122,6 +148,289 @@ void drawLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pa
 
 uint8_t widen(uint8_t v) { return uint8_t(v << 2 | v >> 4); }
 
+bool graphicsMode() { return (graphics.misc & kGcGraphicsMode) && (attribute.modeControl & kAttrGraphics); }
+
+// The registers that shape a run of lines, read once for the run.
+struct LineSetup {
+    bool graphics;   // a graphics mode (frame.graphics)
+    bool colour256;  // the 256-colour mode that scan-out draws; other modes are blank
+    bool paletteSource;
+    uint8_t overscan;
+    Scan scan;
+    uint8_t scanBitsUsed;
+    uint8_t maxScan;
+    bool doubleScan;
+    uint16_t rowStep;
+    int lineCompare;
+    int lastLine;  // lines below it show the border
+    int pan;       // pixels
+    bool panCompat;
+};
+
+LineSetup readSetup() {
+    const CrtController& r = crtController;
+    LineSetup s;
+    s.graphics = graphicsMode();
+    s.colour256 =
+        (graphics.misc & kGcGraphicsMode) &&
+        (attribute.modeControl & (kAttrGraphics | kAttr8BitColor)) == (kAttrGraphics | kAttr8BitColor);
+    s.paletteSource = attribute.index & kAttrPaletteSource;
+    s.overscan = attribute.overscan;
+    s.scan.mode = r.underlineLocation & kUnderlineDoubleword ? AddressMode::Doubleword
+                  : r.modeControl & kModeControlByteMode     ? AddressMode::Byte
+                                                             : AddressMode::Word;
+    s.scan.wrapBit15 = r.modeControl & kModeControlWrapBit15;
+    s.scan.scanBit0 = !(r.modeControl & kModeControlNoRowScan0);
+    s.scan.scanBit1 = !(r.modeControl & kModeControlNoRowScan1);
+    s.scanBitsUsed = uint8_t((s.scan.scanBit0 ? 1 : 0) | (s.scan.scanBit1 ? 2 : 0));
+    s.maxScan = r.maximumScanLine & 0x1F;
+    s.doubleScan = r.maximumScanLine & kMaxScanDoubleScan;
+    s.rowStep = uint16_t(2 * r.offset);
+    s.lineCompare = crtcLineCompare();
+    // The line counter restarts after line total + 1, so the lines beyond
+    // are never reached: a total below the display end cuts the picture.
+    s.lastLine = std::min<int>(crtcVerticalDisplayEnd(), crtcVerticalTotal() + 1);
+    s.pan = (attribute.panning & 7) / 2;
+    s.panCompat = attribute.modeControl & kAttrPanCompat;
+    return s;
+}
+
+uint16_t startAddress() { return uint16_t(crtcStartAddress() + (crtController.presetRowScan >> 5 & 3)); }
+
+// The CRT controller's counters through a frame.
+struct Walk {
+    uint16_t row = 0;
+    uint8_t rowScan = 0;
+    bool secondOfPair = false;
+    bool split = false;  // below the line compare
+};
+
+Walk frameWalk(uint16_t start) { return {start, uint8_t(crtController.presetRowScan & 0x1F), false, false}; }
+
+// Lines [from, to) of px from the registers of s, the walk going on from w.
+// A line the same as the one before it in this run is copied; the first is
+// always fetched, since memory may have changed since the line above it.
+void drawLines(uint8_t* px, const LineSetup& s, Walk& w, int from, int to) {
+    bool havePrevious = false;
+    uint16_t prevRow = 0;
+    uint8_t prevScanBits = 0;
+    int prevPan = 0;
+    for (int y = from; y < to; ++y) {
+        uint8_t* out = px + size_t(y) * kWidth;
+        if (!s.colour256) {
+            std::memset(out, 0, kWidth);
+        } else if (!s.paletteSource || y > s.lastLine) {
+            std::memset(out, s.overscan, kWidth);
+            havePrevious = false;
+        } else {
+            const int pan = w.split && s.panCompat ? 0 : s.pan;
+            const uint8_t scanBits = w.rowScan & s.scanBitsUsed;
+            if (havePrevious && w.row == prevRow && scanBits == prevScanBits && pan == prevPan) {
+                std::memcpy(out, out - kWidth, kWidth);
+            } else {
+                drawLine(out, s.scan, w.row, w.rowScan, pan);
+                havePrevious = true;
+                prevRow = w.row;
+                prevScanBits = scanBits;
+                prevPan = pan;
+            }
+        }
+
+        if (y == s.lineCompare) {
+            w.row = 0;
+            w.rowScan = 0;
+            w.secondOfPair = false;
+            w.split = true;
+            continue;
+        }
+        if (s.doubleScan && !w.secondOfPair) {
+            w.secondOfPair = true;
+            continue;
+        }
+        w.secondOfPair = false;
+        if (w.rowScan == s.maxScan) {
+            w.rowScan = 0;
+            w.row = uint16_t(w.row + s.rowStep);
+        } else {
+            w.rowScan = uint8_t((w.rowScan + 1) & 0x1F);
+        }
+    }
+}
+
+Rgb colourOf(int i, bool screenOff) {
+    if (screenOff) return {0, 0, 0};
+    const uint8_t* c = dacUnit.rgb[i & dacUnit.pelMask];
+    return {widen(c[0]), widen(c[1]), widen(c[2])};
+}
+
+void framePalette(std::array<Rgb, 256>& colours) {
+    const bool screenOff = sequencer.clockingMode & kSeqScreenOff;
+    for (int i = 0; i < 256; ++i) colours[size_t(i)] = colourOf(i, screenOff);
+}
+
+// The colours the DAC gives, kept up to date from run to run: a run looks
+// at what changed since the last one, not at all 256 entries.
+class PaletteWatch {
+public:
+    void invalidate() { valid_ = false; }
+    const std::array<Rgb, 256>& colours() const { return colours_; }
+    // Brings the colours up to the DAC and calls moved(i) for every entry
+    // whose colour is not what it was.
+    template <typename Moved>
+    void update(Moved moved) {
+        const Dac& d = dacUnit;
+        const bool screenOff = sequencer.clockingMode & kSeqScreenOff;
+        if (valid_ && mask_ == d.pelMask && screenOff_ == screenOff &&
+            std::memcmp(rgb_, d.rgb, sizeof rgb_) == 0)
+            return;
+        auto refresh = [&](int i) {
+            const Rgb c = colourOf(i, screenOff);
+            if (!(c == colours_[size_t(i)])) {
+                colours_[size_t(i)] = c;
+                moved(i);
+            }
+        };
+        if (valid_ && mask_ == 0xFF && d.pelMask == 0xFF && screenOff_ == screenOff) {
+            // Only the entries in the 8-byte words that differ.
+            uint64_t was[kWords], now[kWords];
+            std::memcpy(was, rgb_, sizeof rgb_);
+            std::memcpy(now, d.rgb, sizeof rgb_);
+            for (int k = 0; k < kWords; ++k) {
+                if (was[k] == now[k]) continue;
+                for (int i = 8 * k / 3; i <= (8 * k + 7) / 3; ++i) refresh(i);
+            }
+        } else {
+            for (int i = 0; i < 256; ++i) refresh(i);
+        }
+        std::memcpy(rgb_, d.rgb, sizeof rgb_);
+        mask_ = d.pelMask;
+        screenOff_ = screenOff;
+        valid_ = true;
+    }
+
+private:
+    static constexpr int kWords = 3 * 256 / 8;
+    bool valid_ = false;
+    uint8_t rgb_[256][3] = {};
+    uint8_t mask_ = 0;
+    bool screenOff_ = false;
+    std::array<Rgb, 256> colours_{};
+};
+
+// The window of addresses (CRT controller addresses, before shaping) that a
+// frame's display fetches, as two ranges that wrap at 64 KiB: from its start
+// address down to the line compare, and from 0 below it. Generous at the
+// ends, so that a write at the edge of the picture counts.
+struct DisplayWindow {
+    uint16_t start[2] = {0, 0};
+    uint32_t length[2] = {0, 0};
+    bool contains(uint16_t a) const {
+        for (int i = 0; i < 2; ++i)
+            if (uint16_t(a - start[i]) < length[i]) return true;
+        return false;
+    }
+};
+
+DisplayWindow displayWindow(uint16_t start) {
+    const LineSetup s = readSetup();
+    const int linesPerRow = (s.maxScan + 1) * (s.doubleScan ? 2 : 1);
+    auto span = [&](int lines) {
+        return std::min<uint32_t>(0x10000, uint32_t((lines / linesPerRow + 1) * s.rowStep + kFetches + 1));
+    };
+    const int shown = std::min(s.lastLine + 1, kHeight);
+    DisplayWindow w;
+    w.start[0] = start;
+    w.length[0] = span(std::min(shown, s.lineCompare + 1));
+    if (s.lineCompare + 1 < shown) w.length[1] = span(shown - s.lineCompare - 1);
+    return w;
+}
+
+// The CRT controller address that fetches the plane address a CPU write at
+// off reaches.
+uint16_t displayAddressOf(uint16_t off) {
+    const uint16_t m = off & addressing.addressMask;
+    const CrtController& r = crtController;
+    if (r.underlineLocation & kUnderlineDoubleword) return uint16_t(m >> 2 | m << 14);
+    if (r.modeControl & kModeControlByteMode) return m;
+    return uint16_t(m >> 1 | m << 15);
+}
+
+// --- Following the beam -------------------------------------------------------------
+
+struct Live {
+    bool on = false;
+    Latch latch = Latch::Frame;
+    bool tears = false;
+    uint64_t frame = 0;  // the beam frame being drawn
+    int next = 0;        // its next moment: the start of line `next`, or at kHeight the end of the display
+    uint64_t nextAt = 0;
+    Walk walk;
+    Frame building, shown;
+    PaletteWatch palette;
+    DisplayWindow window;
+    // Taken at the end of the display, for the next frame under Latch::Vga.
+    bool haveLatched = false;
+    uint16_t latched = 0;
+    uint64_t latchedAt = 0, latchedWrittenAt = kNever;
+};
+constinit Live live;  // ready before the machine powers on (machine.cpp)
+
+void setCatchUpPoint() {
+    live.nextAt = live.on ? lineStart(live.frame, live.next) : UINT64_MAX;
+    // While tears are tracked, every write in the display stops by.
+    const bool inDisplay = live.on && live.tears && live.next > 0 && live.next < kHeight;
+    clk.catchUpAt = inDisplay ? 0 : live.nextAt;
+}
+
+void beginFrame() {
+    Live& L = live;
+    Frame& f = L.building;
+    f.width = kWidth;
+    f.height = kHeight;
+    f.pixels.resize(size_t(kWidth) * kHeight);
+    f.paletteChanges.clear();
+    L.palette.update([](int) {});
+    f.palette = L.palette.colours();
+    f.graphics = true;
+
+    const bool latched = L.latch == Latch::Vga && L.haveLatched;
+    const uint16_t start = latched ? L.latched : startAddress();
+    FrameTrace& t = f.trace;
+    t = FrameTrace{};
+    t.startAddress = start;
+    t.panning = uint8_t((attribute.panning & 7) / 2);
+    t.offset = crtController.offset;
+    t.latchedAt = latched ? L.latchedAt : L.nextAt;
+    t.startWrittenAt = latched ? L.latchedWrittenAt : registerWrites.startAddress;
+    t.panningWrittenAt = registerWrites.panning;
+    L.walk = frameWalk(start);
+    if (L.tears) L.window = displayWindow(start);
+}
+
+// Lines [from, to) of the frame being drawn, from the present state.
+void drawRun(int from, int to) {
+    Frame& f = live.building;
+    if (from > 0)
+        live.palette.update([&](int i) {
+            f.paletteChanges.push_back({uint16_t(from), uint8_t(i), live.palette.colours()[size_t(i)]});
+        });
+    const LineSetup s = readSetup();
+    f.graphics = f.graphics && s.graphics;
+    drawLines(f.pixels.data(), s, live.walk, from, to);
+}
+
+void endDisplay() {
+    Live& L = live;
+    L.haveLatched = true;
+    L.latched = startAddress();
+    L.latchedAt = L.nextAt;
+    L.latchedWrittenAt = registerWrites.startAddress;
+    std::swap(L.shown, L.building);
+    L.shown.number = L.frame;
+    ++L.frame;
+    L.next = 0;
+}
+
 }  // namespace
 
 // Fills frame (320 x 400, palette indices, and the 256 colours they show)
@@ -129,92 +438,96 @@ uint8_t widen(uint8_t v) { return uint8_t(v << 2 | v >> 4); }
 void compose(Frame& frame) {
     frame.width = kWidth;
     frame.height = kHeight;
-    frame.graphics = (graphics.misc & kGcGraphicsMode) && (attribute.modeControl & kAttrGraphics);
     frame.pixels.resize(size_t(kWidth) * kHeight);
-    uint8_t* px = frame.pixels.data();
+    frame.paletteChanges.clear();
+    framePalette(frame.palette);
+    const LineSetup s = readSetup();
+    frame.graphics = s.graphics;
+    const uint16_t start = startAddress();
+    frame.trace = FrameTrace{};
+    frame.trace.startAddress = start;
+    frame.trace.panning = uint8_t(s.pan);
+    frame.trace.offset = crtController.offset;
+    Walk w = frameWalk(start);
+    drawLines(frame.pixels.data(), s, w, 0, kHeight);
+}
 
-    bool screenOff = sequencer.clockingMode & kSeqScreenOff;
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* c = dacUnit.rgb[i & dacUnit.pelMask];
-        frame.palette[size_t(i)] = screenOff ? Rgb{0, 0, 0} : Rgb{widen(c[0]), widen(c[1]), widen(c[2])};
+void follow(bool on, uint64_t t) {
+    Live& L = live;
+    if (on == L.on) return;
+    L.on = on;
+    if (on) {
+        // Lines of the present frame that the beam has drawn before now are
+        // composed from the state as it is now; past its display, the next
+        // frame is the first.
+        const BeamCursor beam(t);
+        L.frame = beam.frame() + (beam.line() >= kHeight ? 1 : 0);
+        L.next = 0;
+        L.haveLatched = false;
+        L.palette.invalidate();
     }
+    setCatchUpPoint();
+}
 
-    const CrtController& r = crtController;
-    bool graphics256 =
-        (graphics.misc & kGcGraphicsMode) &&
-        (attribute.modeControl & (kAttrGraphics | kAttr8BitColor)) == (kAttrGraphics | kAttr8BitColor);
-    if (!graphics256) {
-        std::memset(px, 0, frame.pixels.size());
-        return;
-    }
-    if (!(attribute.index & kAttrPaletteSource)) {
-        std::memset(px, attribute.overscan, frame.pixels.size());
-        return;
-    }
+void resetBeam() {
+    const bool on = live.on;
+    live = Live{};
+    follow(on, 0);
+}
 
-    Scan s;
-    s.mode = r.underlineLocation & kUnderlineDoubleword ? AddressMode::Doubleword
-             : r.modeControl & kModeControlByteMode     ? AddressMode::Byte
-                                                        : AddressMode::Word;
-    s.wrapBit15 = r.modeControl & kModeControlWrapBit15;
-    s.scanBit0 = !(r.modeControl & kModeControlNoRowScan0);
-    s.scanBit1 = !(r.modeControl & kModeControlNoRowScan1);
-
-    const uint8_t maxScan = r.maximumScanLine & 0x1F;
-    const bool doubleScan = r.maximumScanLine & kMaxScanDoubleScan;
-    const uint16_t rowStep = uint16_t(2 * r.offset);
-    const int lineCompare = crtcLineCompare();
-    const int displayEnd = crtcVerticalDisplayEnd();
-
-    uint16_t row = uint16_t(crtcStartAddress() + (r.presetRowScan >> 5 & 3));
-    uint8_t rowScan = r.presetRowScan & 0x1F;
-    bool secondOfPair = false;
-    int pan = (attribute.panning & 7) / 2;
-
-    // What the line before fetched, to copy it when this one is the same.
-    bool havePrevious = false;
-    uint16_t prevRow = 0;
-    uint8_t prevScanBits = 0;
-    int prevPan = 0;
-    const uint8_t scanBitsUsed = uint8_t((s.scanBit0 ? 1 : 0) | (s.scanBit1 ? 2 : 0));
-
-    for (int y = 0; y < kHeight; ++y) {
-        uint8_t* out = px + size_t(y) * kWidth;
-        if (y > displayEnd) {
-            std::memset(out, attribute.overscan, kWidth);
-            havePrevious = false;
+void catchUp(uint64_t t) {
+    Live& L = live;
+    while (L.nextAt <= t) {
+        if (L.next == kHeight) {
+            endDisplay();
         } else {
-            uint8_t scanBits = rowScan & scanBitsUsed;
-            if (havePrevious && row == prevRow && scanBits == prevScanBits && pan == prevPan) {
-                std::memcpy(out, out - kWidth, kWidth);
-            } else {
-                drawLine(out, s, row, rowScan, pan);
-                havePrevious = true;
-                prevRow = row;
-                prevScanBits = scanBits;
-                prevPan = pan;
-            }
+            // Every line of the frame that has begun by t, in one run.
+            const BeamCursor beam(t);
+            const int to = beam.frame() > L.frame ? kHeight : std::min(beam.line() + 1, kHeight);
+            if (L.next == 0) beginFrame();
+            drawRun(L.next, to);
+            L.next = to;
         }
-
-        if (y == lineCompare) {
-            row = 0;
-            rowScan = 0;
-            secondOfPair = false;
-            if (attribute.modeControl & kAttrPanCompat) pan = 0;
-            continue;
-        }
-        if (doubleScan && !secondOfPair) {
-            secondOfPair = true;
-            continue;
-        }
-        secondOfPair = false;
-        if (rowScan == maxScan) {
-            rowScan = 0;
-            row = uint16_t(row + rowStep);
-        } else {
-            rowScan = uint8_t((rowScan + 1) & 0x1F);
-        }
+        L.nextAt = lineStart(L.frame, L.next);
     }
+    setCatchUpPoint();
+}
+
+void beforeVideoWrite(uint64_t t, uint16_t off) {
+    Live& L = live;
+    if (t >= L.nextAt) catchUp(t);
+    if (!L.tears || L.next == 0) return;
+    // The beam is in line next - 1 of the frame being drawn.
+    if (!L.window.contains(displayAddressOf(off))) return;
+    FrameTrace& tr = L.building.trace;
+    if (tr.tearFirst < 0) tr.tearFirst = L.next - 1;
+    tr.tearLast = L.next - 1;
+}
+
+uint32_t videoWriteRun(uint16_t off, uint32_t count, uint64_t cost) {
+    const uint64_t first = clk.now + cost;
+    if (first >= live.nextAt) catchUp(first);
+    // The writes, the i-th at now + (i + 1) cost, that come before the next
+    // moment; at least the first, which catching up has made room for.
+    const uint64_t room = (live.nextAt - clk.now - 1) / cost;
+    const uint32_t n = uint32_t(std::min<uint64_t>(count, std::max<uint64_t>(room, 1)));
+    if (live.tears) {
+        // Enough to see whether the run meets the picture: its first byte,
+        // its last and one in every 16.
+        for (uint32_t i = 0; i < n; i += 16) beforeVideoWrite(first, uint16_t(off + i));
+        beforeVideoWrite(first, uint16_t(off + n - 1));
+    }
+    return n;
+}
+
+const Frame& shownFrame() { return live.shown; }
+
+void setLatch(Latch latch) { live.latch = latch; }
+Latch latch() { return live.latch; }
+void trackTears(bool on) {
+    live.tears = on;
+    if (on && live.on) live.window = displayWindow(live.building.trace.startAddress);
+    setCatchUpPoint();
 }
 
 }  // namespace pc::vga

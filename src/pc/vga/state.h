@@ -80,7 +80,7 @@ struct CrtController {
     uint8_t startHorizontalRetrace = 0;  // 0x04
     uint8_t endHorizontalRetrace = 0;    // 0x05
     uint8_t verticalTotal = 0;           // 0x06
-    uint8_t overflow = 0;                // 0x07: bits 1/6 display end 8/9, 4 line compare 8
+    uint8_t overflow = 0;                // 0x07: bits 0/5 total 8/9, 1/6 display end 8/9, 4 line compare 8
     uint8_t presetRowScan = 0;           // 0x08: bits 0-4 preset row scan, bits 5-6 byte panning
     uint8_t maximumScanLine = 0;         // 0x09: bits 0-4 max scan, 6 line compare 9, 7 doubling
     uint8_t cursorStart = 0;             // 0x0A
@@ -106,6 +106,8 @@ constexpr uint8_t kCrtcProtect = 0x80;           // in verticalRetraceEnd
 constexpr uint8_t kOverflowLineCompare8 = 0x10;  // in overflow, writable under protection
 constexpr uint8_t kOverflowDisplayEnd8 = 0x02;
 constexpr uint8_t kOverflowDisplayEnd9 = 0x40;
+constexpr uint8_t kOverflowTotal8 = 0x01;
+constexpr uint8_t kOverflowTotal9 = 0x20;
 constexpr uint8_t kMaxScanLineCompare9 = 0x40;
 constexpr uint8_t kMaxScanDoubleScan = 0x80;
 constexpr uint8_t kUnderlineDoubleword = 0x40;
@@ -238,6 +240,14 @@ extern Addressing addressing;
 extern WritePath writePath;
 extern ReadPath readPath;
 
+// When the CPU last wrote the registers a frame's picture begins from (the
+// times go into each frame's trace). crtc.cpp and attr.cpp keep them.
+struct RegisterWrites {
+    uint64_t startAddress = UINT64_MAX;  // Start Address High or Low (CRTC 0x0C, 0x0D)
+    uint64_t panning = UINT64_MAX;       // Horizontal Pel Panning (attribute 0x13)
+};
+extern RegisterWrites registerWrites;
+
 // Each unit's own functions, by the file that implements them. Port writes
 // (xxxSelect for an index port, xxxWrite for a data port) behave as the CPU's
 // byte writes; the loads are the BIOS's, which programs the registers
@@ -269,6 +279,7 @@ void crtcLoad(uint8_t index, uint8_t value);
 uint16_t crtcStartAddress();
 uint16_t crtcLineCompare();
 uint16_t crtcVerticalDisplayEnd();
+uint16_t crtcVerticalTotal();
 // attr.cpp
 void attrPortWrite(uint8_t value);  // 0x3C0, through the flip-flop
 void attrResetFlipFlop();           // a read of input status 1 puts it into its address state

@@ -57,7 +57,8 @@ uint8_t currentMode();
 // The BIOS moving the text cursor: CRTC 0x0E/0x0F.
 void setCursorLocation(uint16_t location);
 
-// Scan-out: fills frame with what the monitor shows now.
+// Scan-out: fills frame with what the monitor would show if memory and the
+// registers stood as they are now.
 void compose(Frame& frame);
 
 // The adapter's part of the machine's checkpoint (machine.h): registers,
@@ -66,6 +67,27 @@ void saveCheckpoint();
 void restoreCheckpoint();
 std::optional<checkpoint::Difference> firstDifference(const std::vector<checkpoint::Span>& allowed);
 void forEachDifference(const std::function<void(const checkpoint::Difference&)>& fn);
+
+// --- Scan-out following the beam (scanout.cpp; beam.h gives the rule) -------
+// Starts or stops composing each frame as the beam draws it (from time t).
+// While stopped, clk.catchUpAt never comes.
+void follow(bool on, uint64_t t);
+// Composes every line the beam has begun by t, and takes the end of the
+// display where it has passed; sets clk.catchUpAt to the next moment.
+void catchUp(uint64_t t);
+// Before a CPU write at off at time t (called once t >= clk.catchUpAt).
+void beforeVideoWrite(uint64_t t, uint16_t off);
+// A block write of count bytes from off, each costing `cost` ns, the first
+// at now + cost: how many of them to make together, before scan-out must
+// catch up again (at least one; it catches up first where the first needs
+// it).
+uint32_t videoWriteRun(uint16_t off, uint32_t count, uint64_t cost);
+// The last frame whose display has ended.
+const Frame& shownFrame();
+void setLatch(Latch latch);
+Latch latch();
+void trackTears(bool on);
+void resetBeam();  // power-on: frame 0 of the beam, Latch::Frame, no tear tracking
 
 // --- Inspection for tests, by the unit that answers ---------------------------
 // seq.cpp, gc.cpp, crtc.cpp: the index and the registers as read back

@@ -9,32 +9,17 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/vga/register_writes.h"
 #include "pc/vga/vga.h"
 
 namespace {
 
 using Planes = std::array<uint8_t, 4>;
 
-void seqOut(uint8_t index, uint8_t value) {
-    pc::vga::out(0x3C4, index);
-    pc::vga::out(0x3C5, value);
-}
-void gcOut(uint8_t index, uint8_t value) {
-    pc::vga::out(0x3CE, index);
-    pc::vga::out(0x3CF, value);
-}
-void crtcOut(uint8_t index, uint8_t value) {
-    pc::vga::out(0x3D4, index);
-    pc::vga::out(0x3D5, value);
-}
-
-// Mode 0x13 unchained, as the kit's planeMode leaves it.
-void unchained() {
-    pc::vga::setMode(0x13);
-    seqOut(0x04, 0x06);
-    crtcOut(0x14, 0x00);
-    crtcOut(0x17, 0xE3);
-}
+using vgatest::crtcOut;
+using vgatest::gcOut;
+using vgatest::seqOut;
+using vgatest::unchained;
 
 void setPlanes(uint16_t off, Planes v) {
     for (int p = 0; p < 4; ++p) pc::vga::setPlaneByte(p, off, v[size_t(p)]);

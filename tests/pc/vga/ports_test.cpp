@@ -428,7 +428,7 @@ TEST_F(VgaPorts, StatusFollowsTheBeamLineByLine) {
             if (line < 400) {
                 ASSERT_EQ(early, 0x00) << "line " << line;
                 ASSERT_EQ(late, 0x01) << "line " << line;
-            } else if (line < 402) {
+            } else if (line >= 412 && line < 414) {
                 ASSERT_EQ(early, 0x09) << "line " << line;
                 ASSERT_EQ(late, 0x09) << "line " << line;
             } else {
@@ -441,7 +441,7 @@ TEST_F(VgaPorts, StatusFollowsTheBeamLineByLine) {
 
 TEST_F(VgaPorts, RetraceStartsAndEndsExactlyWithTheMachinesFrames) {
     for (uint64_t frame : {0u, 7u, 70086u}) {
-        uint64_t on = nsAt(frame, 400), off = nsAt(frame, 402);
+        uint64_t on = nsAt(frame, 412), off = nsAt(frame, 414);
         EXPECT_EQ(pc::vga::status(on - 1) & 0x08, 0);
         EXPECT_EQ(pc::vga::status(on) & 0x08, 0x08);
         EXPECT_EQ(pc::vga::status(off - 1) & 0x08, 0x08);

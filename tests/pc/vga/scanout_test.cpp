@@ -6,27 +6,16 @@
 #include <functional>
 
 #include "pc/machine.h"
+#include "pc/vga/register_writes.h"
 #include "pc/vga/vga.h"
 
 namespace {
 
-void seqOut(uint8_t index, uint8_t value) {
-    pc::vga::out(0x3C4, index);
-    pc::vga::out(0x3C5, value);
-}
-void crtcOut(uint8_t index, uint8_t value) {
-    pc::vga::out(0x3D4, index);
-    pc::vga::out(0x3D5, value);
-}
-void attrOut(uint8_t index, uint8_t value) {
-    pc::vga::in(0x3DA);
-    pc::vga::out(0x3C0, uint8_t(index | 0x20));
-    pc::vga::out(0x3C0, value);
-}
-void setStart(uint16_t a) {
-    crtcOut(0x0C, uint8_t(a >> 8));
-    crtcOut(0x0D, uint8_t(a));
-}
+using vgatest::attrOut;
+using vgatest::crtcOut;
+using vgatest::seqOut;
+using vgatest::setStart;
+
 void setLineCompare(uint16_t line) {
     crtcOut(0x18, uint8_t(line));
     crtcOut(0x07, uint8_t((pc::vga::crtc(0x07) & ~0x10) | (line >> 4 & 0x10)));
@@ -40,13 +29,8 @@ class VgaScanout : public ::testing::Test {
 protected:
     void SetUp() override {
         pc::reset();
-        pc::vga::setMode(0x13);
-        // unchained, byte addressing
-        seqOut(0x04, 0x06);
-        crtcOut(0x14, 0x00);
-        crtcOut(0x17, 0xE3);
-        for (uint32_t a = 0; a < 65536; ++a)
-            for (int p = 0; p < 4; ++p) pc::vga::setPlaneByte(p, uint16_t(a), pattern(a, p));
+        vgatest::unchained();
+        vgatest::fillPlanes(pattern);
     }
 
     // Expects scan line y to show pixel x of the unchained picture at row

@@ -1,0 +1,280 @@
+// Scan-out as the beam draws: each line from the state at the moment the
+// beam begins it, the start address latched once a frame, block writes
+// split where the beam passes, and register values that make no sense.
+#include "pc/beam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "dos/dos.h"
+#include "pc/clock.h"
+#include "pc/machine.h"
+#include "pc/vga/register_writes.h"
+#include "pc/vga/vga.h"
+
+namespace {
+
+using vgatest::attrOut;
+using vgatest::crtcOut;
+using vgatest::dacOut;
+using vgatest::setStart;
+
+// A time inside `line` of beam frame `frame`: `ns` after it begins.
+uint64_t at(uint64_t frame, int line, uint64_t ns = 1000) { return pc::lineStart(frame, line) + ns; }
+
+// Plane byte p at address a: a hash, so that no two rows look alike.
+uint8_t pattern(uint32_t a, int p) { return uint8_t((a * 4 + uint32_t(p)) * 2654435761u >> 24); }
+
+// The unchained mode with a known memory image, and every frame the beam
+// draws kept by number.
+class Beam : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::reset();
+        vgatest::unchained();
+        vgatest::fillPlanes(pattern);
+        pc::Hooks h;
+        h.frame = [this](const pc::Frame& f) { frames[f.number] = f; };
+        pc::setHooks(h);
+    }
+    void TearDown() override { pc::setHooks({}); }
+
+    // Runs the machine until frame n has been drawn and returns it.
+    const pc::Frame& frame(uint64_t n) {
+        if (pc::now() < pc::displayEnd(n)) pc::skipTo(pc::displayEnd(n));
+        return frames.at(n);
+    }
+    // The row address that scan line y of f shows (the 320 pixels of a row
+    // of the unchained picture at some address, unpanned), or -1.
+    static int rowShown(const pc::Frame& f, int y, int pan = 0) {
+        for (uint32_t a = 0; a < 65536; a += 1) {
+            bool all = true;
+            for (int x = 0; x < 320 && all; ++x) {
+                const int px = x + pan;
+                all =
+                    f.pixels[size_t(y) * 320 + size_t(x)] == pattern(uint16_t(a + uint32_t(px / 4)), px % 4);
+            }
+            if (all) return int(a);
+        }
+        return -1;
+    }
+
+    std::map<uint64_t, pc::Frame> frames;
+};
+
+TEST_F(Beam, APaletteWriteShowsFromTheNextLineTheBeamBegins) {
+    const pc::Rgb red{255, 0, 0};
+    const struct {
+        uint64_t when;
+        int firstLine;  // of frame 2; 0 when the whole frame shows it
+    } cases[] = {
+        {at(2, 99), 100},                  // during line 99
+        {pc::lineStart(2, 100) - 1, 100},  // the last nanosecond before line 100
+        {pc::lineStart(2, 100), 101},      // line 100 has begun
+        {at(1, 412), 0},                   // in the retrace before the frame
+        {pc::lineStart(2, 0) - 1, 0},      // just before its first line
+        {at(2, 399, 25'000), 400},         // in the last line's blanking: the next frame
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first line " << c.firstLine);
+        SetUp();
+        const pc::Rgb before = pc::displayFrame().palette[7];
+        pc::skipTo(c.when);
+        dacOut(7, 63, 0, 0);
+        const pc::Frame& f = frame(2);
+        EXPECT_EQ(f.paletteAt(c.firstLine - 1)[7], c.firstLine > 0 ? before : red);
+        if (c.firstLine < 400) {
+            EXPECT_EQ(f.paletteAt(c.firstLine)[7], red);
+            EXPECT_EQ(f.paletteAt(399)[7], red);
+        }
+        const bool change = c.firstLine > 0 && c.firstLine < 400;
+        ASSERT_EQ(f.paletteChanges.size(), change ? 1u : 0u);
+        if (change) {
+            EXPECT_EQ(f.paletteChanges[0], (pc::PaletteChange{uint16_t(c.firstLine), 7, red}));
+        }
+        const pc::Frame& g = frame(3);
+        EXPECT_EQ(g.palette[7], red);
+        EXPECT_TRUE(g.paletteChanges.empty());
+    }
+}
+
+TEST_F(Beam, TheStartAddressIsLatchedOnceAFrame) {
+    // When a new start address is written, and the first frame that
+    // begins at it, by latch.
+    const struct {
+        pc::Latch latch;
+        uint64_t when;
+        uint64_t firstFrame;
+    } cases[] = {
+        {pc::Latch::Vga, at(2, 200), 3},    // in the display: the next frame
+        {pc::Latch::Vga, at(2, 399), 3},    // its last line, before the latch point
+        {pc::Latch::Vga, at(2, 400), 4},    // just after the latch point at the display end
+        {pc::Latch::Vga, at(2, 412), 4},    // in the retrace: the frame after the next
+        {pc::Latch::Vga, at(2, 440), 4},    // after the retrace
+        {pc::Latch::Frame, at(2, 200), 3},  // the frame's own start: anything before it
+        {pc::Latch::Frame, at(2, 412), 3},
+        {pc::Latch::Frame, pc::lineStart(3, 0) - 1, 3},
+        {pc::Latch::Frame, pc::lineStart(3, 0), 4},  // the frame has begun
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.latch == pc::Latch::Vga ? "vga" : "frame") << " at line "
+                                        << pc::BeamCursor(c.when).line());
+        SetUp();
+        pc::setLatch(c.latch);
+        pc::skipTo(c.when);
+        setStart(1600);
+        for (uint64_t n = 2; n <= 5; ++n) {
+            const pc::Frame& f = frame(n);
+            const uint16_t want = n >= c.firstFrame ? 1600 : 0;
+            EXPECT_EQ(f.trace.startAddress, want) << "frame " << n;
+            EXPECT_EQ(rowShown(f, 0), want) << "frame " << n;
+            EXPECT_EQ(rowShown(f, 399), want + 199 * 80) << "frame " << n;
+            if (n == c.firstFrame) {
+                EXPECT_EQ(f.trace.startWrittenAt, c.when);
+            }
+        }
+    }
+}
+
+TEST_F(Beam, PelPanningIsUsedAsTheBeamMeetsIt) {
+    for (pc::Latch latch : {pc::Latch::Frame, pc::Latch::Vga}) {
+        SCOPED_TRACE(latch == pc::Latch::Vga ? "vga" : "frame");
+        // Written in the retrace: the whole next frame.
+        SetUp();
+        pc::setLatch(latch);
+        pc::skipTo(at(2, 413));
+        attrOut(0x13, 4);
+        EXPECT_EQ(frame(2).trace.panning, 0);
+        EXPECT_EQ(rowShown(frame(2), 399, 0), 199 * 80);
+        EXPECT_EQ(frame(3).trace.panning, 2);
+        EXPECT_EQ(rowShown(frame(3), 0, 2), 0);
+        EXPECT_EQ(frame(3).trace.panningWrittenAt, at(2, 413));
+        // Written in the display: from the next line down.
+        pc::skipTo(at(4, 150));
+        attrOut(0x13, 6);
+        EXPECT_EQ(rowShown(frame(4), 150, 2), 75 * 80);
+        EXPECT_EQ(rowShown(frame(4), 151, 3), 75 * 80);
+    }
+}
+
+TEST_F(Beam, VideoMemoryWrittenAboveTheBeamShowsAFrameLater) {
+    // Row 100 is scan lines 200 and 201. A write before the beam reaches
+    // them shows in this frame; one after it has drawn them, in the next.
+    const uint16_t off = 100 * 80 + 10;
+    pc::skipTo(at(2, 50));
+    pc::vga::write(off, 0xEE);
+    EXPECT_EQ(frame(2).pixels[200 * 320 + 40], 0xEE);
+    pc::skipTo(at(3, 300));
+    pc::vga::write(off, 0x11);
+    EXPECT_EQ(frame(3).pixels[200 * 320 + 40], 0xEE);
+    EXPECT_EQ(frame(4).pixels[201 * 320 + 41], 0x11);
+}
+
+TEST_F(Beam, BlockWritesShowAsTheSameSingleWritesWould) {
+    // Each block, started in the middle of the display, against the same
+    // bytes written one access at a time: the same frames, line for line,
+    // palette changes included.
+    static std::vector<uint8_t> source(64000);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 7 + i / 320);
+    std::vector<uint8_t> dacValues(3 * 256);
+    for (size_t i = 0; i < dacValues.size(); ++i) dacValues[i] = uint8_t(i % 64);
+    const dos::FarPtr ram{0x7000, 0};
+    struct Case {
+        const char* name;
+        void (*block)(const std::vector<uint8_t>&, const std::vector<uint8_t>&);
+        void (*single)(const std::vector<uint8_t>&, const std::vector<uint8_t>&);
+    };
+    const Case cases[] = {
+        {"fill", [](auto&, auto&) { dos::repStosb(dos::MK_FP(0xA000, 100), 0x5A, 30000); },
+         [](auto&, auto&) {
+             for (uint16_t i = 0; i < 30000; ++i) dos::pokeb(0xA000, uint16_t(100 + i), 0x5A);
+         }},
+        {"copy in", [](auto& src, auto&) { dos::copyIn(dos::MK_FP(0xA000, 0), src.data(), 40000); },
+         [](auto& src, auto&) {
+             for (uint16_t i = 0; i < 40000; ++i) dos::pokeb(0xA000, i, src[i]);
+         }},
+        {"move from RAM",
+         [](auto&, auto&) { dos::repMovsb(dos::MK_FP(0xA000, 0), dos::MK_FP(0x7000, 0), 40000); },
+         [](auto&, auto&) {
+             for (uint16_t i = 0; i < 40000; ++i) dos::pokeb(0xA000, i, dos::peekb(0x7000, i));
+         }},
+        {"DAC", [](auto&, auto& dac) { dos::outportbBlock(0x3C9, dac.data(), dac.size()); },
+         [](auto&, auto& dac) {
+             for (uint8_t v : dac) dos::outportb(0x3C9, v);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<pc::Frame> drawn[2];
+        for (int single = 0; single < 2; ++single) {
+            SetUp();
+            dos::copyIn(ram, source.data(), source.size());
+            dos::outportb(0x3C8, 0);
+            pc::skipTo(at(2, 123, 4567));
+            (single ? c.single : c.block)(source, dacValues);
+            for (uint64_t n = 2; n <= 4; ++n) drawn[single].push_back(frame(n));
+        }
+        for (size_t k = 0; k < drawn[0].size(); ++k) {
+            EXPECT_EQ(drawn[0][k].pixels, drawn[1][k].pixels) << "frame " << k + 2;
+            EXPECT_EQ(drawn[0][k].paletteChanges, drawn[1][k].paletteChanges) << "frame " << k + 2;
+        }
+        // The writes did change frame 2 as it was drawn.
+        EXPECT_TRUE(drawn[0][0].pixels != drawn[0][2].pixels || !drawn[0][0].paletteChanges.empty());
+    }
+}
+
+TEST_F(Beam, RegisterValuesThatMakeNoSenseGiveADefinedPicture) {
+    crtcOut(0x11, 0x0E);  // unprotect the timing registers
+    attrOut(0x11, 0x44);  // the border colour
+    const struct {
+        const char* name;
+        void (*set)();
+        int firstBorderLine;  // 400: none
+        int row399;           // the row address line 399 shows
+    } cases[] = {
+        {"vertical total below the display end",
+         [] {
+             crtcOut(0x06, 100);
+             crtcOut(0x07, 0x1E);
+         },
+         102, -1},
+        {"line compare beyond the total",
+         [] {
+             crtcOut(0x18, 0xF4);
+             crtcOut(0x07, 0x1F);
+             crtcOut(0x09, 0x41);
+         },
+         400, 199 * 80},  // 0x3F4: never reached
+        {"offset 0", [] { crtcOut(0x13, 0); }, 400, 0},
+        {"display end beyond the frame",
+         [] {
+             crtcOut(0x12, 0xFF);
+             crtcOut(0x07, 0x5F);
+         },
+         400, 199 * 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        crtcOut(0x11, 0x0E);
+        attrOut(0x11, 0x44);
+        c.set();
+        // The beam keeps its timing: frames and retraces come as ever.
+        const uint64_t before = pc::frameCount();
+        dos::inportbUntil(0x3DA, 0x08, 0);
+        dos::inportbUntil(0x3DA, 0x08, 0x08);
+        EXPECT_EQ(pc::frameCount(), before + 1);
+        const pc::Frame& f = frame(pc::frameCount());
+        for (int y = c.firstBorderLine; y < 400; ++y)
+            for (int x = 0; x < 320; x += 13) ASSERT_EQ(f.pixels[size_t(y) * 320 + size_t(x)], 0x44) << y;
+        if (c.row399 >= 0) {
+            EXPECT_EQ(rowShown(f, 399), c.row399);
+        }
+        EXPECT_EQ(rowShown(f, 0), 0);
+    }
+}
+
+}  // namespace
