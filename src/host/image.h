@@ -35,8 +35,11 @@ struct RgbImage {
 };
 
 // The frame's picture with every scan line (scanlines) or every second one
-// (the 320 x 200 a 200-row mode shows, each row drawn twice). Reuses out's
-// storage.
+// (the 320 x 200 a 200-row mode shows, each row drawn twice), its pixels
+// the frame's palette indices. Where the palette changed while the frame
+// was drawn, the colours of all its lines share one table: indexes keep
+// their place where their colour did, and the new colours take unused
+// indexes (past 256 colours in all, the nearest one). Reuses out's storage.
 void captureFrame(const pc::Frame& frame, bool scanlines, IndexedImage& out);
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "host/interrupt.h"
 #include "host/options.h"
 #include "host/quote.h"
+#include "host/report.h"
 #include "host/scene_registry.h"
 #include "host/session.h"
 #include "host/window.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     }
     window.reset();
     std::fflush(stdout);
+    if (run.report) std::fputs(host::formatReport(run.scene, run.latch, result.report).c_str(), stderr);
     if (!result.error.empty()) std::fprintf(stderr, "vgademo: %s\n", result.error.c_str());
     return result.status;
 }

@@ -163,6 +163,15 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
         ->type_name("LIST")
         ->needs(trace);
     app.add_flag("--list-scenes", out.listScenes, "Print the scenes and exit");
+    std::string latch = "frame";
+    app.add_option("--latch", latch,
+                   "When a frame takes its start address: 'frame', as the frame begins (the picture the "
+                   "program means); 'vga', at the end of the display before it, as the adapter does")
+        ->type_name("frame|vga")
+        ->check(CLI::IsMember({"frame", "vga"}))
+        ->capture_default_str();
+    app.add_flag("--report", run.report,
+                 "After the run, list on standard error the frames that judder or tear (see the README)");
 
     try {
         app.parse(argc, argv);
@@ -176,6 +185,7 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     }
     out.aspect = !noAspect;
     run.scaleMode = *scaleModeFromName(scaleMode);
+    run.latch = latch == "vga" ? pc::Latch::Vga : pc::Latch::Frame;
     out.keysGiven = keys->count() > 0;
     out.keysInlineGiven = inlineKeys->count() > 0;
     run.frames = -1;

@@ -73,6 +73,7 @@ private:
     OutputErrors errors_;
     GifCapture gif_;
     TraceFile trace_;
+    ReportRecorder recorder_;
     std::vector<std::unique_ptr<FrameSink>> outputs_;
     StopRules stopRules_{opt_.frames, live_ == nullptr, prep_.script, [this] { return scriptOver(); }};
     std::vector<FrameSink*> sinks_;
@@ -151,6 +152,7 @@ RunResult Run::go() {
         outputs_.push_back(std::make_unique<VramPngCapture>(
             prep_.pngVram, opt_.vramPlanes ? VramLayout::Planes : VramLayout::Unchained, errors_));
     for (auto& o : outputs_) sinks_.push_back(o.get());
+    if (opt_.report) sinks_.push_back(&recorder_);
     if (live_) sinks_.push_back(live_);
     sinks_.push_back(&stopRules_);
     if (!prep_.tracePath.empty()) {
@@ -164,6 +166,8 @@ RunResult Run::go() {
 
     pc::reset();
     if (!prep_.tracePath.empty()) pc::trace::listen(&trace_);
+    pc::setLatch(opt_.latch);
+    pc::trackTears(opt_.report);
     pc::Hooks hooks;
     hooks.retraceStart = [this](uint64_t f) { onRetrace(f); };
     hooks.frame = [this](const pc::Frame& f) { onFrame(f); };
@@ -201,6 +205,7 @@ RunResult Run::go() {
         std::string error;
         if (!trace_.close(error)) errors_.add(error);
     }
+    if (opt_.report) result_.report = analyseFrames(recorder_.frames());
 
     finishOutputs();
     for (const std::string& message : errors_.messages) {

@@ -10,6 +10,7 @@
 
 #include "host/capture.h"
 #include "host/scale.h"
+#include "host/report.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -38,6 +39,8 @@ struct RunOptions {
     std::string recordKeysPath;  // write every key event given to the keyboard as a key script
     std::string tracePath;       // the register trace (host/trace_file.h); empty: none
     std::string tracePorts;      // what the trace keeps (parseTraceFilter); empty: everything
+    pc::Latch latch = pc::Latch::Frame;
+    bool report = false;  // analyse every frame for judder and tears (RunResult::report)
 };
 
 struct RunResult {
@@ -49,6 +52,7 @@ struct RunResult {
     // The last frame shown in a graphics mode (the frames after a return to
     // text mode are blank); the last frame of any kind when there was none.
     pc::Frame lastFrame;
+    BeamReport report;  // with RunOptions::report
 };
 
 // Exit status of a run that the host stopped: the program waited for keys

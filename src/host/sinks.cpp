@@ -14,7 +14,8 @@ std::string scriptEnd(const KeyScript& script) {
 namespace {
 
 bool sameFrame(const pc::Frame& a, const pc::Frame& b) {
-    return a.width == b.width && a.height == b.height && a.palette == b.palette && a.pixels == b.pixels;
+    return a.width == b.width && a.height == b.height && a.palette == b.palette &&
+           a.paletteChanges == b.paletteChanges && a.pixels == b.pixels;
 }
 
 }  // namespace

@@ -316,7 +316,14 @@ void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = argb(frame.palette[size_t(i)]);
     argb_.resize(frame.pixels.size());
-    for (size_t i = 0; i < frame.pixels.size(); ++i) argb_[i] = colours[frame.pixels[i]];
+    // Each line in its own colours, where the palette changed as it was drawn.
+    size_t change = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (; change < frame.paletteChanges.size() && frame.paletteChanges[change].line <= y; ++change)
+            colours[frame.paletteChanges[change].index] = argb(frame.paletteChanges[change].colour);
+        const size_t row = size_t(y) * size_t(frame.width);
+        for (size_t i = row; i < row + size_t(frame.width); ++i) argb_[i] = colours[frame.pixels[i]];
+    }
     show({frame.width, frame.height}, pictureShape(options_.aspect, frame.width));
 }
 

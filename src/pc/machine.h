@@ -100,11 +100,10 @@ struct PaletteChange {
 // How the adapter drew a frame: where its display began and when the
 // registers behind that were written, for the judder and tear report.
 struct FrameTrace {
-    uint16_t startAddress = 0;  // the start address the frame began at, byte panning included
-    uint8_t panning = 0;        // pixels of pel panning on its first line
-    uint8_t offset = 0;         // the Offset register then: a virtual row is 8 x offset pixels
-    uint64_t latchedAt =
-        0;  // when the start address was taken: the frame's start, or the display end before it
+    uint16_t startAddress = 0;           // the start address the frame began at, byte panning included
+    uint8_t panning = 0;                 // pixels of pel panning on its first line
+    uint8_t offset = 0;                  // the Offset register then: a virtual row is 8 x offset pixels
+    uint64_t latchedAt = 0;              // when the start address was taken (the latch point, see Latch)
     uint64_t startWrittenAt = kNever;    // the last write of a start address register before that
     uint64_t panningWrittenAt = kNever;  // the last write of the pel panning before the first line
     // The beam lines during which video memory that the frame displays was
@@ -139,12 +138,19 @@ struct Frame {
 // written now, whatever the latch).
 const Frame& displayFrame();
 
-// Where each frame takes its start address from (with the byte panning of
-// the preset row scan register). The pel panning, the line compare and
+// When each frame takes its start address (with the byte panning of the
+// preset row scan register). The pel panning, the line compare and
 // everything else are used as the beam meets them, line by line.
 enum class Latch {
-    Frame,  // as it stands when the frame begins: the picture a program's own description promises
-    Vga,    // as the adapter latched it at the end of the display before the frame, as the VGA does
+    // As it stands when the frame begins, at the end of the vertical retrace
+    // before it: after whatever a program writes in the retrace, so both
+    // the start address and the pel panning written there show together,
+    // the picture the program's own description promises.
+    Frame,
+    // At the adapter's latch point, the end of the display before the
+    // frame, as the VGA does: a start address written in the retrace shows
+    // a frame later than a pel panning written with it.
+    Vga,
 };
 void setLatch(Latch latch);  // reset() brings back Latch::Frame
 Latch latch();

@@ -51,5 +51,39 @@ TEST(GifCapture, WithoutAGraphicsFrameHoldsTheFallback) {
     EXPECT_EQ(decoded[0].image.pixels, std::vector<uint8_t>(8, 3));
 }
 
+TEST(CaptureFrame, FoldsThePalettesOfAFrameWhoseColoursChangedAsItWasDrawn) {
+    // Index 5 turns red from scan line 2 down; index 9 is used nowhere.
+    pc::Frame f = makeFrame(1, true, 5);
+    f.pixels[0] = 6;
+    const pc::Rgb red{255, 0, 0};
+    f.paletteChanges = {{2, 5, red}, {3, 9, {1, 2, 3}}};
+    IndexedImage image;
+    captureFrame(f, true, image);
+    EXPECT_EQ(image.pixels[0], 6);  // indexes keep their place where their colour did
+    EXPECT_EQ(image.pixels[4], 5);
+    const uint8_t moved = image.pixels[8];
+    EXPECT_NE(moved, 5);
+    EXPECT_NE(moved, 6);
+    EXPECT_EQ(image.palette[moved], red);
+    EXPECT_EQ(image.palette[5], f.palette[5]);
+    for (size_t i = 8; i < 16; ++i) EXPECT_EQ(image.pixels[i], moved) << i;
+    // Every second line: lines 0 and 2.
+    captureFrame(f, false, image);
+    EXPECT_EQ(image.palette[image.pixels[4]], red);
+    EXPECT_EQ(image.pixels[1], 5);
+
+    // Past 256 colours in all, the nearest one the table holds.
+    pc::Frame full;
+    full.width = 256;
+    full.height = 2;
+    full.pixels.resize(512);
+    for (int i = 0; i < 512; ++i) full.pixels[size_t(i)] = uint8_t(i);
+    for (int i = 0; i < 256; ++i) full.palette[size_t(i)] = {uint8_t(i), 0, 0};
+    full.paletteChanges = {{1, 0, {200, 1, 0}}};
+    captureFrame(full, true, image);
+    EXPECT_EQ(image.pixels[256], 200);
+    EXPECT_EQ(image.palette, full.palette);
+}
+
 }  // namespace
 }  // namespace host

@@ -33,6 +33,15 @@ TEST_F(VgademoTest, ConsoleTextIsStandardOutputExactly) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(VgademoTest, ReportGoesToStandardErrorAfterTheRun) {
+    auto r = runVgademo(
+        "--headless --latch vga --report --keys-inline '10 right tap; 60 esc tap' --png a.png", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "x,y,?1  0  1");  // standard output is still the program's alone
+    EXPECT_EQ(r.err.rfind("report for rolscr (--latch vga), ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("judder in 6 frames"), std::string::npos) << r.err;
+}
+
 TEST_F(VgademoTest, ProgramStatusBecomesTheExitStatus) {
     // The scroller ends with exit(0) after printing its position without a line end.
     auto r = runVgademo("--headless --keys-inline '10 right tap; 60 esc tap'", dir.path());
@@ -84,6 +93,7 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
         {"--headless --png-vram 0:v.png", 2, "vgademo: --png-vram: expected N:FILE"},
         {"--headless --png-vram 5:v.png --png-at 5:v.png", 2,
          "vgademo: --png-at 5 and --png-vram 5 name the same file"},
+        {"--headless --latch sideways", 2, "--latch: sideways not in {frame,vga}"},
         {"--headless --scene pattern --keys-inline '10 a tap'", 3,
          "vgademo: the key script ended at frame 12 and the program was still running 60 s later"},
     };

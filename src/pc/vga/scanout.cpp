@@ -45,9 +45,10 @@
 // Following the beam (beam.h): the frame being drawn is composed in runs of
 // lines, each run from the registers as they are when scan-out catches up,
 // which is before anything changes them. The CRT controller's counters
-// (the walk) carry over from run to run; the start address comes from the
-// frame's start or from the latch at the end of the display before it; the
-// palette is watched for the entries that changed since the last run.
+// (the walk) carry over from run to run; the start address comes from a
+// latch point of the frame before (the end of its retrace, or the end of
+// its display as on the VGA); the palette is watched for the entries that
+// changed since the last run.
 #include <algorithm>
 #include <cstring>
 
@@ -357,30 +358,52 @@ uint16_t displayAddressOf(uint16_t off) {
 
 // --- Following the beam -------------------------------------------------------------
 
+// The moments of a beam frame that scan-out takes into account, in order:
+// the start of each displayed line, the end of the display (the frame is
+// complete, and the adapter latches the next frame's start address) and the
+// end of the vertical retrace (where the next frame takes it under
+// Latch::Frame: after the writes a program makes in the retrace, as a
+// frame composed at that moment would show them).
+constexpr int kDisplayEnd = kHeight;
+constexpr int kRetraceEnd = kHeight + 1;
+
+uint64_t momentTime(uint64_t frame, int moment) {
+    return lineStart(frame, moment == kRetraceEnd ? kRetraceFirstLine + kRetraceLines : moment);
+}
+
+// A start address taken at a latch point, for the frame after it.
+struct Latched {
+    bool have = false;
+    uint16_t start = 0;
+    uint64_t at = 0, writtenAt = kNever;
+};
+
 struct Live {
     bool on = false;
     Latch latch = Latch::Frame;
     bool tears = false;
     uint64_t frame = 0;  // the beam frame being drawn
-    int next = 0;        // its next moment: the start of line `next`, or at kHeight the end of the display
+    int next = 0;        // the next of its moments (a line, kDisplayEnd or kRetraceEnd)
     uint64_t nextAt = 0;
     Walk walk;
     Frame building, shown;
     PaletteWatch palette;
     DisplayWindow window;
-    // Taken at the end of the display, for the next frame under Latch::Vga.
-    bool haveLatched = false;
-    uint16_t latched = 0;
-    uint64_t latchedAt = 0, latchedWrittenAt = kNever;
+    Latched latched;
 };
 constinit Live live;  // ready before the machine powers on (machine.cpp)
 
+// The beam is drawing the frame's lines (the last of them until the end of
+// the display).
+bool inDisplay() { return live.next > 0 && live.next <= kDisplayEnd; }
+
 void setCatchUpPoint() {
-    live.nextAt = live.on ? lineStart(live.frame, live.next) : UINT64_MAX;
+    live.nextAt = live.on ? momentTime(live.frame, live.next) : UINT64_MAX;
     // While tears are tracked, every write in the display stops by.
-    const bool inDisplay = live.on && live.tears && live.next > 0 && live.next < kHeight;
-    clk.catchUpAt = inDisplay ? 0 : live.nextAt;
+    clk.catchUpAt = live.on && live.tears && inDisplay() ? 0 : live.nextAt;
 }
+
+void latchStart() { live.latched = {true, startAddress(), live.nextAt, registerWrites.startAddress}; }
 
 void beginFrame() {
     Live& L = live;
@@ -393,18 +416,21 @@ void beginFrame() {
     f.palette = L.palette.colours();
     f.graphics = true;
 
-    const bool latched = L.latch == Latch::Vga && L.haveLatched;
-    const uint16_t start = latched ? L.latched : startAddress();
+    // Without a latch point passed (the beam followed from the middle of a
+    // frame), the start address as it is now.
+    const Latched now{true, startAddress(), L.nextAt, registerWrites.startAddress};
+    const Latched& from = L.latched.have ? L.latched : now;
     FrameTrace& t = f.trace;
     t = FrameTrace{};
-    t.startAddress = start;
+    t.startAddress = from.start;
     t.panning = uint8_t((attribute.panning & 7) / 2);
     t.offset = crtController.offset;
-    t.latchedAt = latched ? L.latchedAt : L.nextAt;
-    t.startWrittenAt = latched ? L.latchedWrittenAt : registerWrites.startAddress;
+    t.latchedAt = from.at;
+    t.startWrittenAt = from.writtenAt;
     t.panningWrittenAt = registerWrites.panning;
-    L.walk = frameWalk(start);
-    if (L.tears) L.window = displayWindow(start);
+    L.latched.have = false;
+    L.walk = frameWalk(from.start);
+    if (L.tears) L.window = displayWindow(from.start);
 }
 
 // Lines [from, to) of the frame being drawn, from the present state.
@@ -419,16 +445,30 @@ void drawRun(int from, int to) {
     drawLines(f.pixels.data(), s, live.walk, from, to);
 }
 
-void endDisplay() {
+// Takes the moment live.next of live.frame, all of the frame's lines that
+// have begun by t when it is a line.
+void takeMoment(uint64_t t) {
     Live& L = live;
-    L.haveLatched = true;
-    L.latched = startAddress();
-    L.latchedAt = L.nextAt;
-    L.latchedWrittenAt = registerWrites.startAddress;
-    std::swap(L.shown, L.building);
-    L.shown.number = L.frame;
-    ++L.frame;
-    L.next = 0;
+    switch (L.next) {
+        case kDisplayEnd:
+            if (L.latch == Latch::Vga) latchStart();
+            std::swap(L.shown, L.building);
+            L.shown.number = L.frame;
+            L.next = kRetraceEnd;
+            return;
+        case kRetraceEnd:
+            if (L.latch == Latch::Frame) latchStart();
+            ++L.frame;
+            L.next = 0;
+            return;
+        default: {
+            const BeamCursor beam(t);
+            const int to = beam.frame() > L.frame ? kHeight : std::min(beam.line() + 1, kHeight);
+            if (L.next == 0) beginFrame();
+            drawRun(L.next, to);
+            L.next = to;
+        }
+    }
 }
 
 }  // namespace
@@ -463,7 +503,7 @@ void follow(bool on, uint64_t t) {
         const BeamCursor beam(t);
         L.frame = beam.frame() + (beam.line() >= kHeight ? 1 : 0);
         L.next = 0;
-        L.haveLatched = false;
+        L.latched = Latched{};
         L.palette.invalidate();
     }
     setCatchUpPoint();
@@ -476,19 +516,9 @@ void resetBeam() {
 }
 
 void catchUp(uint64_t t) {
-    Live& L = live;
-    while (L.nextAt <= t) {
-        if (L.next == kHeight) {
-            endDisplay();
-        } else {
-            // Every line of the frame that has begun by t, in one run.
-            const BeamCursor beam(t);
-            const int to = beam.frame() > L.frame ? kHeight : std::min(beam.line() + 1, kHeight);
-            if (L.next == 0) beginFrame();
-            drawRun(L.next, to);
-            L.next = to;
-        }
-        L.nextAt = lineStart(L.frame, L.next);
+    while (live.nextAt <= t) {
+        takeMoment(t);
+        live.nextAt = momentTime(live.frame, live.next);
     }
     setCatchUpPoint();
 }
@@ -496,7 +526,7 @@ void catchUp(uint64_t t) {
 void beforeVideoWrite(uint64_t t, uint16_t off) {
     Live& L = live;
     if (t >= L.nextAt) catchUp(t);
-    if (!L.tears || L.next == 0) return;
+    if (!L.tears || !inDisplay()) return;
     // The beam is in line next - 1 of the frame being drawn.
     if (!L.window.contains(displayAddressOf(off))) return;
     FrameTrace& tr = L.building.trace;

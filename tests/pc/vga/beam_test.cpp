@@ -114,10 +114,9 @@ TEST_F(Beam, TheStartAddressIsLatchedOnceAFrame) {
         {pc::Latch::Vga, at(2, 400), 4},    // just after the latch point at the display end
         {pc::Latch::Vga, at(2, 412), 4},    // in the retrace: the frame after the next
         {pc::Latch::Vga, at(2, 440), 4},    // after the retrace
-        {pc::Latch::Frame, at(2, 200), 3},  // the frame's own start: anything before it
-        {pc::Latch::Frame, at(2, 412), 3},
-        {pc::Latch::Frame, pc::lineStart(3, 0) - 1, 3},
-        {pc::Latch::Frame, pc::lineStart(3, 0), 4},  // the frame has begun
+        {pc::Latch::Frame, at(2, 200), 3},  // at the end of the retrace: anything before it
+        {pc::Latch::Frame, at(2, 413), 3},        {pc::Latch::Frame, pc::retraceEnd(3) - 1, 3},
+        {pc::Latch::Frame, pc::retraceEnd(3), 4}, {pc::Latch::Frame, at(3, 5), 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.latch == pc::Latch::Vga ? "vga" : "frame") << " at line "
