@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "dos/dos.h"
+#include "pc/beam.h"
+#include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/vga/vga.h"
 
@@ -189,9 +191,9 @@ void BM_latched_repMovsb_16000(benchmark::State& state) {
 }
 BENCHMARK(BM_latched_repMovsb_16000);
 
-// One 320 x 400 frame of the unchained mode, panned by a pixel so that the
-// scan-out reads across fetch boundaries.
-void BM_displayFrame(benchmark::State& state) {
+// The unchained mode with every plane byte set, panned by a pixel so that
+// the scan-out reads across fetch boundaries.
+void pannedPicture() {
     pc::reset();
     planarMode();
     for (uint32_t i = 0; i < 65536; ++i)
@@ -199,6 +201,11 @@ void BM_displayFrame(benchmark::State& state) {
     dos::inportb(0x3DA);
     dos::outportb(0x3C0, 0x33);
     dos::outportb(0x3C0, 0x02);
+}
+
+// One 320 x 400 frame of the unchained mode, composed whole.
+void BM_displayFrame(benchmark::State& state) {
+    pannedPicture();
     Ratio ratio(state);
     for (auto _ : state) {
         ratio.start();
@@ -225,6 +232,39 @@ void BM_displayFrame_chained(benchmark::State& state) {
     ratio.report("x_memcpy", memcpyNs());
 }
 BENCHMARK(BM_displayFrame_chained);
+
+// The same frame as the beam draws it, with a DAC entry written in every
+// displayed line, so that each of the 400 lines is a run of its own with a
+// palette change. Counter x_displayFrame: the host time of a frame over
+// BM_displayFrame's; the program's own work (the waits and the port writes)
+// is in it too, which the run with no one taking frames (argument 0) shows.
+void BM_frame_palette_every_line(benchmark::State& state) {
+    pannedPicture();
+    const bool composed = state.range(0) != 0;
+    const pc::Frame* seen = nullptr;
+    pc::Hooks hooks;
+    if (composed) hooks.frame = [&](const pc::Frame& f) { seen = &f; };
+    pc::setHooks(hooks);
+    static double wholeNs = bestOf([](int) { benchmark::DoNotOptimize(pc::displayFrame().pixels.data()); });
+    uint64_t frame = pc::frameCount() + 1;
+    Ratio ratio(state);
+    for (auto _ : state) {
+        ratio.start();
+        for (int y = 0; y < 400; ++y) {
+            pc::skipTo(pc::lineStart(frame, y) + 25'000);  // in the line's horizontal blanking
+            pc::vga::out(0x3C8, uint8_t(y));
+            for (uint8_t c : {uint8_t(y & 63), uint8_t(y >> 6), uint8_t(frame & 63)}) pc::vga::out(0x3C9, c);
+        }
+        pc::skipTo(pc::displayEnd(frame));
+        ratio.stop();
+        ++frame;
+    }
+    if (composed && (!seen || seen->paletteChanges.size() < 399))
+        state.SkipWithError("the lines were not composed");
+    pc::setHooks({});
+    ratio.report("x_displayFrame", wholeNs);
+}
+BENCHMARK(BM_frame_palette_every_line)->Arg(0)->Arg(1);
 
 // A headless run of 1,000 frames of a program that only waits for the
 // vertical retrace, as VertiRetrace does: bit 3 of 0x3DA low, then high.

@@ -10,16 +10,15 @@ constexpr uint64_t kRetraceEndLine = uint64_t(kRetraceFirstLine + kRetraceLines)
 
 void BeamCursor::next() {
     const uint64_t line = inFrame_ / kLinePs, start = line * kLinePs;
-    if (line < uint64_t(kDisplayedLines)) {
-        // A displayed line: its horizontal blanking, then the next line.
-        inFrame_ = inFrame_ < start + kHblankPs ? start + kHblankPs : start + kLinePs;
-    } else if (line < uint64_t(kRetraceFirstLine)) {
-        inFrame_ = uint64_t(kRetraceFirstLine) * kLinePs;
-    } else if (line < kRetraceEndLine) {
-        inFrame_ = kRetraceEndLine * kLinePs;
-    } else {  // blanked to the end of the frame
+    if (line >= kRetraceEndLine) {  // blanked to the end of the frame
         frameStart_ += kFramePs;
         inFrame_ = 0;
+    } else if (line >= uint64_t(kRetraceFirstLine)) {
+        inFrame_ = kRetraceEndLine * kLinePs;
+    } else if (line < uint64_t(kDisplayedLines) && inFrame_ < start + kHblankPs) {
+        inFrame_ = start + kHblankPs;
+    } else {  // the next line: displayed, or blanked before the retrace
+        inFrame_ = start + kLinePs;
     }
 }
 

@@ -12,13 +12,14 @@
 // memory, the registers and the DAC as they are when the beam begins that
 // line. It does so lazily, by catching up. clk.catchUpAt (clock.h) is the
 // time of the next beam moment that scan-out has not yet taken into account
-// (the start of the next line to draw, or the end of the display, where a
-// frame is complete and the adapter latches the next start address; never,
-// while no one takes frames), and anything that changes what the lines not
-// yet drawn would show first lets scan-out catch up with every moment up to
-// the time of that change: a CPU write into video memory, an adapter port
-// write, a mode set. Reads never need it. A program that touches the
-// display only in the retrace is caught up with once a frame.
+// (the start of the next line to draw; the end of the display, where a
+// frame is complete; the end of the retrace; the start address is latched
+// at one of the last two, see pc::Latch; never, while no one takes frames).
+// Anything that changes what the lines not yet drawn would show first lets
+// scan-out catch up with every moment up to the time of that change: a CPU
+// write into video memory, an adapter port write, a mode set. Reads never
+// need it. A program that touches the display only in the retrace is
+// caught up with once a frame.
 //
 // A block operation (a string instruction, a one-step form of a routine)
 // that writes video memory or adapter ports and charges its time as a whole
@@ -27,10 +28,14 @@
 // clk.catchUpAt may be made together, and at catchUpAt scan-out catches up
 // (pc::vga::catchUp with the time of the next write) before the rest go on.
 // pc::vga::videoWriteRun gives the length of each such run of video-memory
-// writes, writesBeforeCatchUp (clock.h) that of port writes. So the test a
-// one-step form's guard needs is a single one: its whole cost ends before
-// clk.catchUpAt (now + cost < clk.catchUpAt), and then it may write as it
-// likes; otherwise it takes the run-by-run path. (While tears are tracked,
+// writes, writesBeforeCatchUp (clock.h) that of port writes. Writes that
+// reach none of the lines the beam passes meanwhile (a hidden page, the
+// rows below the beam) need no split at all. So the test a one-step form's
+// guard needs is a single one, pc::vga::writesNeedNoCatchUp(off, count,
+// until): its whole cost ends before clk.catchUpAt, or its writes meet no
+// line that needs them; then it may write as it likes, and otherwise it
+// takes the run-by-run path. A one-step form that writes adapter ports as
+// well needs now + cost < clk.catchUpAt. (While tears are tracked,
 // catchUpAt stays at 0 through the display, so that every write is looked
 // at, and every block goes the run-by-run way.)
 

@@ -30,11 +30,24 @@ struct ClockState {
     // From this time on, a write that can change the picture first lets
     // scan-out catch up with the beam (beam.h).
     uint64_t catchUpAt = UINT64_MAX;
+    // The earlier of the two: a CPU write into video memory makes its one
+    // test against this, and only past it looks at which one is due.
+    uint64_t videoWriteAt = 0;
 };
 extern ClockState clk;
 
 // Every operation's cost goes through here; waiting is skipTo's.
 inline void charge(uint64_t ns) { clk.now += ns; }
+
+// The only writers of nextEventAt and catchUpAt, which keep videoWriteAt.
+inline void setNextEventAt(uint64_t t) {
+    clk.nextEventAt = t;
+    clk.videoWriteAt = t < clk.catchUpAt ? t : clk.catchUpAt;
+}
+inline void setCatchUpAt(uint64_t t) {
+    clk.catchUpAt = t;
+    clk.videoWriteAt = t < clk.nextEventAt ? t : clk.nextEventAt;
+}
 
 // Delivers everything due up to now; interruptPoint() is the cheap test in
 // front of it. Whoever makes an event earlier than nextEventAt (a key, an

@@ -47,7 +47,7 @@ uint64_t tickTime(uint64_t n) { return uint64_t(double(n) * 1e9 / kTickHz); }
 
 }  // namespace
 
-void refreshNextEvent() { clk.nextEventAt = nextEventTime(); }
+void refreshNextEvent() { setNextEventAt(nextEventTime()); }
 
 uint64_t nextEventTime() {
     uint64_t t = std::min(retraceStart(ev.retracesBegun + 1), displayEnd(ev.framesShown + 1));

@@ -60,6 +60,11 @@ void memoryReset() {
     polls = Polls{};
 }
 
+void videoWriteDue(uint16_t off) {
+    interruptPoint();
+    if (clk.now >= clk.catchUpAt) vga::beforeVideoWrite(clk.now, off);
+}
+
 uint8_t memoryRead(uint16_t seg, uint16_t off) { return cpuRead(linearOf(seg, off)); }
 void memoryWrite(uint16_t seg, uint16_t off, uint8_t value) { cpuWrite(linearOf(seg, off), value); }
 

@@ -80,6 +80,10 @@ inline uint8_t cpuRead(uint32_t linear) {
     }
 }
 
+// A video-memory write past clk.videoWriteAt: the interrupt point, then
+// scan-out catching up where it must (memory.cpp).
+void videoWriteDue(uint16_t off);
+
 inline void cpuWrite(uint32_t linear, uint8_t value) {
     switch (regionOf(linear)) {
         case Region::Ram:
@@ -88,9 +92,9 @@ inline void cpuWrite(uint32_t linear, uint8_t value) {
             noteRamWritten(linear);
             return;
         case Region::Video: {
-            spend(kVideoByteCostNs);
+            charge(kVideoByteCostNs);
             const uint16_t off = uint16_t(linear - kVgaWindowStart);
-            if (clk.now >= clk.catchUpAt) vga::beforeVideoWrite(clk.now, off);
+            if (clk.now >= clk.videoWriteAt) videoWriteDue(off);
             vga::detail::writeOne(off, value);
             return;
         }

@@ -26,8 +26,14 @@
 namespace pc::vga::detail {
 
 Dac dacUnit;
+uint64_t dacChanged[4] = {~0ull, ~0ull, ~0ull, ~0ull};
 
 namespace {
+
+void changed(uint8_t entry) { dacChanged[entry >> 6] |= 1ull << (entry & 63); }
+void allChanged() {
+    for (uint64_t& bits : dacChanged) bits = ~0ull;
+}
 
 void loadHold(Dac& d) {
     for (int c = 0; c < 3; ++c) d.hold[c] = d.rgb[d.address][c];
@@ -66,6 +72,7 @@ void dacPortOut(uint16_t port, uint8_t value) {
     switch (port) {
         case 0x3C6:
             d.pelMask = value;
+            allChanged();
             break;
         case 0x3C7:
             d.address = value;
@@ -83,6 +90,7 @@ void dacPortOut(uint16_t port, uint8_t value) {
             if (++d.component == 3) {
                 d.component = 0;
                 for (int c = 0; c < 3; ++c) d.rgb[d.address][c] = d.hold[c];
+                changed(d.address);
                 ++d.address;
             }
             break;
@@ -105,6 +113,7 @@ void dacDataOut(const uint8_t* values, uint32_t count) {
         uint8_t* e = &d.rgb[d.address][0];
         std::memcpy(e, values + i, 3 * n);
         for (uint32_t k = 0; k < 3 * n; ++k) e[k] &= 0x3F;
+        for (uint32_t k = 0; k < n; ++k) changed(uint8_t(d.address + k));
         d.address = uint8_t(d.address + n);
         i += 3 * n;
         entries -= n;
@@ -119,6 +128,7 @@ void dacLoad(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
     dacUnit.rgb[index][0] = r & 0x3F;
     dacUnit.rgb[index][1] = g & 0x3F;
     dacUnit.rgb[index][2] = b & 0x3F;
+    changed(index);
 }
 
 // As the BIOS leaves the DAC after writing all 256 entries from 0, with
@@ -126,6 +136,7 @@ void dacLoad(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
 void dacLoadDefaults() {
     Dac& d = dacUnit;
     d.pelMask = 0xFF;
+    allChanged();
     d.address = 0;
     d.component = 0;
     d.readMode = false;

@@ -265,6 +265,7 @@ void setMode(uint8_t mode) {
     mode &= 0x7F;
     if (mode != 0x13) mode = 0x03;
     modeNumber = mode;
+    lineSetupStale = true;
     loadTable(mode == 0x13 ? kMode13 : kMode03);
     if (mode == 0x13)
         loadMode13Palette();

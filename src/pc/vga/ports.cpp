@@ -17,6 +17,7 @@ using namespace detail;
 
 namespace detail {
 uint8_t miscOutput = 0x67;
+bool lineSetupStale = true;
 void miscWrite(uint8_t value) { miscOutput = value & 0xEF; }  // bit 4 is not used
 }  // namespace detail
 
@@ -122,6 +123,7 @@ void out(uint16_t port, uint8_t value) {
     if (clk.now >= clk.catchUpAt) catchUp(clk.now);
     switch (port) {
         case 0x3C0:
+            lineSetupStale = true;
             attrPortWrite(value);
             return;
         case 0x3C2:
@@ -143,6 +145,7 @@ void out(uint16_t port, uint8_t value) {
             gcSelect(value);
             return;
         case 0x3CF:
+            lineSetupStale = true;
             gcWrite(gcIndex(), value);
             return;
         default:
@@ -153,6 +156,7 @@ void out(uint16_t port, uint8_t value) {
             crtcSelect(value);
             return;
         case 0x3D5:
+            lineSetupStale = true;
             crtcWrite(crtcIndex(), value);
             return;
         default:
@@ -170,6 +174,7 @@ void outWord(uint16_t port, uint16_t value) {
         case 0x3C4:
             return seqWritePair(lo, hi);
         case 0x3CE:
+            lineSetupStale = true;
             return gcWritePair(lo, hi);
         default:
             out(port, lo);

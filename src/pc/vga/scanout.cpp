@@ -50,6 +50,7 @@
 // its display as on the VGA); the palette is watched for the entries that
 // changed since the last run.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "pc/beam.h"
@@ -106,6 +107,12 @@ inline uint16_t memoryAddress(const Scan& s, uint16_t a, uint8_t rowScan) {
     return m;
 }
 
+// One line's 320 pixels, in 16-byte moves: a plain memcpy of this size
+// becomes a string move whose start-up costs more than the copy.
+inline void copyLine(uint8_t* out, const uint8_t* from) {
+    for (int i = 0; i < kWidth; i += 16) std::memcpy(out + i, from + i, 16);
+}
+
 // Fetches kFetches + 1 addresses from row on, shaped by `shape`, into out.
 template <typename Shape>
 inline void fetchRow(uint8_t* out, uint16_t row, Shape shape) {
@@ -120,7 +127,7 @@ void drawLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pa
         fetchRow(fetched, row, [&](uint16_t a) { return memoryAddress(s, a, rowScan); });
     } else if (s.mode == AddressMode::Byte) {
         if (row + kFetches + 1 <= 0x10000) {
-            std::memcpy(out, memory.bytes() + uint32_t(row) * 4 + pan, kWidth);
+            copyLine(out, memory.bytes() + uint32_t(row) * 4 + pan);
             return;
         }
         fetchRow(fetched, row, [](uint16_t a) { return a; });
@@ -211,7 +218,10 @@ Walk frameWalk(uint16_t start) { return {start, uint8_t(crtController.presetRowS
 // Lines [from, to) of px from the registers of s, the walk going on from w.
 // A line the same as the one before it in this run is copied; the first is
 // always fetched, since memory may have changed since the line above it.
-void drawLines(uint8_t* px, const LineSetup& s, Walk& w, int from, int to) {
+void drawLines(uint8_t* px, const LineSetup& setup, Walk& walk, int from, int to) {
+    // Copies, which the stores into the picture cannot alias.
+    const LineSetup s = setup;
+    Walk w = walk;
     bool havePrevious = false;
     uint16_t prevRow = 0;
     uint8_t prevScanBits = 0;
@@ -227,7 +237,7 @@ void drawLines(uint8_t* px, const LineSetup& s, Walk& w, int from, int to) {
             const int pan = w.split && s.panCompat ? 0 : s.pan;
             const uint8_t scanBits = w.rowScan & s.scanBitsUsed;
             if (havePrevious && w.row == prevRow && scanBits == prevScanBits && pan == prevPan) {
-                std::memcpy(out, out - kWidth, kWidth);
+                copyLine(out, out - kWidth);
             } else {
                 drawLine(out, s.scan, w.row, w.rowScan, pan);
                 havePrevious = true;
@@ -256,6 +266,7 @@ void drawLines(uint8_t* px, const LineSetup& s, Walk& w, int from, int to) {
             w.rowScan = uint8_t((w.rowScan + 1) & 0x1F);
         }
     }
+    walk = w;
 }
 
 Rgb colourOf(int i, bool screenOff) {
@@ -270,7 +281,7 @@ void framePalette(std::array<Rgb, 256>& colours) {
 }
 
 // The colours the DAC gives, kept up to date from run to run: a run looks
-// at what changed since the last one, not at all 256 entries.
+// only at the entries the DAC marks as changed since the last one.
 class PaletteWatch {
 public:
     void invalidate() { valid_ = false; }
@@ -279,11 +290,9 @@ public:
     // whose colour is not what it was.
     template <typename Moved>
     void update(Moved moved) {
-        const Dac& d = dacUnit;
         const bool screenOff = sequencer.clockingMode & kSeqScreenOff;
-        if (valid_ && mask_ == d.pelMask && screenOff_ == screenOff &&
-            std::memcmp(rgb_, d.rgb, sizeof rgb_) == 0)
-            return;
+        const bool any = (dacChanged[0] | dacChanged[1] | dacChanged[2] | dacChanged[3]) != 0;
+        if (valid_ && screenOff_ == screenOff && !any) return;
         auto refresh = [&](int i) {
             const Rgb c = colourOf(i, screenOff);
             if (!(c == colours_[size_t(i)])) {
@@ -291,29 +300,21 @@ public:
                 moved(i);
             }
         };
-        if (valid_ && mask_ == 0xFF && d.pelMask == 0xFF && screenOff_ == screenOff) {
-            // Only the entries in the 8-byte words that differ.
-            uint64_t was[kWords], now[kWords];
-            std::memcpy(was, rgb_, sizeof rgb_);
-            std::memcpy(now, d.rgb, sizeof rgb_);
-            for (int k = 0; k < kWords; ++k) {
-                if (was[k] == now[k]) continue;
-                for (int i = 8 * k / 3; i <= (8 * k + 7) / 3; ++i) refresh(i);
-            }
+        // Under a PEL mask an entry shows through others too.
+        if (valid_ && screenOff_ == screenOff && dacUnit.pelMask == 0xFF) {
+            for (int w = 0; w < 4; ++w)
+                for (uint64_t bits = dacChanged[w]; bits; bits &= bits - 1)
+                    refresh(64 * w + std::countr_zero(bits));
         } else {
             for (int i = 0; i < 256; ++i) refresh(i);
         }
-        std::memcpy(rgb_, d.rgb, sizeof rgb_);
-        mask_ = d.pelMask;
+        for (uint64_t& bits : dacChanged) bits = 0;
         screenOff_ = screenOff;
         valid_ = true;
     }
 
 private:
-    static constexpr int kWords = 3 * 256 / 8;
     bool valid_ = false;
-    uint8_t rgb_[256][3] = {};
-    uint8_t mask_ = 0;
     bool screenOff_ = false;
     std::array<Rgb, 256> colours_{};
 };
@@ -328,6 +329,14 @@ struct DisplayWindow {
     bool contains(uint16_t a) const {
         for (int i = 0; i < 2; ++i)
             if (uint16_t(a - start[i]) < length[i]) return true;
+        return false;
+    }
+    // Whether the length addresses from a (wrapping at 64 KiB) meet it.
+    bool meets(uint16_t a, uint32_t length) const {
+        for (int i = 0; i < 2; ++i)
+            if (this->length[i] && (uint16_t(start[i] - a) < length ||
+                                    uint16_t(a - start[i]) < this->length[i] || length >= 0x10000))
+                return true;
         return false;
     }
 };
@@ -386,6 +395,7 @@ struct Live {
     int next = 0;        // the next of its moments (a line, kDisplayEnd or kRetraceEnd)
     uint64_t nextAt = 0;
     Walk walk;
+    LineSetup setup{};  // as readSetup() last read it (lineSetupStale)
     Frame building, shown;
     PaletteWatch palette;
     DisplayWindow window;
@@ -400,7 +410,7 @@ bool inDisplay() { return live.next > 0 && live.next <= kDisplayEnd; }
 void setCatchUpPoint() {
     live.nextAt = live.on ? momentTime(live.frame, live.next) : UINT64_MAX;
     // While tears are tracked, every write in the display stops by.
-    clk.catchUpAt = live.on && live.tears && inDisplay() ? 0 : live.nextAt;
+    setCatchUpAt(live.on && live.tears && inDisplay() ? 0 : live.nextAt);
 }
 
 void latchStart() { live.latched = {true, startAddress(), live.nextAt, registerWrites.startAddress}; }
@@ -440,9 +450,12 @@ void drawRun(int from, int to) {
         live.palette.update([&](int i) {
             f.paletteChanges.push_back({uint16_t(from), uint8_t(i), live.palette.colours()[size_t(i)]});
         });
-    const LineSetup s = readSetup();
-    f.graphics = f.graphics && s.graphics;
-    drawLines(f.pixels.data(), s, live.walk, from, to);
+    if (lineSetupStale) {
+        live.setup = readSetup();
+        lineSetupStale = false;
+    }
+    f.graphics = f.graphics && live.setup.graphics;
+    drawLines(f.pixels.data(), live.setup, live.walk, from, to);
 }
 
 // Takes the moment live.next of live.frame, all of the frame's lines that
@@ -512,6 +525,7 @@ void follow(bool on, uint64_t t) {
 void resetBeam() {
     const bool on = live.on;
     live = Live{};
+    lineSetupStale = true;
     follow(on, 0);
 }
 
@@ -535,6 +549,7 @@ void beforeVideoWrite(uint64_t t, uint16_t off) {
 }
 
 uint32_t videoWriteRun(uint16_t off, uint32_t count, uint64_t cost) {
+    if (writesNeedNoCatchUp(off, count, clk.now + count * cost)) return count;
     const uint64_t first = clk.now + cost;
     if (first >= live.nextAt) catchUp(first);
     // The writes, the i-th at now + (i + 1) cost, that come before the next
@@ -548,6 +563,35 @@ uint32_t videoWriteRun(uint16_t off, uint32_t count, uint64_t cost) {
         beforeVideoWrite(first, uint16_t(off + n - 1));
     }
     return n;
+}
+
+bool writesNeedNoCatchUp(uint16_t off, uint32_t count, uint64_t until) {
+    if (until < clk.catchUpAt) return true;
+    const Live& L = live;
+    if (!L.on || L.tears || count == 0) return false;
+    // Past the display nothing reads memory until the next frame's first line.
+    if (L.next >= kDisplayEnd) return until < lineStart(L.frame + 1, 0);
+    const BeamCursor beam(until);
+    if (L.next == 0 || beam.frame() != L.frame) return false;
+    // The lines that the beam begins by then and scan-out has not composed:
+    // their rows, from the walk on, and the rows from 0 after a line compare.
+    const LineSetup s = readSetup();
+    if (s.scan.scanBit0 || s.scan.scanBit1) return false;
+    const int last = std::min(beam.line(), kHeight - 1);
+    const int linesPerRow = (s.maxScan + 1) * (s.doubleScan ? 2 : 1);
+    const uint32_t span = std::min<uint32_t>(
+        0x10000, uint32_t(((last - L.next + 1) / linesPerRow + 2) * s.rowStep + kFetches + 1));
+    DisplayWindow pending;
+    pending.start[0] = L.walk.row;
+    pending.length[0] = span;
+    if (s.lineCompare <= last) pending.length[1] = span;
+    // The addresses of the writes, as the CRT controller counts them.
+    if (addressing.planar && s.scan.mode == AddressMode::Byte) return !pending.meets(off, count);
+    if (addressing.addressMask == 0xFFFC && s.scan.mode == AddressMode::Doubleword) {
+        const uint32_t first = off >> 2, lastAddress = (uint32_t(off) + count - 1) >> 2;
+        return count < 0x40000 && !pending.meets(uint16_t(first), lastAddress - first + 1);
+    }
+    return false;
 }
 
 const Frame& shownFrame() { return live.shown; }

@@ -146,6 +146,10 @@ struct Dac {
     bool readMode = false;  // the last index written was a read index (what 0x3C7 reports)
     friend bool operator==(const Dac&, const Dac&) = default;
 };
+// The entries whose colour may have changed since scan-out last took the
+// palette, a bit each: dac.cpp sets them as it stores entries (all of them
+// for the PEL mask), scan-out clears them once it has the colours.
+extern uint64_t dacChanged[4];
 
 // --- Video memory and the derived paths ------------------------------------------
 // Video memory is noted written in pages of 1,024 plane addresses (when
@@ -247,6 +251,12 @@ struct RegisterWrites {
     uint64_t panning = UINT64_MAX;       // Horizontal Pel Panning (attribute 0x13)
 };
 extern RegisterWrites registerWrites;
+
+// Set when a register that shapes the picture's lines may have changed (a
+// write to the attribute controller, the graphics controller or the CRT
+// controller, a mode set): scan-out then reads them again for its next run
+// of lines. ports.cpp and modes.cpp set it, scanout.cpp clears it.
+extern bool lineSetupStale;
 
 // Each unit's own functions, by the file that implements them. Port writes
 // (xxxSelect for an index port, xxxWrite for a data port) behave as the CPU's

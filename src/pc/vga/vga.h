@@ -77,6 +77,13 @@ void follow(bool on, uint64_t t);
 void catchUp(uint64_t t);
 // Before a CPU write at off at time t (called once t >= clk.catchUpAt).
 void beforeVideoWrite(uint64_t t, uint16_t off);
+// Whether count CPU writes into video memory from off, the last of them at
+// time `until`, may all be made now without scan-out catching up: nothing
+// is due before then, or (while tears are not tracked) none of them reaches
+// the memory of a line that the beam will have begun by then and scan-out
+// not yet composed (a page not shown, the rows below the beam). The test a
+// one-step routine's guard makes (beam.h).
+bool writesNeedNoCatchUp(uint16_t off, uint32_t count, uint64_t until);
 // A block write of count bytes from off, each costing `cost` ns, the first
 // at now + cost: how many of them to make together, before scan-out must
 // catch up again (at least one; it catches up first where the first needs

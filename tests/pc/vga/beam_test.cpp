@@ -185,6 +185,7 @@ TEST_F(Beam, BlockWritesShowAsTheSameSingleWritesWould) {
         const char* name;
         void (*block)(const std::vector<uint8_t>&, const std::vector<uint8_t>&);
         void (*single)(const std::vector<uint8_t>&, const std::vector<uint8_t>&);
+        bool shows = true;  // the writes change what frame 2 shows
     };
     const Case cases[] = {
         {"fill", [](auto&, auto&) { dos::repStosb(dos::MK_FP(0xA000, 100), 0x5A, 30000); },
@@ -204,6 +205,12 @@ TEST_F(Beam, BlockWritesShowAsTheSameSingleWritesWould) {
          [](auto&, auto& dac) {
              for (uint8_t v : dac) dos::outportb(0x3C9, v);
          }},
+        // A page that is not shown: one block, as nothing needs to catch up.
+        {"fill of a hidden page", [](auto&, auto&) { dos::repStosb(dos::MK_FP(0xA000, 32000), 0x77, 16000); },
+         [](auto&, auto&) {
+             for (uint16_t i = 0; i < 16000; ++i) dos::pokeb(0xA000, uint16_t(32000 + i), 0x77);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,8 +227,8 @@ TEST_F(Beam, BlockWritesShowAsTheSameSingleWritesWould) {
             EXPECT_EQ(drawn[0][k].pixels, drawn[1][k].pixels) << "frame " << k + 2;
             EXPECT_EQ(drawn[0][k].paletteChanges, drawn[1][k].paletteChanges) << "frame " << k + 2;
         }
-        // The writes did change frame 2 as it was drawn.
-        EXPECT_TRUE(drawn[0][0].pixels != drawn[0][2].pixels || !drawn[0][0].paletteChanges.empty());
+        // Whether the writes changed frame 2 as it was drawn.
+        EXPECT_EQ(drawn[0][0].pixels != drawn[0][2].pixels || !drawn[0][0].paletteChanges.empty(), c.shows);
     }
 }
 
