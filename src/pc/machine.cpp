@@ -160,6 +160,7 @@ void restore() {
     clk = saved.clk;
     ev = saved.ev;
     console = saved.console;
+    vga::restoreBeamCheckpoint();
     refreshNextEvent();
 }
 

@@ -27,6 +27,7 @@ struct Saved {
     WritePath writePath;
     ReadPath readPath;
     uint32_t latches;
+    RegisterWrites registerWrites;
     uint32_t words[kPlaneSize];
 };
 std::unique_ptr<Saved> saved;
@@ -49,7 +50,9 @@ void saveCheckpoint() {
     s.writePath = writePath;
     s.readPath = readPath;
     s.latches = memory.latches;
+    s.registerWrites = registerWrites;
     std::memcpy(s.words, memory.words, sizeof s.words);
+    saveBeamCheckpoint();
     std::memset(memory.pageWritten, 0, sizeof memory.pageWritten);
 }
 
@@ -66,6 +69,10 @@ void restoreCheckpoint() {
     writePath = s.writePath;
     readPath = s.readPath;
     memory.latches = s.latches;
+    registerWrites = s.registerWrites;
+    // Scan-out reads the registers and the palette afresh.
+    lineSetupStale = true;
+    for (uint64_t& bits : dacChanged) bits = ~0ull;
     for (uint32_t p = 0; p < kVideoPages; ++p) {
         if (checkpoint::kWritesTracked && !memory.pageWritten[p]) continue;
         std::memcpy(memory.words + (p << kVideoPageShift), s.words + (p << kVideoPageShift), kPageBytes);

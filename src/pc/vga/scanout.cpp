@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "pc/beam.h"
 #include "pc/clock.h"
@@ -592,6 +593,30 @@ bool writesNeedNoCatchUp(uint16_t off, uint32_t count, uint64_t until) {
         return count < 0x40000 && !pending.meets(uint16_t(first), lastAddress - first + 1);
     }
     return false;
+}
+
+namespace {
+std::unique_ptr<Live> savedLive;
+}  // namespace
+
+void saveBeamCheckpoint() {
+    if (!savedLive) savedLive = std::make_unique<Live>();
+    *savedLive = live;
+}
+
+void restoreBeamCheckpoint() {
+    const bool on = live.on, tears = live.tears;
+    const Latch latch = live.latch;
+    if (on && savedLive->on) {
+        live = *savedLive;
+    } else {
+        live = Live{};
+        follow(on, clk.now);
+    }
+    live.latch = latch;
+    live.tears = tears;
+    live.palette.invalidate();
+    setCatchUpPoint();
 }
 
 const Frame& shownFrame() { return live.shown; }

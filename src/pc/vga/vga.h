@@ -65,6 +65,11 @@ void compose(Frame& frame);
 // derived paths, latches and video memory.
 void saveCheckpoint();
 void restoreCheckpoint();
+// Scan-out's frame in progress, once the clock is back (scanout.cpp): as it
+// was, when frames are composed now as then; hooks and the latch and tear
+// settings stay as they are.
+void saveBeamCheckpoint();
+void restoreBeamCheckpoint();
 std::optional<checkpoint::Difference> firstDifference(const std::vector<checkpoint::Span>& allowed);
 void forEachDifference(const std::function<void(const checkpoint::Difference&)>& fn);
 

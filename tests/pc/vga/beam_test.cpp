@@ -232,6 +232,36 @@ TEST_F(Beam, BlockWritesShowAsTheSameSingleWritesWould) {
     }
 }
 
+TEST_F(Beam, ACheckpointBringsBackTheFrameBeingDrawn) {
+    pc::skipTo(at(2, 50));
+    dacOut(0, 63, 63, 63);  // from line 51 down
+    pc::skipTo(at(2, 100));
+    pc::checkpoint::save();
+    std::vector<pc::Frame> drawn[2];
+    for (int round = 0; round < 2; ++round) {
+        if (round) pc::checkpoint::restore();
+        frames.clear();
+        dos::repStosb(dos::MK_FP(0xA000, 0), uint8_t(0x40 + round), 16000);
+        setStart(80);
+        for (uint64_t n = 2; n <= 3; ++n) drawn[round].push_back(frame(n));
+    }
+    // Frame 2 above the line the beam had reached is the same in both
+    // rounds, and each round's own fill below it; frame 3 begins at the
+    // start address each round wrote.
+    const auto line = [](const pc::Frame& f, int y) {
+        return std::vector<uint8_t>(f.pixels.begin() + y * 320, f.pixels.begin() + (y + 1) * 320);
+    };
+    for (int y : {0, 100}) EXPECT_EQ(line(drawn[0][0], y), line(drawn[1][0], y)) << y;
+    EXPECT_EQ(drawn[1][0].paletteChanges, drawn[0][0].paletteChanges);
+    ASSERT_EQ(drawn[1][0].paletteChanges.size(), 1u);
+    EXPECT_EQ(drawn[1][0].paletteChanges[0].line, 51);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(line(drawn[round][0], 399), std::vector<uint8_t>(320, uint8_t(0x40 + round)));
+        EXPECT_EQ(drawn[round][1].trace.startAddress, 80);
+        EXPECT_EQ(line(drawn[round][1], 0), std::vector<uint8_t>(320, uint8_t(0x40 + round)));
+    }
+}
+
 TEST_F(Beam, RegisterValuesThatMakeNoSenseGiveADefinedPicture) {
     crtcOut(0x11, 0x0E);  // unprotect the timing registers
     attrOut(0x11, 0x44);  // the border colour
