@@ -247,7 +247,9 @@ void Window::holdAfterRun() {
     while (!ended_ && !closed_) {
         // The blinking goes on at the adapter's pace.
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        showFrame(pc::displayFrame(), lastFrameNumber_ + uint64_t(seconds * pc::kFrameRate));
+        // The screen as the program left it is what Ctrl+F5 saves now.
+        last_ = &pc::displayFrame();
+        showFrame(*last_, lastFrameNumber_ + uint64_t(seconds * pc::kFrameRate));
         updateTitle(lastFrameNumber_);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
         poll(nullptr);
