@@ -53,11 +53,11 @@ TEST(Trace, TheScrollersFirstPanLineByLine) {
     // The wait's read that sees the retrace, just after it began.
     const std::string seen = t[i - 1];
     const uint64_t start = pc::retraceStart(11);
-    ASSERT_EQ(seen.substr(0, 16), at(11, 400, 0).substr(0, 16)) << seen;
+    ASSERT_EQ(seen.substr(0, 16), at(11, pc::kRetraceFirstLine, 0).substr(0, 16)) << seen;
     const uint64_t t0 = uint64_t(std::stod(seen.substr(16, 14)) * 1000 + 0.5);
     EXPECT_GE(t0, start);
     EXPECT_LT(t0, start + pc::kPortCostNs + 1);
-    EXPECT_EQ(seen, at(11, 400, t0) + "in   3DA  1 09    Input Status 1");
+    EXPECT_EQ(seen, at(11, pc::kRetraceFirstLine, t0) + "in   3DA  1 09    Input Status 1");
     const std::string before = t[i - 2].substr(31);
     EXPECT_TRUE(before == "in   3DA  1 00    Input Status 1" || before == "in   3DA  1 01    Input Status 1")
         << "the wait's read before the retrace: " << t[i - 2];
@@ -71,7 +71,7 @@ TEST(Trace, TheScrollersFirstPanLineByLine) {
         "out  3C0  1 00    ATTR 13 Horizontal Pel Panning",
     };
     for (size_t k = 0; k < std::size(expected); ++k)
-        EXPECT_EQ(t[i + k], at(11, 400, t0 + (k + 1) * 500) + expected[k]);
+        EXPECT_EQ(t[i + k], at(11, pc::kRetraceFirstLine, t0 + (k + 1) * 500) + expected[k]);
 
     // The run's first lines: the mode set, as an interrupt and as what it does.
     EXPECT_EQ(t[1], at(0, 0, 2000) + "int  10   - 0013  BIOS video: set mode");
