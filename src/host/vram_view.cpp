@@ -59,7 +59,8 @@ VramState readVramState(const std::array<pc::Rgb, 256>& palette) {
 // The row address of each displayed scan line, by the rules of the scan-out:
 // the start address and byte panning, the preset row scan, the maximum scan
 // line and double scanning, the offset, and the restart at address 0 after
-// the line compare line.
+// the line compare line; the lines past the vertical total, which the line
+// counter never reaches, show none.
 VramRegions vramRegions(const VramState& state) {
     const pc::inspect::Adapter& a = state.adapter;
     VramRegions r;
@@ -80,7 +81,7 @@ VramRegions vramRegions(const VramState& state) {
     uint16_t row = uint16_t(a.startAddress + (a.crtc[0x08] >> 5 & 3));
     uint8_t rowScan = a.crtc[0x08] & 0x1F;
     bool second = false, below = false, splitPanned = pan != 0;
-    const int lastLine = std::min<int>(a.displayEnd, 399);
+    const int lastLine = std::min({int(a.displayEnd), a.verticalTotal + 1, 399});
     for (int y = 0; y <= lastLine; ++y) {
         const int n = below && !splitPanned ? 80 : fetches;
         // From the first fetch to the last, which the shaping spreads over

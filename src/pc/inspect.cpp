@@ -28,6 +28,7 @@ Adapter adapter() {
     a.startAddress = vga::detail::crtcStartAddress();
     a.lineCompare = vga::detail::crtcLineCompare();
     a.displayEnd = vga::detail::crtcVerticalDisplayEnd();
+    a.verticalTotal = vga::detail::crtcVerticalTotal();
     return a;
 }
 

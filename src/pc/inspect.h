@@ -30,10 +30,11 @@ struct Adapter {
     bool attrExpectsData;  // the flip-flop: the next 0x3C0 write is data
     uint8_t attr[21];
     uint8_t pelMask;
-    uint8_t dacIndex;       // the PEL address register
-    uint16_t startAddress;  // CRTC 0x0C/0x0D
-    uint16_t lineCompare;   // 10 bits, with its overflow bits
-    uint16_t displayEnd;    // the last displayed scan line, 10 bits
+    uint8_t dacIndex;        // the PEL address register
+    uint16_t startAddress;   // CRTC 0x0C/0x0D
+    uint16_t lineCompare;    // 10 bits, with its overflow bits
+    uint16_t displayEnd;     // the last displayed scan line, 10 bits
+    uint16_t verticalTotal;  // the frame's line count less 2, 10 bits
 };
 Adapter adapter();
 

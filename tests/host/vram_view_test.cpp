@@ -41,6 +41,7 @@ protected:
         a.startAddress = kPage;  // page 1
         a.lineCompare = 1023;
         a.displayEnd = 399;
+        a.verticalTotal = 447;
     }
 
     // The view as it should be: the pattern, then each outline.
@@ -148,6 +149,14 @@ TEST_F(VramViewTest, ChainedModesOutlineTheAddressesTheirFetchesSpread) {
     ASSERT_EQ(r.display.size(), 200u);
     EXPECT_EQ(r.display[1], (VramRun{320, 320}));
     EXPECT_EQ(r.display[199], (VramRun{199 * 320, 320}));
+}
+
+TEST_F(VramViewTest, AVerticalTotalBelowTheDisplayEndCutsTheDisplayedRows) {
+    // The line counter restarts after line 199: 200 scan lines, 100 rows.
+    state.adapter.verticalTotal = 198;
+    const VramRegions r = vramRegions(state);
+    ASSERT_EQ(r.display.size(), 100u);
+    EXPECT_EQ(r.display[99], (VramRun{kPage + 99 * 80, 80}));
 }
 
 TEST(VramViewMachine, ReadingTheViewChangesNothingAndMatchesTheRun) {
