@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Regenerates the pictures in docs/ from headless runs of vgademo (after the
 # scenes or the demo assets change). Usage: scripts/docs-images.sh [build dir]
+# The judder strip is assembled with netpbm (apt-get install netpbm), which
+# nothing else here needs.
 set -euo pipefail
+for tool in pngtopnm pamcut pamscale pbmtext pnmcat pnmpad pnmtopng; do
+    command -v "$tool" >/dev/null || { echo "docs-images.sh: $tool missing: apt-get install netpbm" >&2; exit 1; }
+done
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 vgademo="${1:-$root/build}/vgademo"
 mkdir -p "$root/docs"
@@ -31,3 +36,32 @@ mkdir -p "$root/docs"
 # The video memory view in the middle of the scroller's first glide: the
 # display on scroll page 1, the tiles on the drawing page (page 3).
 "$vgademo" --headless --scene rolscr --keys-inline "10 right tap" --frames 48 --png-vram "48:$root/docs/vram.png"
+# The judder of Pan's order of writes under the VGA's own latch: the same
+# 72 x 8 pixels (the left edge of a road) of frames 12 to 21 of a glide to
+# the right, one under the other, four times enlarged; under --latch vga the
+# view steps back every fourth frame. Assembled with netpbm.
+strip=$(mktemp -d)
+for latch in frame vga; do
+    pngs=()
+    for n in $(seq 12 21); do pngs+=(--png-at "$n:$strip/$latch-$n.png"); done
+    "$vgademo" --headless --scene rolscr --keys-inline "10 right down; 85 right up" --frames 22 \
+        --latch "$latch" "${pngs[@]}" >/dev/null
+    rows=()
+    for n in $(seq 12 21); do
+        pngtopnm "$strip/$latch-$n.png" | pamcut -left 56 -top 104 -width 72 -height 8 | pamscale 4 \
+            >"$strip/$latch-$n.ppm"
+        rows+=("$strip/$latch-$n.ppm")
+    done
+    pbmtext -builtin fixed -- "--latch $latch" | pamscale 2 2>/dev/null >"$strip/label.pgm"
+    pnmcat -tb -white -jleft "$strip/label.pgm" "${rows[@]}" | pnmpad -white -left 24 >"$strip/$latch.ppm"
+done
+numbers=("$strip/blank.pbm")
+pbmtext -builtin fixed -- " " | pamscale 2 2>/dev/null | pnmpad -white -height 28 >"${numbers[0]}"
+for n in $(seq 12 21); do
+    pbmtext -builtin fixed -- "$n" | pnmpad -white -height 32 -width 24 >"$strip/n$n.pbm"
+    numbers+=("$strip/n$n.pbm")
+done
+pnmcat -tb -white -jright "${numbers[@]}" >"$strip/numbers.pbm"
+pnmcat -lr -white -jbottom "$strip/numbers.pbm" "$strip/frame.ppm" "$strip/vga.ppm" |
+    pnmpad -white -left 8 -right 8 -top 8 -bottom 8 | pnmtopng -compression 9 >"$root/docs/judder.png"
+rm -r "$strip"
