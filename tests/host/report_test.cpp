@@ -155,6 +155,16 @@ TEST(BeamReport, TheScrollersGlideJuddersOnlyUnderTheAdaptersLatch) {
     EXPECT_NE(text.find("lines after the latch point: shown from frame"), std::string::npos) << text;
 }
 
+TEST(BeamReport, DrawingThePageAfterTheOneShownIsNoTear) {
+    // The kit showcase draws page 1 while page 0 is shown and the other way
+    // round: page 1's first rows follow page 0's last in memory.
+    for (pc::Latch latch : {pc::Latch::Frame, pc::Latch::Vga}) {
+        const BeamReport r = reportOf("kit", latch, "100 esc tap\n");
+        EXPECT_TRUE(r.tears.empty()) << "frame " << r.tears[0].frame << " lines " << r.tears[0].firstLine
+                                     << "-" << r.tears[0].lastLine;
+    }
+}
+
 // Every frame the zoom scene shows, with the report's record.
 class Frames : public LiveSession {
 public:

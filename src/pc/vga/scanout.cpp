@@ -216,6 +216,28 @@ struct Walk {
 
 Walk frameWalk(uint16_t start) { return {start, uint8_t(crtController.presetRowScan & 0x1F), false, false}; }
 
+// The counters after scan line y.
+inline void advance(Walk& w, const LineSetup& s, int y) {
+    if (y == s.lineCompare) {
+        w.row = 0;
+        w.rowScan = 0;
+        w.secondOfPair = false;
+        w.split = true;
+        return;
+    }
+    if (s.doubleScan && !w.secondOfPair) {
+        w.secondOfPair = true;
+        return;
+    }
+    w.secondOfPair = false;
+    if (w.rowScan == s.maxScan) {
+        w.rowScan = 0;
+        w.row = uint16_t(w.row + s.rowStep);
+    } else {
+        w.rowScan = uint8_t((w.rowScan + 1) & 0x1F);
+    }
+}
+
 // Lines [from, to) of px from the registers of s, the walk going on from w.
 // A line the same as the one before it in this run is copied; the first is
 // always fetched, since memory may have changed since the line above it.
@@ -247,25 +269,7 @@ void drawLines(uint8_t* px, const LineSetup& setup, Walk& walk, int from, int to
                 prevPan = pan;
             }
         }
-
-        if (y == s.lineCompare) {
-            w.row = 0;
-            w.rowScan = 0;
-            w.secondOfPair = false;
-            w.split = true;
-            continue;
-        }
-        if (s.doubleScan && !w.secondOfPair) {
-            w.secondOfPair = true;
-            continue;
-        }
-        w.secondOfPair = false;
-        if (w.rowScan == s.maxScan) {
-            w.rowScan = 0;
-            w.row = uint16_t(w.row + s.rowStep);
-        } else {
-            w.rowScan = uint8_t((w.rowScan + 1) & 0x1F);
-        }
+        advance(w, s, y);
     }
     walk = w;
 }
@@ -322,8 +326,8 @@ private:
 
 // The window of addresses (CRT controller addresses, before shaping) that a
 // frame's display fetches, as two ranges that wrap at 64 KiB: from its start
-// address down to the line compare, and from 0 below it. Generous at the
-// ends, so that a write at the edge of the picture counts.
+// address down to the line compare, and from 0 below it: the rows its
+// lines fetch, so a page that merely follows the one shown is not in it.
 struct DisplayWindow {
     uint16_t start[2] = {0, 0};
     uint32_t length[2] = {0, 0};
@@ -344,16 +348,29 @@ struct DisplayWindow {
 
 DisplayWindow displayWindow(uint16_t start) {
     const LineSetup s = readSetup();
-    const int linesPerRow = (s.maxScan + 1) * (s.doubleScan ? 2 : 1);
-    auto span = [&](int lines) {
-        return std::min<uint32_t>(0x10000, uint32_t((lines / linesPerRow + 1) * s.rowStep + kFetches + 1));
-    };
     const int shown = std::min(s.lastLine + 1, kHeight);
-    DisplayWindow w;
-    w.start[0] = start;
-    w.length[0] = span(std::min(shown, s.lineCompare + 1));
-    if (s.lineCompare + 1 < shown) w.length[1] = span(shown - s.lineCompare - 1);
-    return w;
+    // The lines' walk: from each range's start to its last row (a line
+    // moves on by 0 or one row step, so the 16-bit differences add up
+    // exactly, past a wrap too).
+    uint32_t reach[2] = {0, 0};
+    bool drawn[2] = {false, false};
+    Walk w = frameWalk(start);
+    uint16_t previous = start;
+    for (int y = 0; y < shown; ++y) {
+        const int part = w.split ? 1 : 0;
+        if (part && !drawn[1]) previous = 0;  // the split screen's rows count from address 0
+        reach[part] += uint16_t(w.row - previous);
+        previous = w.row;
+        drawn[part] = true;
+        advance(w, s, y);
+    }
+    // A row fetches 80 addresses, one more under pel panning.
+    const uint32_t fetches = kFetches + (s.pan ? 1 : 0);
+    DisplayWindow window;
+    window.start[0] = start;
+    for (int i = 0; i < 2; ++i)
+        if (drawn[i]) window.length[i] = std::min<uint32_t>(0x10000, reach[i] + fetches);
+    return window;
 }
 
 // The CRT controller address that fetches the plane address a CPU write at
