@@ -11,18 +11,21 @@ namespace {
 int sign(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 // The judder along one axis of a run of consecutive graphics frames: frame
-// k moved against the way the moves before it went, while it stood still
-// along the other axis, and the next move takes the view the first way
-// again, beyond where it was before the jump. A view that moves along both
-// axes at once, or jumps back and glides on from there (a page flipped to
-// the next view at rest), does not go back and forth.
-void findJudder(const std::vector<int64_t>& pos, const std::vector<int64_t>& other,
-                std::vector<bool>& jumped) {
+// k moved against the way the moves before it went, and the next move takes
+// the view the first way again, beyond where it was before the jump. A view
+// that jumps back and glides on from there (a page flipped to the next view
+// at rest), or that flips between two views (the two halves of a virtual
+// screen), does not go back and forth. A jump counts where `counts` says:
+// along x, one of less than half a virtual row, so that a view passing the
+// left edge of the virtual screen, which moves it a row up and nearly a row
+// right, is no judder; along y, one while x stood still.
+template <typename Counts>
+void findJudder(const std::vector<int64_t>& pos, Counts counts, std::vector<bool>& jumped) {
     int direction = 0;
     for (size_t k = 1; k < pos.size(); ++k) {
         const int step = sign(pos[k] - pos[k - 1]);
         if (step == 0) continue;
-        if (direction != 0 && step == -direction && other[k] == other[k - 1]) {
+        if (direction != 0 && step == -direction && counts(k)) {
             size_t after = k + 1;
             while (after < pos.size() && pos[after] == pos[after - 1]) ++after;
             if (after < pos.size() && sign(pos[after] - pos[k - 1]) == direction) {
@@ -95,8 +98,16 @@ BeamReport analyseFrames(const std::vector<FrameRecord>& frames) {
             ys.push_back(p.y);
         }
         std::vector<bool> jumped(run.size(), false);
-        findJudder(xs, ys, jumped);
-        findJudder(ys, xs, jumped);
+        findJudder(
+            xs,
+            [&](size_t k) {
+                const int64_t jump = xs[k] > xs[k - 1] ? xs[k] - xs[k - 1] : xs[k - 1] - xs[k];
+                const int64_t row = 8 * int64_t(run[k]->trace.offset);
+                return row == 0 || 2 * jump < row;
+            },
+            jumped);
+        findJudder(
+            ys, [&](size_t k) { return xs[k] == xs[k - 1]; }, jumped);
         for (size_t k = 1; k + 1 < run.size(); ++k)
             if (jumped[k])
                 report.judder.push_back(

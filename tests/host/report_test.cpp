@@ -47,6 +47,9 @@ TEST(BeamReport, JudderIsAJumpAgainstTheMotionThatTheNextMoveUndoes) {
         {"a turn", {0, 1, 2, 3, 2, 1, 0}, {}},
         {"still frames between", {0, 1, 1, 1, 0, 0, 2, 3}, {5}},
         {"down the rows", {0, 384, 768, 384, 1152, 1536}, {4}},
+        // (x, y) = (k, k), each frame's rows one late and its x too at each 4 pixels.
+        {"a diagonal glide", {1, 386, 771, 1152, 1541, 1926, 2311, 2692, 3081}, {4, 8}},
+        {"left past the virtual screen's edge", {386, 385, 384, 383, 382}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
