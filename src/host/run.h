@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/capture.h"
-#include "host/scale.h"
 #include "host/report.h"
+#include "host/scale.h"
 #include "pc/machine.h"
 
 namespace host {
