@@ -30,7 +30,7 @@ void BM_VramView(benchmark::State& state, host::VramLayout layout) {
     const pc::Frame& frame = scrollerState();
     host::RgbImage view;
     for (auto _ : state) {
-        host::drawVramView(host::readVramState(frame.palette), layout, view);
+        host::drawVramView(host::readVramState(frame), layout, view);
         benchmark::DoNotOptimize(view.pixels.data());
     }
     state.counters["views_per_s"] =

@@ -92,7 +92,7 @@ bool PngAtCapture::write(const pc::Frame& frame, const std::string& path) {
 }
 
 bool VramPngCapture::write(const pc::Frame& frame, const std::string& path) {
-    drawVramView(readVramState(frame.palette), layout_, view_);
+    drawVramView(readVramState(frame), layout_, view_);
     return writePng(path, view_);
 }
 

@@ -42,11 +42,12 @@ void add(std::vector<VramRun>& rows, VramRun run) {
 
 }  // namespace
 
-VramState readVramState(const std::array<pc::Rgb, 256>& palette) {
+VramState readVramState(const pc::Frame& frame) {
     VramState s;
     s.memory = pc::inspect::videoMemory();
     s.adapter = pc::inspect::adapter();
-    s.palette = palette;
+    s.palette = frame.palette;
+    s.displayStart = frame.trace.startAddress;
     if (!_PSEG.isNull()) {
         // The first entry of the drawing page's block of _PSE: its row 0's segment.
         const uint32_t at = _PSEG.linear();
@@ -57,10 +58,10 @@ VramState readVramState(const std::array<pc::Rgb, 256>& palette) {
 }
 
 // The row address of each displayed scan line, by the rules of the scan-out:
-// the start address and byte panning, the preset row scan, the maximum scan
-// line and double scanning, the offset, and the restart at address 0 after
-// the line compare line; the lines past the vertical total, which the line
-// counter never reaches, show none.
+// the start address the frame was drawn from, the preset row scan, the maximum
+// scan line and double scanning, the offset, and the restart at address 0
+// after the line compare line; the lines past the vertical total, which the
+// line counter never reaches, show none.
 VramRegions vramRegions(const VramState& state) {
     const pc::inspect::Adapter& a = state.adapter;
     VramRegions r;
@@ -78,7 +79,8 @@ VramRegions vramRegions(const VramState& state) {
     const uint16_t rowStep = uint16_t(2 * a.crtc[0x13]);
     const int pan = (a.attr[0x13] & 7) / 2;
     const int fetches = 80 + (pan ? 1 : 0);
-    uint16_t row = uint16_t(a.startAddress + (a.crtc[0x08] >> 5 & 3));
+    uint16_t row = state.displayStart >= 0 ? uint16_t(state.displayStart)
+                                           : uint16_t(a.startAddress + (a.crtc[0x08] >> 5 & 3));
     uint8_t rowScan = a.crtc[0x08] & 0x1F;
     bool second = false, below = false, splitPanned = pan != 0;
     const int lastLine = std::min({int(a.displayEnd), a.verticalTotal + 1, 399});

@@ -38,11 +38,16 @@ struct VramState {
     pc::inspect::Adapter adapter{};
     std::array<pc::Rgb, 256> palette{};
     int drawingPage = -1;  // plane address of the drawing page's first row; -1: none
+    // The row address the frame's display began at (byte panning included),
+    // which the adapter latched before the registers took their present
+    // value; -1: the one the registers give.
+    int displayStart = -1;
 };
 
-// The machine's video memory and registers now, the frame's colours, and
-// the kit's drawing page when it points into the graphics window.
-VramState readVramState(const std::array<pc::Rgb, 256>& palette);
+// The machine's video memory and registers now, the frame's colours and the
+// start address it was drawn from, and the kit's drawing page when it
+// points into the graphics window.
+VramState readVramState(const pc::Frame& frame);
 
 // A row of memory as the display fetches it (or the kit draws it): count
 // plane addresses from first on, wrapping at 64 KiB.

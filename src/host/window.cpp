@@ -307,7 +307,7 @@ void Window::updateTitle(uint64_t frame) {
 // machine keeps in a text mode, or the video memory view.
 void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
     if (view_ != View::Picture) {
-        drawVramView(readVramState(frame.palette),
+        drawVramView(readVramState(frame),
                      view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes, image_);
         return present(image_, double(image_.width) / image_.height);
     }
@@ -400,7 +400,7 @@ void Window::savePng() {
         if (view_ == View::Picture)
             drawTextScreen(readTextScreen(), last_->palette, last_->number, shot);
         else
-            drawVramView(readVramState(last_->palette),
+            drawVramView(readVramState(*last_),
                          view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes, shot);
         ok = writePng(path, shot);
     }

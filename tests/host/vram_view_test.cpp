@@ -175,6 +175,19 @@ TEST(VramViewMachine, ReadingTheViewChangesNothingAndMatchesTheRun) {
     // 288 x 96 + (24 + 17) / 4 = 0x6C10 is the display's top left.
     EXPECT_EQ(png.at(4 * (0x6C10 % 80), 0x6C10 / 80), kVramDisplayColour);
 
+    // Under the adapter's latch, frame 15 of a glide still shows 0x6C06,
+    // though Pan has written 0x6C07 in the retrace before it: the outline
+    // is where the frame was drawn from, its top row from 0x6C06 on.
+    o.keys = "10 right down\n85 right up\n";
+    o.latch = pc::Latch::Vga;
+    o.frames = 16;
+    o.pngVram = {{15, dir / "late.png"}};
+    r = runHeadless(o);
+    ASSERT_EQ(r.status, 0) << r.error;
+    ASSERT_TRUE(readPng(hosttest::readBytes(dir / "late.png"), png));
+    EXPECT_EQ(png.at(4 * (0x6C06 % 80), 0x6C06 / 80), kVramDisplayColour);
+    EXPECT_FALSE(png.at(4 * (0x6C06 % 80) - 1, 0x6C06 / 80) == kVramDisplayColour);
+
     // A look at the machine: no time passes, the latches stay.
     pc::reset();
     dos::REGS regs{};
@@ -185,7 +198,7 @@ TEST(VramViewMachine, ReadingTheViewChangesNothingAndMatchesTheRun) {
     const uint64_t now = pc::now();
     const uint8_t latch = pc::vga::latch(2);
     RgbImage view;
-    drawVramView(readVramState(pc::displayFrame().palette), VramLayout::Unchained, view);
+    drawVramView(readVramState(pc::displayFrame()), VramLayout::Unchained, view);
     EXPECT_EQ(pc::now(), now);
     EXPECT_EQ(pc::vga::latch(2), latch);
 }
