@@ -307,8 +307,8 @@ void Window::updateTitle(uint64_t frame) {
 // machine keeps in a text mode, or the video memory view.
 void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
     if (view_ != View::Picture) {
-        drawVramView(readVramState(frame),
-                     view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes, image_);
+        drawVramView(readVramState(frame), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
+                     image_);
         return present(image_, double(image_.width) / image_.height);
     }
     if (!frame.graphics) {
