@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Runs the comparison harness (build/bench_workloads) and prints one table:
+# for every workload the kit's, Allegro 4's and SDL2's time per nominal
+# pixel (medians of the repetitions) and the kit's ratio to the best peer.
+# Kit forms other than the main one (kit_aligned, kit_planar, ...) get rows
+# of their own.
+#
+# Usage: scripts/workload-table.sh [-r REPETITIONS] [-o OUT.json] [-b BEFORE.json] [-j JSON] [FILTER]
+#   -r  repetitions of each benchmark (default 5); the median is shown
+#   -o  keep the harness's JSON output in OUT.json
+#   -b  add the kit's figure from an earlier OUT.json and the gain since
+#   -j  print the table of an earlier OUT.json without running anything
+#   FILTER  a --benchmark_filter regular expression
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+reps=5 out="" before="" json="" filter="."
+while getopts "r:o:b:j:" opt; do
+    case $opt in
+        r) reps=$OPTARG ;;
+        o) out=$OPTARG ;;
+        b) before=$OPTARG ;;
+        j) json=$OPTARG ;;
+        *) sed -n '2,15p' "$0" >&2; exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+[ $# -gt 0 ] && filter=$1
+
+if [ -z "$json" ]; then
+    bench="$root/build/bench_workloads"
+    if [ ! -x "$bench" ]; then
+        echo "error: $bench is not built (./test or cmake --build build builds it)" >&2
+        exit 1
+    fi
+    json=${out:-$(mktemp)}
+    [ -n "$out" ] || trap 'rm -f "$json"' EXIT
+    echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+    "$bench" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
+        --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$json" \
+        --benchmark_out_format=json >/dev/null
+    echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+fi
+
+python3 - "$json" "$before" <<'EOF'
+import json, sys
+
+def medians(path):
+    """per_pixel medians by benchmark name (the single run when there are no repetitions)."""
+    data = json.load(open(path))
+    out, single = {}, {}
+    for b in data["benchmarks"]:
+        name = b.get("run_name", b["name"])
+        if "per_pixel" not in b or b.get("error_occurred"):
+            continue
+        if b.get("aggregate_name") == "median":
+            out[name] = b["per_pixel"]
+        elif b.get("run_type") == "iteration":
+            single.setdefault(name, b["per_pixel"])
+    for k, v in single.items():
+        out.setdefault(k, v)
+    return out, data.get("context", {})
+
+now, context = medians(sys.argv[1])
+before = medians(sys.argv[2])[0] if sys.argv[2] else {}
+
+order, rows = [], {}
+for name, v in now.items():
+    workload, _, lib = name.rpartition("/")
+    if workload not in rows:
+        order.append(workload)
+        rows[workload] = {}
+    rows[workload][lib] = v
+
+def ns(v):
+    return "-" if v is None else f"{v * 1e9:.3f}"
+
+head = ["workload", "kit ns/px", "allegro4", "sdl2", "kit/best"]
+if before:
+    head[1:1] = ["before"]
+    head += ["gain"]
+print(("{:<34}" + " {:>10}" * (len(head) - 1)).format(*head))
+for workload in order:
+    libs = rows[workload]
+    peers = [v for k, v in libs.items() if k.startswith(("allegro4", "sdl2"))]
+    best = min(peers) if peers else None
+    allegro = min([v for k, v in libs.items() if k.startswith("allegro4")], default=None)
+    sdl = min([v for k, v in libs.items() if k.startswith("sdl2")], default=None)
+    kits = [k for k in libs if k.startswith("kit")] or [k for k in libs if k == "host"]
+    for k in sorted(kits, key=lambda k: (k != "kit", k)):
+        label = workload if k in ("kit", "host") else f"{workload} [{k}]"
+        kit = libs[k]
+        cells = [label, ns(kit), ns(allegro), ns(sdl), f"{kit / best:.2f}x" if best else "-"]
+        if before:
+            old = before.get(f"{workload}/{k}")
+            cells[1:1] = [ns(old)]
+            cells += [f"{old / kit:.2f}x" if old else "-"]
+        print(("{:<34}" + " {:>10}" * (len(cells) - 1)).format(*cells))
+    if not kits:
+        print(("{:<34}" + " {:>10}" * 4).format(workload, "-", ns(allegro), ns(sdl), "-"))
+print(f"\n{context.get('date', '')}  {context.get('num_cpus', '?')} CPUs  "
+      f"load average {' '.join(f'{x:.2f}' for x in context.get('load_avg', []))}")
+EOF
