@@ -190,7 +190,28 @@ uint8_t statusOf(const BeamCursor& b) {
 }
 }  // namespace
 
-uint8_t status(uint64_t t) { return statusOf(BeamCursor(t)); }
+// The status of the part of a line the beam was last asked about, from the
+// time it was asked to the start of the next part: poll loops read it again
+// and again, and finding the beam costs two 64-bit divisions. The beam runs
+// on the virtual clock alone, so the span stays true across a reset.
+namespace {
+struct StatusSpan {
+    uint64_t from = 1, until = 0;  // [from, until): empty at first
+    uint8_t value = 0;
+};
+StatusSpan statusSpan;
+}  // namespace
+
+uint8_t status(uint64_t t) {
+    StatusSpan& s = statusSpan;
+    if (t >= s.from && t < s.until) return s.value;
+    BeamCursor beam(t);
+    s.value = statusOf(beam);
+    s.from = t;
+    beam.next();
+    s.until = beam.time();
+    return s.value;
+}
 
 uint64_t nextStatusChange(uint64_t t) { return nextStatusChange(t, kStatusRetrace | kStatusDisplayOff); }
 
