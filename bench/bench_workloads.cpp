@@ -10,7 +10,8 @@
 // bench_workloads --digest[=FILTER] prints, instead of timing, a digest of
 // the emulated machine's behaviour under every kit workload (the clock after
 // each item, at each retrace and frame, the state, the I/O trace), for
-// comparing two builds.
+// comparing two builds. bench_workloads --once[=FILTER] draws each kit
+// list once, untimed, for profiles and instruction counts.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--digest", 8) == 0)
             return workloads::printKitDigests(argv[i][8] == '=' ? argv[i] + 9 : "");
+        if (std::strncmp(argv[i], "--once", 6) == 0)
+            return workloads::drawKitOnce(argv[i][6] == '=' ? argv[i] + 7 : "");
     }
     for (const std::string& id : workloads::allIds()) {
         const workloads::Workload& w = workloads::workload(id);

@@ -74,5 +74,8 @@ inline int litPixels(const uint8_t* px, int pitch, int width = kScreenW, int hei
 // output (a reference for showing that a change leaves the emulated machine's
 // behaviour as it was).
 int printKitDigests(const std::string& filter);
+// --once: every kit workload whose id contains the filter, its list drawn
+// once, untimed (for profiles and instruction counts).
+int drawKitOnce(const std::string& filter);
 
 }  // namespace workloads

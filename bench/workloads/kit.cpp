@@ -506,6 +506,13 @@ Digest digest(const Workload& w, const std::string& variant, bool trace) {
     return d;
 }
 
+// The list drawn once, in a function of its own: callgrind
+// --toggle-collect='*drawListOnce*' counts just that.
+template <class Items, class Draw>
+[[gnu::noinline]] void drawListOnce(const Items& items, Draw draw) {
+    for (const auto& it : items) draw(it);
+}
+
 }  // namespace
 
 std::vector<Variant> kitVariants(const Workload& w) {
@@ -537,6 +544,19 @@ int printKitDigests(const std::string& filter) {
         }
     }
     return status;
+}
+
+int drawKitOnce(const std::string& filter) {
+    for (const std::string& id : allIds()) {
+        if (id.find(filter) == std::string::npos) continue;
+        const Workload& w = workload(id);
+        for (const std::string& form : kitForms(w)) {
+            const std::string error =
+                withKit(w, form, [](const auto& items, auto draw) { drawListOnce(items, draw); });
+            if (!error.empty()) std::fprintf(stderr, "%s/%s: %s\n", id.c_str(), form.c_str(), error.c_str());
+        }
+    }
+    return 0;
 }
 
 }  // namespace workloads
