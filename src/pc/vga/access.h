@@ -68,6 +68,16 @@ inline uint32_t planeEnable(uint16_t off) { return writePath.mapMask & addressin
 void writeGeneral(uint16_t off, uint8_t v);
 
 inline void writeOne(uint16_t off, uint8_t v) {
+    switch (writePath.store) {
+        case StoreKind::AllPlanes:
+            return storeWord(off, 0x01010101u * v, memory);
+        case StoreKind::OnePlane:
+            memory.bytes()[uint32_t(off) * 4 + writePath.plane] = v;
+            memory.noteWritten(off, 1);
+            return;
+        default:
+            break;
+    }
     uint32_t data;
     switch (writePath.kind) {
         case WriteKind::Plain:

@@ -1,7 +1,7 @@
 // The graphics controller: the write modes and their operands, the read
 // modes, the memory map. Writes of the registers that shape the memory paths
-// refresh the derived state at once, so the per-byte paths never decode a
-// register.
+// refresh their part of the derived state at once, so the per-byte paths
+// never decode a register.
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
 
@@ -48,18 +48,25 @@ uint8_t gcRead(uint8_t index) {
     return r.field ? *r.field : 0xFF;
 }
 
-// Writes a graphics controller register (unknown indexes are ignored) and
-// refreshes the derived memory paths.
-void gcWrite(uint8_t index, uint8_t value) {
+// Writes a graphics controller register other than Read Map Select (state.h
+// has that one; unknown indexes are ignored) and refreshes the part of the
+// derived memory paths it shapes.
+void gcWriteOther(uint8_t index, uint8_t value) {
     const Register r = reg(index);
     if (!r.field) return;
     *r.field = value & r.bits;
-    updateMemoryPaths();
-}
-
-void gcWritePair(uint8_t index, uint8_t value) {
-    gcSelect(index);
-    gcWrite(graphics.index, value);
+    switch (index) {
+        case 0x02:  // Color Compare
+        case 0x07:  // Color Don't Care
+            return updateReadPath();
+        case 0x05:  // Graphics Mode: the write mode, the read mode, host odd/even
+            updateWritePath();
+            return updateReadPath();
+        case 0x06:  // Miscellaneous: nothing the CPU's accesses depend on
+            return;
+        default:  // Set/Reset, Enable Set/Reset, Data Rotate, Bit Mask
+            return updateWritePath();
+    }
 }
 
 }  // namespace pc::vga::detail

@@ -31,10 +31,8 @@ Addressing addressing;
 WritePath writePath;
 ReadPath readPath;
 
-void updateMemoryPaths() {
+void updateAddressing() {
     const Sequencer& s = sequencer;
-    const GraphicsController& g = graphics;
-
     Addressing& a = addressing;
     if (s.memoryMode & kSeqChain4) {
         a.addressMask = 0xFFFC;
@@ -49,7 +47,12 @@ void updateMemoryPaths() {
         for (int i = 0; i < 4; ++i) a.planeSelect[i] = ~0u;
         a.planar = true;
     }
+    writePath.plainPlanar = writePath.kind == WriteKind::Plain && a.planar;
+    updateMapMask();
+}
 
+void updateWritePath() {
+    const GraphicsController& g = graphics;
     WritePath& w = writePath;
     w.mode = g.mode & 3;
     w.rotate = g.dataRotate & 7;
@@ -63,33 +66,23 @@ void updateMemoryPaths() {
         w.kind = WriteKind::Plain;
     else
         w.kind = WriteKind::General;
+    w.plainPlanar = w.kind == WriteKind::Plain && addressing.planar;
     updateMapMask();
+}
 
+void updateReadPath() {
+    const GraphicsController& g = graphics;
     ReadPath& r = readPath;
     r.colorCompare = (g.mode & kGcReadMode1) != 0;
     r.compare = expandPlanes(g.colorCompare);
     r.dontCare = expandPlanes(g.colorDontCare);
-    for (int i = 0; i < 4; ++i) {
-        int plane = g.readMapSelect & 3;
-        if (s.memoryMode & kSeqChain4)
-            plane = i;
-        else if (g.mode & kGcHostOddEven)
-            plane = (plane & 2) | (i & 1);
-        r.planeShift[i] = uint8_t(8 * plane);
-    }
+    updateReadMap();
 }
 
-// The Map Mask's part of the write path: one expanded mask. Kit routines
-// write the Map Mask once a column, and in places once a pixel, so nothing
-// else hangs on it (the plane enables are formed per write from it and the
-// addressing).
-void updateMapMask() {
-    static constexpr auto kExpanded = [] {
-        std::array<uint32_t, 16> t{};
-        for (int i = 0; i < 16; ++i) t[i] = expandPlanes(uint8_t(i));
-        return t;
-    }();
-    writePath.mapMask = kExpanded[sequencer.mapMask & kMapMaskBits];
+void updateMemoryPaths() {
+    updateAddressing();
+    updateWritePath();
+    updateReadPath();
 }
 
 void writeGeneral(uint16_t off, uint8_t v) {

@@ -39,22 +39,16 @@ uint8_t seqRead(uint8_t index) {
     return r.field ? *r.field : 0xFF;
 }
 
-// Writes a sequencer register (unknown indexes are ignored) and refreshes
-// the derived memory paths.
-void seqWrite(uint8_t index, uint8_t value) {
-    if (index == 0x02) {  // the Map Mask, written once a column and in places once a pixel
-        sequencer.mapMask = value & kMapMaskBits;
-        return updateMapMask();
-    }
+// Writes a sequencer register other than the Map Mask (state.h has that
+// one; unknown indexes are ignored) and refreshes the derived memory paths.
+void seqWriteOther(uint8_t index, uint8_t value) {
     const Register r = reg(index);
     if (!r.field) return;
     *r.field = value & r.bits;
-    if (index == 0x04) updateMemoryPaths();
-}
-
-void seqWritePair(uint8_t index, uint8_t value) {
-    seqSelect(index);
-    seqWrite(sequencer.index, value);
+    if (index == 0x04) {  // the addressing, and the read plane in chain-4
+        updateAddressing();
+        updateReadPath();
+    }
 }
 
 }  // namespace pc::vga::detail

@@ -210,8 +210,17 @@ enum class WriteKind : uint8_t {
     General,
 };
 
+// How a write at a planar address stores, given the write path, the map mask
+// and the addressing: the CPU byte unchanged in all four planes (one word
+// store) or in one plane (one byte store), or anything else through the
+// write kind's steps.
+enum class StoreKind : uint8_t { AllPlanes, OnePlane, Other };
+
 // The write path as the registers set it, expanded to plane words.
 struct WritePath {
+    StoreKind store = StoreKind::Other;
+    uint8_t plane = 0;         // the one plane, for StoreKind::OnePlane
+    bool plainPlanar = false;  // WriteKind::Plain and planar addressing: the store kind follows the map mask
     WriteKind kind = WriteKind::Plain;
     uint8_t mode = 0;        // write mode 0-3
     uint8_t rotate = 0;      // rotate count 0-7
@@ -264,23 +273,85 @@ extern bool lineSetupStale;
 // without the port protocol's locks.
 
 // memory.cpp: recomputes the derived state from the sequencer and
-// graphics controller registers. Call after any write to either.
+// graphics controller registers: all of it, or the part a register shapes
+// (the addressing from the Memory Mode, the write path from the write mode
+// and its operands, the read path from the read mode, Read Map Select and
+// the colour compare; the Map Mask's part of the write path alone, inline
+// below since kit routines write the Map Mask once a column and in places
+// once a pixel).
 void updateMemoryPaths();
-// The Map Mask's part of the write path alone.
-void updateMapMask();
+void updateAddressing();
+void updateWritePath();
+void updateReadPath();
+
+namespace planes {
+// By Map Mask value: the expanded plane mask, the store kind of a plain
+// planar write, its one plane.
+constexpr auto kExpanded = [] {
+    struct {
+        uint32_t mask[16];
+        StoreKind store[16];
+        uint8_t plane[16];
+    } t{};
+    for (int m = 0; m < 16; ++m) {
+        for (int p = 0; p < 4; ++p)
+            if (m & (1 << p)) t.mask[m] |= 0xFFu << (8 * p);
+        const bool one = m != 0 && (m & (m - 1)) == 0;
+        t.store[m] = m == 0x0F ? StoreKind::AllPlanes : one ? StoreKind::OnePlane : StoreKind::Other;
+        for (int p = 0; one && p < 4; ++p)
+            if (m == 1 << p) t.plane[m] = uint8_t(p);
+    }
+    return t;
+}();
+}  // namespace planes
+
+// The plane a read in read mode 0 takes, by offset & 3: Read Map Select's,
+// or in chain-4 the offset's own, or in odd/even its low bit.
+inline void updateReadMap() {
+    const bool chain4 = sequencer.memoryMode & kSeqChain4, oddEven = graphics.mode & kGcHostOddEven;
+    const int select = graphics.readMapSelect & 3;
+    for (int i = 0; i < 4; ++i) {
+        const int plane = chain4 ? i : oddEven ? (select & 2) | (i & 1) : select;
+        readPath.planeShift[i] = uint8_t(8 * plane);
+    }
+}
+
+inline void updateMapMask() {
+    const uint8_t m = sequencer.mapMask & kMapMaskBits;
+    WritePath& w = writePath;
+    w.mapMask = planes::kExpanded.mask[m];
+    w.store = w.plainPlanar ? planes::kExpanded.store[m] : StoreKind::Other;
+    w.plane = planes::kExpanded.plane[m];
+}
 void clearMemory();
 void clearLatches();
 
-// seq.cpp
+// seq.cpp, the Map Mask's write inline (the kit's hottest register)
 void seqSelect(uint8_t value);  // 0x3C4
 uint8_t seqRead(uint8_t index);
-void seqWrite(uint8_t index, uint8_t value);
-void seqWritePair(uint8_t index, uint8_t value);  // 0x3C4 then 0x3C5
-// gc.cpp
+void seqWriteOther(uint8_t index, uint8_t value);  // any index but the Map Mask's
+inline void seqWrite(uint8_t index, uint8_t value) {
+    if (index != 0x02) return seqWriteOther(index, value);
+    sequencer.mapMask = value & kMapMaskBits;
+    updateMapMask();
+}
+inline void seqWritePair(uint8_t index, uint8_t value) {  // 0x3C4 then 0x3C5
+    seqSelect(index);
+    seqWrite(sequencer.index, value);
+}
+// gc.cpp, Read Map Select's write inline (written once a pixel by pixel reads)
 void gcSelect(uint8_t value);  // 0x3CE
 uint8_t gcRead(uint8_t index);
-void gcWrite(uint8_t index, uint8_t value);
-void gcWritePair(uint8_t index, uint8_t value);  // 0x3CE then 0x3CF
+void gcWriteOther(uint8_t index, uint8_t value);  // any index but Read Map Select's
+inline void gcWrite(uint8_t index, uint8_t value) {
+    if (index != 0x04) return gcWriteOther(index, value);
+    graphics.readMapSelect = value & 0x03;
+    updateReadMap();
+}
+inline void gcWritePair(uint8_t index, uint8_t value) {  // 0x3CE then 0x3CF
+    gcSelect(index);
+    gcWrite(graphics.index, value);
+}
 // crtc.cpp: crtcWrite honours the protect bit; crtcLoad (the BIOS) does not.
 void crtcSelect(uint8_t value);  // 0x3D4
 uint8_t crtcRead(uint8_t index);

@@ -10,6 +10,7 @@
 
 #include "pc/machine.h"
 #include "pc/vga/register_writes.h"
+#include "pc/vga/state.h"
 #include "pc/vga/vga.h"
 
 namespace {
@@ -258,6 +259,27 @@ void prepare(const RegState& st) {
     gcOut(0x02, 0x05);
     gcOut(0x07, 0x0E);
     pc::vga::read(0x7777);  // latches from somewhere else
+}
+
+// A register write refreshes only the part of the derived state it shapes;
+// after any sequence of writes that part must be what recomputing all of it
+// gives.
+TEST_F(VgaMemory, EachRegisterWriteLeavesTheDerivedStateWholeRecomputingGives) {
+    using namespace pc::vga::detail;
+    uint32_t seed = 99;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 4000; ++i) {
+        const uint8_t value = uint8_t(next());
+        if (next() % 3 == 0)
+            seqOut(uint8_t(next() % 5), value);
+        else
+            gcOut(uint8_t(next() % 9), value);
+        const Addressing a = addressing;
+        const WritePath w = writePath;
+        const ReadPath r = readPath;
+        updateMemoryPaths();
+        ASSERT_TRUE(a == addressing && w == writePath && r == readPath) << "after write " << i;
+    }
 }
 
 TEST_F(VgaMemory, FastPathsDoWhatSingleAccessesDo) {
