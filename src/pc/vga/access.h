@@ -92,6 +92,29 @@ inline void writeOne(uint16_t off, uint8_t v) {
     storeMasked(off & addressing.addressMask, data, planeEnable(off));
 }
 
+// count writes of v from the planar offset off on, no wrap, as a plain
+// planar write stores them (writePath.plainPlanar holds).
+inline void fillPlain(uint16_t off, uint32_t count, uint8_t v) {
+    if (count == 0) return;
+    memory.noteWritten(off, count);
+    switch (writePath.store) {
+        case StoreKind::AllPlanes:
+            std::memset(memory.words + off, v, size_t(count) * 4);
+            return;
+        case StoreKind::OnePlane: {
+            uint8_t* p = memory.bytes() + uint32_t(off) * 4 + writePath.plane;
+            for (uint32_t k = 0; k < count; ++k) p[4 * k] = v;
+            return;
+        }
+        default: {
+            const uint32_t enable = writePath.mapMask, data = 0x01010101u * v & enable;
+            uint32_t* w = memory.words + off;
+            for (uint32_t k = 0; k < count; ++k) w[k] = (w[k] & ~enable) | data;
+            return;
+        }
+    }
+}
+
 inline uint8_t readOne(uint16_t off) {
     const ReadPath& r = readPath;
     memory.latches = loadWord(off & addressing.addressMask, memory);
