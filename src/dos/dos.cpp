@@ -41,6 +41,125 @@ void repMovsw(FarPtr dst, FarPtr src, uint16_t count) {
     pc::memoryMove(at(dst), at(src), uint32_t(count) * 2);
 }
 
+// --- Columns and Map Mask stores ------------------------------------------------------
+// Each written once over the access policy: the plain form takes its
+// accesses one by one; the form in a step takes them the same way wherever
+// the machine has no faster way for them (outside the graphics window, in
+// a register state other than the kit's).
+
+namespace {
+
+template <class Bus>
+void pokeColumnOf(uint16_t seg, uint16_t off, int16_t pitch, uint16_t count, uint8_t value) {
+    for (uint16_t k = count; k != 0; --k, off = uint16_t(off + pitch)) Bus::pokeb(seg, off, value);
+}
+
+template <class Bus>
+void spriteColumnOf(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
+                    uint16_t dstOff, int16_t dstPitch, uint16_t repeat) {
+    for (uint16_t r = rows; r != 0; --r, srcOff = uint16_t(srcOff + srcStep)) {
+        for (uint16_t j = repeat; j != 0; --j, dstOff = uint16_t(dstOff + dstPitch)) {
+            const uint8_t v = Bus::peekb(srcSeg, srcOff);
+            if (v != 0) Bus::pokeb(dstSeg, dstOff, v);
+        }
+    }
+}
+
+template <class Bus>
+void bitColumnOf(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
+                 uint16_t dstOff, int16_t dstPitch, uint16_t repeat, unsigned shift, uint8_t colour) {
+    for (uint16_t r = rows; r != 0; --r, srcOff = uint16_t(srcOff + srcStep)) {
+        for (uint16_t j = repeat; j != 0; --j, dstOff = uint16_t(dstOff + dstPitch))
+            if ((unsigned(Bus::peekb(srcSeg, srcOff)) << shift) & 0x100) Bus::pokeb(dstSeg, dstOff, colour);
+    }
+}
+
+template <class Bus>
+void mapMaskPokeOf(uint16_t seg, uint16_t off, uint8_t mask, uint8_t value) {
+    Bus::outport(0x3C4, uint16_t(mask << 8 | 0x02));
+    Bus::pokeb(seg, off, value);
+    Bus::outport(0x3C4, 0x0F02);
+}
+
+template <class Bus>
+void mapMaskSpanOf(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right, uint8_t value) {
+    Bus::outportb(0x3C4, 0x02);
+    if (first == last) {
+        Bus::outportb(0x3C5, uint8_t(left & right));
+        Bus::pokeb(seg, first, value);
+    } else {
+        Bus::outportb(0x3C5, left);
+        Bus::pokeb(seg, first, value);
+        Bus::outportb(0x3C5, right);
+        Bus::pokeb(seg, last, value);
+        Bus::outportb(0x3C5, 0x0F);
+        Bus::repStosb(MK_FP(seg, uint16_t(first + 1)), value, uint16_t(last - first - 1));
+    }
+    Bus::outportb(0x3C5, 0x0F);
+}
+
+}  // namespace
+
+void pokeColumn(uint16_t seg, uint16_t off, int16_t pitch, uint16_t count, uint8_t value) {
+    pokeColumnOf<Each>(seg, off, pitch, count, value);
+}
+void spriteColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
+                  uint16_t dstOff, int16_t dstPitch, uint16_t repeat) {
+    spriteColumnOf<Each>(srcSeg, srcOff, srcStep, rows, dstSeg, dstOff, dstPitch, repeat);
+}
+void bitColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
+               uint16_t dstOff, int16_t dstPitch, uint16_t repeat, unsigned shift, uint8_t colour) {
+    bitColumnOf<Each>(srcSeg, srcOff, srcStep, rows, dstSeg, dstOff, dstPitch, repeat, shift, colour);
+}
+void mapMaskPoke(uint16_t seg, uint16_t off, uint8_t mask, uint8_t value) {
+    mapMaskPokeOf<Each>(seg, off, mask, value);
+}
+void mapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right, uint8_t value) {
+    mapMaskSpanOf<Each>(seg, first, left, last, right, value);
+}
+
+// --- One step -----------------------------------------------------------------------
+
+Step::Step(uint64_t portCycles, uint64_t bytes) : granted_(pc::stepBegin(portCycles, bytes)) {}
+Step::~Step() {
+    if (granted_) pc::stepEnd();
+}
+
+void InStep::outportb(uint16_t port, uint8_t value) { pc::stepPortOut(port, value); }
+void InStep::outport(uint16_t port, uint16_t value) { pc::stepPortOutWord(port, value); }
+uint8_t InStep::peekb(uint16_t seg, uint16_t off) { return pc::stepRead(seg, off); }
+uint16_t InStep::peek(FarPtr p) {
+    const uint8_t lo = pc::stepRead(p.seg, p.off);
+    return uint16_t(lo | pc::stepRead(p.seg, uint16_t(p.off + 1)) << 8);
+}
+void InStep::pokeb(uint16_t seg, uint16_t off, uint8_t value) { pc::stepWrite(seg, off, value); }
+void InStep::repStosb(FarPtr dst, uint8_t value, uint16_t count) { pc::stepFill(at(dst), value, count); }
+void InStep::repMovsb(FarPtr dst, FarPtr src, uint16_t count) { pc::stepMove(at(dst), at(src), count); }
+void InStep::pokeColumn(uint16_t seg, uint16_t off, int16_t pitch, uint16_t count, uint8_t value) {
+    if (!pc::stepWriteColumn({seg, off}, uint16_t(pitch), count, value))
+        pokeColumnOf<InStep>(seg, off, pitch, count, value);
+}
+void InStep::spriteColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
+                          uint16_t dstOff, int16_t dstPitch, uint16_t repeat) {
+    if (!pc::stepSpriteColumn({srcSeg, srcOff}, uint16_t(srcStep), rows, {dstSeg, dstOff}, uint16_t(dstPitch),
+                              repeat))
+        spriteColumnOf<InStep>(srcSeg, srcOff, srcStep, rows, dstSeg, dstOff, dstPitch, repeat);
+}
+void InStep::bitColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
+                       uint16_t dstOff, int16_t dstPitch, uint16_t repeat, unsigned shift, uint8_t colour) {
+    if (!pc::stepBitColumn({srcSeg, srcOff}, uint16_t(srcStep), rows, {dstSeg, dstOff}, uint16_t(dstPitch),
+                           repeat, shift, colour))
+        bitColumnOf<InStep>(srcSeg, srcOff, srcStep, rows, dstSeg, dstOff, dstPitch, repeat, shift, colour);
+}
+void InStep::mapMaskPoke(uint16_t seg, uint16_t off, uint8_t mask, uint8_t value) {
+    if (!pc::stepMapMaskPoke({seg, off}, mask, value)) mapMaskPokeOf<InStep>(seg, off, mask, value);
+}
+void InStep::mapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
+                         uint8_t value) {
+    if (!pc::stepMapMaskSpan(seg, first, left, last, right, value))
+        mapMaskSpanOf<InStep>(seg, first, left, last, right, value);
+}
+
 void copyIn(FarPtr dst, const void* src, size_t count) { pc::memoryCopyIn(at(dst), src, count); }
 void copyOut(void* dst, FarPtr src, size_t count) { pc::memoryCopyOut(dst, at(src), count); }
 

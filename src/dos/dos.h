@@ -103,6 +103,136 @@ void copyOut(void* dst, FarPtr src, size_t count);
 size_t fread(FarPtr dst, size_t size, size_t n, std::FILE* f);
 
 // ---------------------------------------------------------------------------
+// Columns
+// ---------------------------------------------------------------------------
+// The inner loops of the planar kit's column walks, as the loops of single
+// accesses they are (offsets advance by their 16-bit steps and wrap within
+// their segments).
+
+// count pokeb(seg, off + k * pitch, value), k = 0 .. count - 1.
+void pokeColumn(uint16_t seg, uint16_t off, int16_t pitch, uint16_t count, uint8_t value);
+// A transparent sprite column: for each of `rows` source bytes (srcOff,
+// srcOff + srcStep, ...) `repeat` destination rows (dstOff, dstOff +
+// dstPitch, ...), for each one v = peekb(source byte) and, unless v is 0,
+// pokeb(destination, v).
+void spriteColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
+                  uint16_t dstOff, int16_t dstPitch, uint16_t repeat);
+// The same for a one-bit image: each destination row reads its source byte
+// and stores colour where bit 8 - shift of it is set (shift 1 for bit 7, 8
+// for bit 0).
+void bitColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
+               uint16_t dstOff, int16_t dstPitch, uint16_t repeat, unsigned shift, uint8_t colour);
+
+// ---------------------------------------------------------------------------
+// Map Mask stores
+// ---------------------------------------------------------------------------
+// The planar kit's stores through the sequencer's Map Mask (index 2 at port
+// 0x3C4, data at 0x3C5), as the sequences of port writes and pokes they are.
+
+// outport(0x3C4, mask << 8 | 2); pokeb(seg, off, value); outport(0x3C4, 0x0F02).
+void mapMaskPoke(uint16_t seg, uint16_t off, uint8_t mask, uint8_t value);
+// The bytes first to last (first <= last) of a row at seg: outportb(0x3C4, 2);
+// when first == last, outportb(0x3C5, left & right) and pokeb(seg, first,
+// value); otherwise outportb(0x3C5, left), pokeb(seg, first, value),
+// outportb(0x3C5, right), pokeb(seg, last, value), outportb(0x3C5, 0x0F) and
+// repStosb over the bytes between; then outportb(0x3C5, 0x0F).
+void mapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right, uint8_t value);
+
+// ---------------------------------------------------------------------------
+// One-step forms
+// ---------------------------------------------------------------------------
+// A routine that knows its accesses before it starts may take them in one
+// step: Step asks the machine whether a stretch of at most so many port byte
+// cycles and memory byte accesses can be taken with no interrupt point able
+// to fire (no retrace, tick or key falls due before its whole cost has
+// passed) and no trace running. The accesses are then the same, in the same
+// order and at the same cost, and leave memory, the registers and the clock
+// as they would one by one; only the machine takes them without stopping at
+// each. A routine is written once over an access policy, Each (every access
+// on its own: the plain form) or InStep (inside a granted Step), which have
+// the same members:
+//
+//     template <class Bus> void put(...) { Bus::outport(...); Bus::pokeb(...); }
+//     if (dos::Step step{2, 1}) put<dos::InStep>(...); else put<dos::Each>(...);
+//
+// Counting: outportb is one port cycle and outport two; peekb and pokeb one
+// byte, peek and poke two; a string instruction one byte per byte stored and
+// two per byte moved; a column one byte per read and per store. The bound
+// may be larger than what the routine does, never smaller. Port writes in a
+// step are for the sequencer and the graphics controller.
+class Step {
+public:
+    Step(uint64_t portCycles, uint64_t bytes);
+    ~Step();
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+    explicit operator bool() const { return granted_; }
+
+private:
+    bool granted_;
+};
+
+// Runs f(InStep{}) inside a granted Step of that bound, or else f(Each{});
+// returns what f returns.
+template <class F>
+decltype(auto) inOneStep(uint64_t portCycles, uint64_t bytes, F&& f);
+
+// Every access on its own.
+struct Each {
+    static void outportb(uint16_t port, uint8_t value) { dos::outportb(port, value); }
+    static void outport(uint16_t port, uint16_t value) { dos::outport(port, value); }
+    static uint8_t peekb(uint16_t seg, uint16_t off) { return dos::peekb(seg, off); }
+    static uint16_t peek(FarPtr p) { return dos::peek(p); }
+    static void pokeb(uint16_t seg, uint16_t off, uint8_t value) { dos::pokeb(seg, off, value); }
+    static void repStosb(FarPtr dst, uint8_t value, uint16_t count) { dos::repStosb(dst, value, count); }
+    static void repMovsb(FarPtr dst, FarPtr src, uint16_t count) { dos::repMovsb(dst, src, count); }
+    static void pokeColumn(uint16_t seg, uint16_t off, int16_t pitch, uint16_t count, uint8_t value) {
+        dos::pokeColumn(seg, off, pitch, count, value);
+    }
+    static void spriteColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows,
+                             uint16_t dstSeg, uint16_t dstOff, int16_t dstPitch, uint16_t repeat) {
+        dos::spriteColumn(srcSeg, srcOff, srcStep, rows, dstSeg, dstOff, dstPitch, repeat);
+    }
+    static void bitColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
+                          uint16_t dstOff, int16_t dstPitch, uint16_t repeat, unsigned shift,
+                          uint8_t colour) {
+        dos::bitColumn(srcSeg, srcOff, srcStep, rows, dstSeg, dstOff, dstPitch, repeat, shift, colour);
+    }
+    static void mapMaskPoke(uint16_t seg, uint16_t off, uint8_t mask, uint8_t value) {
+        dos::mapMaskPoke(seg, off, mask, value);
+    }
+    static void mapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
+                            uint8_t value) {
+        dos::mapMaskSpan(seg, first, left, last, right, value);
+    }
+};
+
+// The same accesses inside a granted Step.
+struct InStep {
+    static void outportb(uint16_t port, uint8_t value);
+    static void outport(uint16_t port, uint16_t value);
+    static uint8_t peekb(uint16_t seg, uint16_t off);
+    static uint16_t peek(FarPtr p);
+    static void pokeb(uint16_t seg, uint16_t off, uint8_t value);
+    static void repStosb(FarPtr dst, uint8_t value, uint16_t count);
+    static void repMovsb(FarPtr dst, FarPtr src, uint16_t count);
+    static void pokeColumn(uint16_t seg, uint16_t off, int16_t pitch, uint16_t count, uint8_t value);
+    static void spriteColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows,
+                             uint16_t dstSeg, uint16_t dstOff, int16_t dstPitch, uint16_t repeat);
+    static void bitColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
+                          uint16_t dstOff, int16_t dstPitch, uint16_t repeat, unsigned shift, uint8_t colour);
+    static void mapMaskPoke(uint16_t seg, uint16_t off, uint8_t mask, uint8_t value);
+    static void mapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
+                            uint8_t value);
+};
+
+template <class F>
+decltype(auto) inOneStep(uint64_t portCycles, uint64_t bytes, F&& f) {
+    if (Step step{portCycles, bytes}) return f(InStep{});
+    return f(Each{});
+}
+
+// ---------------------------------------------------------------------------
 // Interrupts and the BIOS
 // ---------------------------------------------------------------------------
 

@@ -62,4 +62,39 @@ void portOutWord(uint16_t port, uint16_t value);
 
 void busReset();  // poll-loop recognition started afresh
 
+// --- One step (step.cpp, memory.cpp) ------------------------------------------------
+// A stretch of accesses that nothing can interrupt. When no trace runs and no
+// event (a retrace, the BIOS tick, a keyboard byte) can fall due before the
+// stretch's whole cost has passed, none of its interrupt points could fire:
+// taking its accesses without them, each charging its own cost, leaves
+// memory, the adapter and the clock exactly as the accesses one by one do.
+//
+// stepBegin tells whether a stretch of at most `portCycles` port byte cycles
+// and `bytes` memory byte accesses (each counted at video memory's cost, the
+// dearest) may be taken so. Between a stepBegin that said yes and stepEnd,
+// the step forms below do what the access of the same name does, without an
+// interrupt point or a trace entry; outside such a stretch they must not be
+// used. Port writes in a stretch go to the adapter's sequencer and graphics
+// controller, which schedule no event.
+bool stepBegin(uint64_t portCycles, uint64_t bytes);
+void stepEnd();
+void stepPortOut(uint16_t port, uint8_t value);
+void stepPortOutWord(uint16_t port, uint16_t value);
+uint8_t stepRead(uint16_t seg, uint16_t off);
+void stepWrite(uint16_t seg, uint16_t off, uint8_t value);
+void stepFill(FarAddress dst, uint8_t value, uint32_t count);
+void stepMove(FarAddress dst, FarAddress src, uint32_t count);
+// The compound accesses of the planar kit (dos.h) where the machine can take
+// them whole: inside the graphics window in one run, the write plain (the
+// Map Mask forms) or any (the columns), the sprite's source in conventional
+// memory. Each returns false, having done nothing, where it cannot; the
+// caller then takes the same accesses one step form at a time.
+bool stepWriteColumn(FarAddress dst, uint16_t pitch, uint32_t count, uint8_t value);
+bool stepSpriteColumn(FarAddress src, uint16_t srcStep, uint32_t rows, FarAddress dst, uint16_t dstPitch,
+                      uint32_t repeat);
+bool stepBitColumn(FarAddress src, uint16_t srcStep, uint32_t rows, FarAddress dst, uint16_t dstPitch,
+                   uint32_t repeat, unsigned shift, uint8_t colour);
+bool stepMapMaskPoke(FarAddress a, uint8_t mask, uint8_t value);
+bool stepMapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right, uint8_t value);
+
 }  // namespace pc

@@ -67,6 +67,16 @@ inline void spend(uint64_t ns) {
     interruptPoint();
 }
 
+// spend(ns), or in a stretch taken in one step (bus.h), whose interrupt
+// points cannot fire, charge(ns).
+template <bool points>
+inline void spendOrCharge(uint64_t ns) {
+    if constexpr (points)
+        spend(ns);
+    else
+        charge(ns);
+}
+
 void skipTo(uint64_t t);  // idles until t (events on the way are delivered)
 
 // How many writes costing `cost` ns each, the first at now + cost, come

@@ -252,4 +252,15 @@ public:
 void listen(Listener* listener);  // null: none; kept across reset()
 }  // namespace trace
 
+// ---------------------------------------------------------------------------
+// One-step forms
+// ---------------------------------------------------------------------------
+// Routines that know their accesses beforehand take them in one step when
+// nothing could interrupt them (bus.h); the result is the same either way.
+// Tests turn the one-step forms off to compare the two (on at start-up; a
+// reset leaves the setting as it is).
+void setOneStepForms(bool on);
+bool oneStepForms();
+uint64_t oneStepsTaken();  // stretches taken in one step since start-up
+
 }  // namespace pc

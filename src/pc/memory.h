@@ -65,17 +65,19 @@ inline uint32_t linearOf(uint16_t seg, uint16_t off) {
     return ((uint32_t(seg) << 4) + off) & (kMemorySize - 1);
 }
 
-// One CPU memory access: its cost, then an interrupt point, then the byte.
+// One CPU memory access: its cost, then an interrupt point (none in a
+// stretch taken in one step), then the byte.
+template <bool points = true>
 inline uint8_t cpuRead(uint32_t linear) {
     switch (regionOf(linear)) {
         case Region::Ram:
-            spend(kRamByteCostNs);
+            spendOrCharge<points>(kRamByteCostNs);
             return ram[linear];
         case Region::Video:
-            spend(kVideoByteCostNs);
+            spendOrCharge<points>(kVideoByteCostNs);
             return vga::detail::readOne(uint16_t(linear - kVgaWindowStart));
         default:
-            spend(kRamByteCostNs);
+            spendOrCharge<points>(kRamByteCostNs);
             return 0xFF;
     }
 }
@@ -84,22 +86,25 @@ inline uint8_t cpuRead(uint32_t linear) {
 // scan-out catching up where it must (memory.cpp).
 void videoWriteDue(uint16_t off);
 
+// In a stretch taken in one step (bus.h) the stretch ends before
+// clk.videoWriteAt, so neither the interrupt point nor a catch-up is due.
+template <bool points = true>
 inline void cpuWrite(uint32_t linear, uint8_t value) {
     switch (regionOf(linear)) {
         case Region::Ram:
-            spend(kRamByteCostNs);
+            spendOrCharge<points>(kRamByteCostNs);
             ram[linear] = value;
             noteRamWritten(linear);
             return;
         case Region::Video: {
             charge(kVideoByteCostNs);
             const uint16_t off = uint16_t(linear - kVgaWindowStart);
-            if (clk.now >= clk.videoWriteAt) videoWriteDue(off);
+            if (points && clk.now >= clk.videoWriteAt) videoWriteDue(off);
             vga::detail::writeOne(off, value);
             return;
         }
         default:
-            spend(kRamByteCostNs);
+            spendOrCharge<points>(kRamByteCostNs);
             return;
     }
 }

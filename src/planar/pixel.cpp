@@ -24,12 +24,16 @@ constexpr uint8_t kRightMask[4] = {0xE1, 0xC3, 0x87, 0x0F};
 
 }  // namespace
 
+// Each routine takes its accesses through dos::inOneStep: one by one, or in
+// one step when nothing could interrupt them (dos.h); the bounds count the
+// port cycles and memory bytes it uses at most.
+
 // Sets pixel x of the row at seg to the colour (its low byte).
 // Two 16-bit writes to the sequencer: the plane of x, then all planes again.
 void pBytePut(uint16_t seg, uint16_t x, uint16_t colour) {
-    dos::outport(SC_INDEX, uint16_t((1u << (x & 3)) << 8 | SC_MAPMASK));
-    dos::pokeb(seg, uint16_t(x >> 2), uint8_t(colour));
-    dos::outport(SC_INDEX, 0x0F00 | SC_MAPMASK);
+    dos::inOneStep(4, 1, [&](auto bus) {
+        bus.mapMaskPoke(seg, uint16_t(x >> 2), uint8_t(1u << (x & 3)), uint8_t(colour));
+    });
 }
 
 // Returns pixel x of the row at seg (0..255). Selects plane x mod 4 through
@@ -37,8 +41,10 @@ void pBytePut(uint16_t seg, uint16_t x, uint16_t colour) {
 // x's low byte) and leaves it there, with the graphics controller index at 4.
 // Expects read mode 0. The Map Mask is not touched.
 uint16_t pByteGet(uint16_t seg, uint16_t x) {
-    dos::outport(GC_INDEX, uint16_t((x & 0xFF) << 8 | GC_READMAP));
-    return dos::peekb(seg, uint16_t(x >> 2));
+    return dos::inOneStep(2, 1, [&](auto bus) {
+        bus.outport(GC_INDEX, uint16_t((x & 0xFF) << 8 | GC_READMAP));
+        return uint16_t(bus.peekb(seg, uint16_t(x >> 2)));
+    });
 }
 
 // Sets pixel x in count rows: the first row at seg, each further one pitch
@@ -47,14 +53,12 @@ uint16_t pByteGet(uint16_t seg, uint16_t x) {
 // register.
 void pImgVFill(uint16_t seg, uint16_t x, int16_t pitch, uint16_t count, uint16_t colour) {
     if (count == 0) return;
-    dos::outportb(SC_INDEX, SC_MAPMASK);
-    dos::outportb(SC_DATA, uint8_t(1u << (x & 3)));
-    uint16_t d = uint16_t(x >> 2);
-    for (uint16_t n = count; n != 0; --n) {
-        dos::pokeb(seg, d, uint8_t(colour));
-        d = uint16_t(d + pitch);
-    }
-    dos::outportb(SC_DATA, 0x0F);
+    dos::inOneStep(3, count, [&](auto bus) {
+        bus.outportb(SC_INDEX, SC_MAPMASK);
+        bus.outportb(SC_DATA, uint8_t(1u << (x & 3)));
+        bus.pokeColumn(seg, uint16_t(x >> 2), pitch, count, uint8_t(colour));
+        bus.outportb(SC_DATA, 0x0F);
+    });
 }
 
 // Sets pixels x1 to x2 (both included) of the row at seg. At most three Map
@@ -63,24 +67,10 @@ void pImgVFill(uint16_t seg, uint16_t x, int16_t pitch, uint16_t count, uint16_t
 // draw nothing and write no register (the clipped pCLineH2 orders them).
 void pImgHFill(uint16_t seg, uint16_t x1, uint16_t x2, uint16_t colour) {
     if (x1 > x2) return;
-    const uint8_t c = uint8_t(colour);
-    const uint16_t b1 = uint16_t(x1 >> 2);
-    const uint16_t b2 = uint16_t(x2 >> 2);
-    const uint8_t left = kLeftMask[x1 & 3];
-    const uint8_t right = kRightMask[x2 & 3];
-    dos::outportb(SC_INDEX, SC_MAPMASK);
-    if (b1 == b2) {
-        dos::outportb(SC_DATA, uint8_t(left & right));
-        dos::pokeb(seg, b1, c);
-    } else {
-        dos::outportb(SC_DATA, left);
-        dos::pokeb(seg, b1, c);
-        dos::outportb(SC_DATA, right);
-        dos::pokeb(seg, b2, c);
-        dos::outportb(SC_DATA, 0x0F);
-        dos::repStosb(dos::MK_FP(seg, uint16_t(b1 + 1)), c, uint16_t(b2 - b1 - 1));
-    }
-    dos::outportb(SC_DATA, 0x0F);
+    const uint16_t b1 = uint16_t(x1 >> 2), b2 = uint16_t(x2 >> 2);
+    dos::inOneStep(5, b2 - b1 + 1u, [&](auto bus) {
+        bus.mapMaskSpan(seg, b1, kLeftMask[x1 & 3], b2, kRightMask[x2 & 3], uint8_t(colour));
+    });
 }
 
 // Fills the rectangle of columns x1 to x2 (both included) over count rows,
@@ -88,7 +78,9 @@ void pImgHFill(uint16_t seg, uint16_t x1, uint16_t x2, uint16_t colour) {
 // are written column by column, the middle row by row, so the Map Mask is
 // programmed at most four times whatever the size; the last write is one
 // 16-bit output of 0x0F02. Expects x1 <= x2 and count >= 1; anything else
-// draws nothing and writes no register.
+// draws nothing and writes no register. Each column, and each row of the
+// middle, is a stretch of its own for the one-step forms, so a large
+// rectangle is not held to the slow form by one event near its end.
 void pImgFill(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t count, uint16_t colour) {
     if (x1 > x2 || count == 0) return;
     const uint8_t c = uint8_t(colour);
@@ -96,27 +88,31 @@ void pImgFill(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t co
     const uint16_t b2 = uint16_t(x2 >> 2);
     const uint8_t left = kLeftMask[x1 & 3];
     const uint8_t right = kRightMask[x2 & 3];
-    dos::outportb(SC_INDEX, SC_MAPMASK);
     if (b1 == b2) {
-        dos::outportb(SC_DATA, uint8_t(left & right));
-        uint16_t d = b1;
-        for (uint16_t n = count; n != 0; --n, d = uint16_t(d + pitch)) dos::pokeb(seg, d, c);
+        dos::inOneStep(2, count, [&](auto bus) {
+            bus.outportb(SC_INDEX, SC_MAPMASK);
+            bus.outportb(SC_DATA, uint8_t(left & right));
+            bus.pokeColumn(seg, b1, pitch, count, c);
+        });
     } else {
-        dos::outportb(SC_DATA, left);
-        uint16_t d = b1;
-        for (uint16_t n = count; n != 0; --n, d = uint16_t(d + pitch)) dos::pokeb(seg, d, c);
-        dos::outportb(SC_DATA, right);
-        d = b2;
-        for (uint16_t n = count; n != 0; --n, d = uint16_t(d + pitch)) dos::pokeb(seg, d, c);
-        dos::outportb(SC_DATA, 0x0F);
+        dos::inOneStep(2, count, [&](auto bus) {
+            bus.outportb(SC_INDEX, SC_MAPMASK);
+            bus.outportb(SC_DATA, left);
+            bus.pokeColumn(seg, b1, pitch, count, c);
+        });
+        dos::inOneStep(2, count, [&](auto bus) {
+            bus.outportb(SC_DATA, right);
+            bus.pokeColumn(seg, b2, pitch, count, c);
+            bus.outportb(SC_DATA, 0x0F);
+        });
         const uint16_t middle = uint16_t(b2 - b1 - 1);
         if (middle != 0) {
-            d = uint16_t(b1 + 1);
+            uint16_t d = uint16_t(b1 + 1);
             for (uint16_t n = count; n != 0; --n, d = uint16_t(d + pitch))
-                dos::repStosb(dos::MK_FP(seg, d), c, middle);
+                dos::inOneStep(0, middle, [&](auto bus) { bus.repStosb(dos::MK_FP(seg, d), c, middle); });
         }
     }
-    dos::outport(SC_INDEX, 0x0F00 | SC_MAPMASK);
+    dos::inOneStep(2, 0, [&](auto bus) { bus.outport(SC_INDEX, 0x0F00 | SC_MAPMASK); });
 }
 
 // Outlines the rectangle with corners (x1, y1) and (x2, y2) on the drawing

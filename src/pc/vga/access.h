@@ -3,6 +3,9 @@
 // derived state of state.h and the latches.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 
 #include "pc/vga/state.h"
@@ -92,6 +95,61 @@ inline void writeOne(uint16_t off, uint8_t v) {
     storeMasked(off & addressing.addressMask, data, planeEnable(off));
 }
 
+// A plain planar write of v at address a under Map Mask value m: what
+// writeOne does there with that Map Mask (writePath.plainPlanar holds).
+inline void storePlanes(uint16_t a, uint8_t m, uint8_t v) {
+    const uint32_t enable = planes::kExpanded.mask[m & kMapMaskBits];
+    const uint32_t old = loadWord(a, memory);
+    storeWord(a, (old & ~enable) | (0x01010101u * v & enable), memory);
+}
+
+// count plain planar writes of v from address a under Map Mask 0x0F (no
+// wrap).
+inline void storeAllPlanes(uint16_t a, uint32_t count, uint8_t v) {
+    if (count == 0) return;
+    memory.noteWritten(a, count);
+    std::memset(memory.words + a, v, size_t(count) * 4);
+}
+
+// The addresses of a column, off and count - 1 steps on (count >= 1, no
+// wrap), noted written.
+inline void noteColumnWritten(uint16_t off, int32_t step, uint32_t count) {
+    const int32_t last = int32_t(off) + step * int32_t(count - 1);
+    memory.noteWritten(uint32_t(std::min<int32_t>(off, last)), uint32_t(std::abs(last - int32_t(off))) + 1);
+}
+
+// count writes of v at the planar offsets off, off + step, ..., which the
+// caller keeps inside the window without wrapping. Plain planar writes take
+// their bytes (one plane enabled), words (all four) or masked words
+// directly; anything else goes byte by byte.
+inline void writeColumn(uint16_t off, int32_t step, uint32_t count, uint8_t v) {
+    if (count == 0) return;
+    if (!writePath.plainPlanar) {
+        for (uint32_t k = 0; k < count; ++k) writeOne(uint16_t(off + int32_t(k) * step), v);
+        return;
+    }
+    noteColumnWritten(off, step, count);
+    switch (writePath.store) {
+        case StoreKind::OnePlane: {
+            uint8_t* p = memory.bytes() + uint32_t(off) * 4 + writePath.plane;
+            const ptrdiff_t s = ptrdiff_t(step) * 4;
+            for (uint32_t k = 0; k < count; ++k, p += s) *p = v;
+            return;
+        }
+        case StoreKind::AllPlanes: {
+            uint32_t* w = memory.words + off;
+            for (uint32_t k = 0; k < count; ++k, w += step) *w = 0x01010101u * v;
+            return;
+        }
+        default: {
+            const uint32_t enable = writePath.mapMask, data = 0x01010101u * v & enable;
+            uint32_t* w = memory.words + off;
+            for (uint32_t k = 0; k < count; ++k, w += step) *w = (*w & ~enable) | data;
+            return;
+        }
+    }
+}
+
 // count writes of v from the planar offset off on, no wrap, as a plain
 // planar write stores them (writePath.plainPlanar holds).
 inline void fillPlain(uint16_t off, uint32_t count, uint8_t v) {
@@ -113,6 +171,42 @@ inline void fillPlain(uint16_t off, uint32_t count, uint8_t v) {
             return;
         }
     }
+}
+
+// The transparent column: for each of rows source bytes (src, src + srcStep,
+// ...) `repeat` destination offsets down from dst, dstStep apart, each given
+// take(byte) unless that is -1. The caller keeps the offsets inside the
+// window without wrapping. Returns the number of bytes written.
+template <class Take>
+inline uint32_t writeTransparentColumn(const uint8_t* src, int32_t srcStep, uint32_t rows, uint16_t dst,
+                                       int32_t dstStep, uint32_t repeat, Take take) {
+    uint32_t stores = 0;
+    if (writePath.store == StoreKind::OnePlane) {
+        noteColumnWritten(dst, dstStep, rows * repeat);
+        uint8_t* p = memory.bytes() + uint32_t(dst) * 4 + writePath.plane;
+        const ptrdiff_t s = ptrdiff_t(dstStep) * 4;
+        for (uint32_t r = 0; r < rows; ++r, src += srcStep) {
+            const int v = take(*src);
+            for (uint32_t j = 0; j < repeat; ++j, p += s) {
+                if (v >= 0) {
+                    *p = uint8_t(v);
+                    ++stores;
+                }
+            }
+        }
+        return stores;
+    }
+    int32_t d = dst;
+    for (uint32_t r = 0; r < rows; ++r, src += srcStep) {
+        const int v = take(*src);
+        for (uint32_t j = 0; j < repeat; ++j, d += dstStep) {
+            if (v >= 0) {
+                writeOne(uint16_t(d), uint8_t(v));
+                ++stores;
+            }
+        }
+    }
+    return stores;
 }
 
 inline uint8_t readOne(uint16_t off) {

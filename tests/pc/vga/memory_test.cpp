@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/vga/register_states.h"
 #include "pc/vga/register_writes.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
@@ -182,29 +183,8 @@ TEST_F(VgaMemory, OverlappingLatchedCopyRepeatsLikeSingleBytes) {
 
 // --- Fast paths against the per-byte path ---------------------------------------
 
-struct RegState {
-    const char* what;
-    uint8_t memoryMode, mapMask, mode, rotate, setReset, enableSetReset, bitMask;
-};
-
-const RegState kStates[] = {
-    {"planar replace all planes", 0x06, 0x0F, 0x00, 0x00, 0, 0, 0xFF},
-    {"planar replace plane 2", 0x06, 0x04, 0x00, 0x00, 0, 0, 0xFF},
-    {"planar latched all planes", 0x06, 0x0F, 0x01, 0x00, 0, 0, 0xFF},
-    {"planar latched planes 0 and 3", 0x06, 0x09, 0x01, 0x00, 0, 0, 0xFF},
-    {"planar set/reset, bit mask", 0x06, 0x0F, 0x00, 0x00, 0x06, 0x0C, 0x5A},
-    {"planar replace, set/reset only on disabled planes", 0x06, 0x03, 0x00, 0x00, 0x0F, 0x0C, 0xFF},
-    {"planar XOR rotate 3", 0x06, 0x0B, 0x00, 0x1B, 0, 0, 0xFF},
-    {"planar mode 2 AND", 0x06, 0x0F, 0x02, 0x08, 0, 0, 0x3C},
-    {"planar mode 3 OR", 0x06, 0x0F, 0x03, 0x11, 0x09, 0, 0xF0},
-    {"planar read mode 1, replace", 0x06, 0x0F, 0x08, 0x00, 0, 0, 0xFF},
-    {"chain-4 replace", 0x0E, 0x0F, 0x00, 0x00, 0, 0, 0xFF},
-    {"chain-4 replace planes 0 and 2", 0x0E, 0x05, 0x00, 0x00, 0, 0, 0xFF},
-    {"chain-4 read mode 1, replace", 0x0E, 0x0F, 0x08, 0x00, 0, 0, 0xFF},
-    {"chain-4 latched, planes 1 and 2", 0x0E, 0x06, 0x01, 0x00, 0, 0, 0xFF},
-    {"chain-4 XOR, bit mask", 0x0E, 0x0F, 0x00, 0x18, 0, 0, 0x0F},
-    {"odd/even replace", 0x02, 0x0F, 0x00, 0x00, 0, 0, 0xFF},
-};
+using vgatest::RegState;
+constexpr const auto& kStates = vgatest::kRegStates;
 
 struct Op {
     bool isCopy;
@@ -249,15 +229,7 @@ void prepare(const RegState& st) {
             seed = seed * 1103515245u + 12345u;
             pc::vga::setPlaneByte(p, uint16_t(a), uint8_t(seed >> 16));
         }
-    seqOut(0x04, st.memoryMode);
-    seqOut(0x02, st.mapMask);
-    gcOut(0x05, st.mode);
-    gcOut(0x03, st.rotate);
-    gcOut(0x00, st.setReset);
-    gcOut(0x01, st.enableSetReset);
-    gcOut(0x08, st.bitMask);
-    gcOut(0x02, 0x05);
-    gcOut(0x07, 0x0E);
+    vgatest::applyRegState(st);
     pc::vga::read(0x7777);  // latches from somewhere else
 }
 

@@ -1,0 +1,219 @@
+// The kit's routines taken in one step against the same routines access by
+// access: over a grid of register states (write modes, rotate and logic
+// functions, set/reset, bit masks, map masks, chain-4, odd/even) both leave
+// the same planes, latches, registers, memory and virtual time, a traced run
+// takes the plain form with the plain trace, and around an event (a retrace
+// falling due inside the routine) both show the event the same state.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/evga.h"
+#include "dos/dos.h"
+#include "pc/beam.h"
+#include "pc/clock.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/vga/register_states.h"
+#include "pc/vga/state.h"
+#include "pc/vga/vga.h"
+#include "planar/planar.h"
+
+namespace {
+
+namespace vd = pc::vga::detail;
+
+// Everything a routine can change: video memory and the latches, every
+// unit's registers with the state derived from them, conventional memory,
+// the clock and the frame counter.
+struct Snapshot {
+    std::vector<uint32_t> planes;
+    uint32_t latches;
+    vd::Sequencer seq;
+    vd::GraphicsController gc;
+    vd::CrtController crtc;
+    vd::AttributeController attr;
+    vd::Dac dac;
+    vd::Addressing addressing;
+    vd::WritePath writePath;
+    vd::ReadPath readPath;
+    std::vector<uint8_t> ram;
+    uint64_t now, frames;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot() {
+    Snapshot s;
+    s.planes.assign(std::begin(vd::memory.words), std::end(vd::memory.words));
+    s.latches = vd::memory.latches;
+    s.seq = vd::sequencer, s.gc = vd::graphics, s.crtc = vd::crtController, s.attr = vd::attribute;
+    s.dac = vd::dacUnit, s.addressing = vd::addressing, s.writePath = vd::writePath,
+    s.readPath = vd::readPath;
+    s.ram.assign(pc::ram, pc::ram + pc::kVgaWindowStart);
+    s.now = pc::now(), s.frames = pc::frameCount();
+    return s;
+}
+
+// What differs, for the failure message.
+std::string difference(const Snapshot& a, const Snapshot& b) {
+    std::string d;
+    if (a.planes != b.planes) {
+        size_t i = 0;
+        while (a.planes[i] == b.planes[i]) ++i;
+        d += " planes (first at address " + std::to_string(i) + ")";
+    }
+    if (a.latches != b.latches) d += " latches";
+    if (!(a.seq == b.seq)) d += " sequencer";
+    if (!(a.gc == b.gc)) d += " graphics controller";
+    if (!(a.crtc == b.crtc) || !(a.attr == b.attr) || !(a.dac == b.dac)) d += " crtc/attribute/dac";
+    if (!(a.addressing == b.addressing) || !(a.writePath == b.writePath) || !(a.readPath == b.readPath))
+        d += " derived state";
+    if (a.ram != b.ram) d += " memory";
+    if (a.now != b.now) d += " clock (" + std::to_string(a.now) + " against " + std::to_string(b.now) + ")";
+    if (a.frames != b.frames) d += " frames";
+    return d;
+}
+
+using vgatest::RegState;
+constexpr const auto& kStates = vgatest::kRegStates;
+
+// The planar mode with noise in video memory and part of conventional
+// memory, the registers of the state and the latches loaded from somewhere.
+void prepare(const RegState& st) {
+    pc::reset();
+    vga320Mode();
+    uint32_t seed = 12345;
+    for (uint32_t& w : vd::memory.words) w = (seed = seed * 1103515245u + 12345u);
+    for (uint32_t a = 0x30000; a < 0x34000; ++a)
+        pc::ram[a] = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    vgatest::applyRegState(st);
+    dos::peekb(0xA000, 0x7777);
+}
+
+struct Call {
+    std::string name;
+    std::function<void()> run;
+};
+
+// Runs the call access by access (traced) and in one step, from the same
+// state, and once more traced with the one-step forms on; all three must
+// agree. Returns whether the one-step run took a step.
+bool expectSameEitherWay(const RegState& st, const Call& call) {
+    SCOPED_TRACE(std::string(st.what) + ": " + call.name);
+    pc::setOneStepForms(false);
+    prepare(st);
+    pc::trace::start();
+    call.run();
+    const std::vector<pc::IoEvent> plainTrace = pc::trace::stop();
+    const Snapshot plain = snapshot();
+
+    pc::setOneStepForms(true);
+    prepare(st);
+    const uint64_t before = pc::oneStepsTaken();
+    call.run();
+    const bool stepped = pc::oneStepsTaken() != before;
+    const Snapshot fast = snapshot();
+    EXPECT_TRUE(fast == plain) << "differs in" << difference(fast, plain);
+
+    prepare(st);
+    pc::trace::start();
+    call.run();
+    const std::vector<pc::IoEvent> tracedTrace = pc::trace::stop();
+    EXPECT_TRUE(snapshot() == plain) << "traced run differs in" << difference(snapshot(), plain);
+    EXPECT_TRUE(tracedTrace == plainTrace) << "traced run's trace differs";
+    return stepped;
+}
+
+uint16_t seg(int y) { return _PSE[size_t(y)]; }
+
+// Offsets and segments that cross the ends of the graphics window, wrap in
+// their segment or lie in conventional memory, beside the page's rows.
+const std::vector<Call>& pixelCalls() {
+    static const std::vector<Call> calls = {
+        {"pBytePut on the page", [] { pBytePut(seg(17), 5, 0x3C); }},
+        {"pBytePut plane 3", [] { pBytePut(seg(199), 319, 0xFE); }},
+        {"pBytePut past the window's end", [] { pBytePut(0xAFFE, 300, 9); }},
+        {"pBytePut in conventional memory", [] { pBytePut(0x3000, 77, 9); }},
+        {"pByteGet on the page", [] { dos::pokeb(0x3000, 0, uint8_t(pByteGet(seg(3), 6))); }},
+        {"pByteGet plane 3", [] { dos::pokeb(0x3000, 0, uint8_t(pByteGet(seg(3), 255))); }},
+        {"pImgHFill within a byte", [] { pImgHFill(seg(10), 5, 6, 0x81); }},
+        {"pImgHFill two bytes", [] { pImgHFill(seg(10), 3, 4, 0x82); }},
+        {"pImgHFill a row", [] { pImgHFill(seg(10), 0, 319, 0x83); }},
+        {"pImgHFill ragged", [] { pImgHFill(seg(10), 1, 318, 0x84); }},
+        {"pImgHFill reversed", [] { pImgHFill(seg(10), 9, 8, 0x85); }},
+        {"pImgHFill across the window's end", [] { pImgHFill(0xAFFE, 0, 319, 0x86); }},
+        {"pImgHFill into the window", [] { pImgHFill(0x9FFE, 0, 319, 0x87); }},
+        {"pImgHFill wrapping its segment", [] { pImgHFill(0xA000, 0xFFF0, 0xFFFF, 0x88); }},
+        {"pImgVFill a column", [] { pImgVFill(seg(0), 7, 80, 200, 0x91); }},
+        {"pImgVFill upwards", [] { pImgVFill(seg(199), 8, -80, 100, 0x92); }},
+        {"pImgVFill wrapping its segment", [] { pImgVFill(0xA000, 9, 8000, 20, 0x93); }},
+        {"pImgVFill across the window's end", [] { pImgVFill(0xAF00, 9, 80, 60, 0x94); }},
+        {"pImgVFill none", [] { pImgVFill(seg(0), 9, 80, 0, 0x95); }},
+        {"pImgFill a block", [] { pImgFill(seg(20), 3, 80, 100, 50, 0xA1); }},
+        {"pImgFill a column of bytes", [] { pImgFill(seg(20), 5, 80, 6, 30, 0xA2); }},
+        {"pImgFill the page", [] { pImgFill(seg(0), 0, 80, 319, 200, 0xA3); }},
+        {"pImgFill wrapping", [] { pImgFill(0xA000, 0, 8000, 319, 12, 0xA4); }},
+        {"pBox2", [] { pBox2(4, 5, 300, 190, 0xB1); }},
+        {"pBoxL", [] { pBoxL(1, 2, 3, 4, 0xB2); }},
+    };
+    return calls;
+}
+
+TEST(OneStep, PixelsSpansAndFillsAreTheSameEitherWay) {
+    for (const RegState& st : kStates)
+        for (const Call& call : pixelCalls()) expectSameEitherWay(st, call);
+    pc::setOneStepForms(true);
+}
+
+// In the kit's own state every routine that draws on the page takes its
+// step (else the comparison above proves nothing).
+TEST(OneStep, TheKitsStateTakesTheSteps) {
+    for (const Call& call : pixelCalls()) {
+        if (call.name.find("none") == std::string::npos && call.name.find("reversed") == std::string::npos) {
+            EXPECT_TRUE(expectSameEitherWay(kStates[0], call)) << call.name;
+        }
+    }
+    pc::setOneStepForms(true);
+}
+
+// A retrace falling due at every point of a routine's run (and just after
+// it): the one-step form must give way to the accesses one by one, so that
+// the event's hooks see the state of the moment.
+TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
+    const Call calls[] = {
+        {"pImgHFill", [] { pImgHFill(seg(30), 1, 318, 0x55); }},
+        {"pBytePut", [] { pBytePut(seg(30), 2, 0x56); }},
+        {"pImgFill", [] { pImgFill(seg(30), 3, 80, 40, 3, 0x57); }},
+    };
+    for (const Call& call : calls) {
+        for (int64_t before = -200; before <= 3200; before += 60) {
+            std::vector<std::vector<uint8_t>> shown[2];
+            Snapshot after[2];
+            for (int on = 0; on < 2; ++on) {
+                pc::setOneStepForms(on);
+                prepare(kStates[0]);
+                pc::Hooks hooks;
+                hooks.frame = [&](const pc::Frame& f) { shown[on].push_back(f.pixels); };
+                hooks.retraceStart = [&](uint64_t) { shown[on].push_back({uint8_t(pc::now() & 0xFF)}); };
+                pc::setHooks(hooks);
+                // The routine starts `before` ns ahead of the next retrace.
+                const uint64_t at = pc::retraceStart(pc::frameCount() + 1) - uint64_t(before + 3000);
+                pc::skipTo(at);
+                shown[on].clear();
+                call.run();
+                pc::skipTo(pc::now() + 100'000);  // the retrace's end, if the call ended before it
+                pc::setHooks({});
+                after[on] = snapshot();
+            }
+            SCOPED_TRACE(call.name + " starting " + std::to_string(before + 3000) + " ns before a retrace");
+            EXPECT_TRUE(after[1] == after[0]) << "differs in" << difference(after[1], after[0]);
+            EXPECT_TRUE(shown[1] == shown[0]) << "the events saw different states";
+        }
+    }
+    pc::setOneStepForms(true);
+}
+
+}  // namespace
