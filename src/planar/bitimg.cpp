@@ -29,26 +29,22 @@ uint16_t count8(uint16_t n) {
 // times across and each row fy times down. A bit is tested by shifting a
 // fresh copy of its byte left past it (1 place for bit 7, 8 for bit 0) and
 // looking at the bit shifted out. Leaves the sequencer index at 2 and the
-// Map Mask at 0x0F.
+// Map Mask at 0x0F. Each destination column with the Map Mask write after
+// it is one stretch for the one-step forms; its walk down comes back to the
+// column's top, so only the carry moves the destination on.
 void bitWalk(uint16_t srcSeg, uint16_t s, uint16_t bytes, uint16_t rows, uint16_t dstSeg, uint16_t x,
              uint16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy) {
     uint8_t m = beginColumns(x);
     uint16_t d = uint16_t(x >> 2);
-    const uint16_t srcBack = mul16(rows, bytes);
-    const uint16_t dstBack = mul16(mul16(rows, fy), dstPitch);
+    const uint64_t columnBytes = 2ull * rows * fy;
     for (uint16_t b = bytes; b != 0; --b) {
         for (unsigned shift = 1; shift <= 8; ++shift) {
             for (uint16_t k = fx; k != 0; --k) {
-                for (uint16_t r = rows; r != 0; --r) {
-                    for (uint16_t j = fy; j != 0; --j) {
-                        if ((unsigned(dos::peekb(srcSeg, s)) << shift) & 0x100) dos::pokeb(dstSeg, d, colour);
-                        d = uint16_t(d + dstPitch);
-                    }
-                    s = uint16_t(s + bytes);
-                }
-                nextColumn(m, d);
-                d = uint16_t(d - dstBack);
-                s = uint16_t(s - srcBack);
+                dos::inOneStep(1, columnBytes, [&](auto bus) {
+                    bus.bitColumn(srcSeg, s, int16_t(bytes), rows, dstSeg, d, int16_t(dstPitch), fy, shift,
+                                  colour);
+                    nextColumnOf(bus, m, d);
+                });
             }
         }
         s = uint16_t(s + 1);
@@ -92,19 +88,22 @@ void pFBitImgCp(uint16_t srcSeg, uint16_t srcOff, uint16_t bytesPerRow, uint16_t
     if (bytes == 0 || height == 0) return;
     const uint8_t c = uint8_t(colour);
     const uint16_t nextRow = uint16_t(uint16_t(dstPitch) - 2 * bytes);
-    dos::outportb(SC_INDEX, SC_MAPMASK);
-    uint16_t s = srcOff, d = dstOff;
-    for (uint16_t r = height; r != 0; --r) {
-        for (uint16_t i = bytes; i != 0; --i) {
-            const uint8_t v = dos::peekb(srcSeg, s);
-            dos::outportb(SC_DATA, uint8_t(v >> 4));
-            dos::pokeb(dstSeg, d, c);
-            dos::outportb(SC_DATA, uint8_t(v & 0x0F));
-            dos::pokeb(dstSeg, uint16_t(d + 1), c);
-            d = uint16_t(d + 2);
-            s = uint16_t(s + 1);
+    const uint64_t n = uint64_t(bytes) * height;
+    dos::inOneStep(2 * n + 2, 3 * n, [&](auto bus) {
+        bus.outportb(SC_INDEX, SC_MAPMASK);
+        uint16_t s = srcOff, d = dstOff;
+        for (uint16_t r = height; r != 0; --r) {
+            for (uint16_t i = bytes; i != 0; --i) {
+                const uint8_t v = bus.peekb(srcSeg, s);
+                bus.outportb(SC_DATA, uint8_t(v >> 4));
+                bus.pokeb(dstSeg, d, c);
+                bus.outportb(SC_DATA, uint8_t(v & 0x0F));
+                bus.pokeb(dstSeg, uint16_t(d + 1), c);
+                d = uint16_t(d + 2);
+                s = uint16_t(s + 1);
+            }
+            d = uint16_t(d + nextRow);
         }
-        d = uint16_t(d + nextRow);
-    }
-    dos::outportb(SC_DATA, 0x0F);
+        bus.outportb(SC_DATA, 0x0F);
+    });
 }

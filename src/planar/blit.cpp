@@ -27,28 +27,27 @@ uint8_t firstMask(uint16_t x) { return uint8_t(0x11 << (x & 3)); }
 // The column walk that all four sprite copies share. s is the first source
 // byte; rowStep and colStep move it down a destination row and right a
 // destination column. Colour 0 is transparent. Leaves the sequencer index at
-// 2 and the Map Mask at 0x0F; writes the Map Mask W + 2 times.
+// 2 and the Map Mask at 0x0F; writes the Map Mask W + 2 times. Each column
+// with the Map Mask write after it is one stretch for the one-step forms:
+// its rows walk down and come back to the column's top (height x pitch
+// taken in 16 bits), so the walk moves on by colStep and the carry alone.
 void spriteWalk(uint16_t srcSeg, uint16_t s, int16_t rowStep, int16_t colStep, uint16_t width,
                 uint16_t height, uint16_t dstSeg, uint16_t x, int16_t dstPitch) {
-    dos::outportb(SC_INDEX, SC_MAPMASK);
     uint8_t m = firstMask(x);
-    dos::outportb(SC_DATA, m);
+    dos::inOneStep(2, 0, [&](auto bus) {
+        bus.outportb(SC_INDEX, SC_MAPMASK);
+        bus.outportb(SC_DATA, m);
+    });
     uint16_t d = uint16_t(x >> 2);
-    const uint16_t srcBack = mul16(height, rowStep);
-    const uint16_t dstBack = mul16(height, dstPitch);
     for (uint16_t c = 0; c < width; ++c) {
-        for (uint16_t r = 0; r < height; ++r) {
-            uint8_t v = dos::peekb(srcSeg, s);
-            if (v != 0) dos::pokeb(dstSeg, d, v);
-            s = uint16_t(s + rowStep);
-            d = uint16_t(d + dstPitch);
-        }
-        bool carry = (m & 0x80) != 0;
+        const bool carry = (m & 0x80) != 0;
         m = uint8_t((m << 1) | (m >> 7));
-        dos::outportb(SC_DATA, m);
+        dos::inOneStep(1, 2u * height, [&](auto bus) {
+            bus.spriteColumn(srcSeg, s, rowStep, height, dstSeg, d, dstPitch, 1);
+            bus.outportb(SC_DATA, m);
+        });
         if (carry) ++d;
-        s = uint16_t(s - srcBack + colStep);
-        d = uint16_t(d - dstBack);
+        s = uint16_t(s + colStep);
     }
     dos::outportb(SC_DATA, 0x0F);
 }

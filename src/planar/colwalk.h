@@ -20,12 +20,14 @@ inline uint8_t beginColumns(uint16_t x) {
 }
 
 // Moves the walk one destination column right: m rotated left by one bit
-// and written to the Map Mask; when the bit rotated out of bit 7 was set
-// (plane 3 back to plane 0) the destination offset d moves one byte on.
-inline void nextColumn(uint8_t& m, uint16_t& d) {
+// and written to the Map Mask (through the access policy bus, dos.h); when
+// the bit rotated out of bit 7 was set (plane 3 back to plane 0) the
+// destination offset d moves one byte on.
+template <class Bus>
+inline void nextColumnOf(Bus, uint8_t& m, uint16_t& d) {
     const bool carry = (m & 0x80) != 0;
     m = uint8_t(m << 1 | m >> 7);
-    dos::outportb(SC_DATA, m);
+    Bus::outportb(SC_DATA, m);
     if (carry) d = uint16_t(d + 1);
 }
 

@@ -26,25 +26,20 @@ enum Flip : unsigned { PLAIN = 0, MIRRORED = 1, UPSIDE_DOWN = 2 };
 // across and repY times down. rowStep and colStep (16-bit, either sign) move
 // s to the next source row and column. Colour 0 is transparent. Leaves the
 // sequencer index at 2 and the Map Mask at 0x0F.
+// Each destination column with the Map Mask write after it is one stretch
+// for the one-step forms; its walk down comes back to the column's top (the
+// products taken in 16 bits), so only the carry moves the destination on.
 void zoomWalk(uint16_t srcSeg, uint16_t s, uint16_t rowStep, uint16_t colStep, uint16_t cols, uint16_t rows,
               uint16_t repX, uint16_t repY, uint16_t dstSeg, uint16_t x, uint16_t dstPitch) {
     uint8_t m = beginColumns(x);
     uint16_t d = uint16_t(x >> 2);
-    const uint16_t srcBack = mul16(rows, rowStep);
-    const uint16_t dstBack = mul16(mul16(rows, repY), dstPitch);
+    const uint64_t columnBytes = 2ull * rows * repY;
     for (uint16_t c = cols; c != 0; --c) {
         for (uint16_t k = repX; k != 0; --k) {
-            for (uint16_t r = rows; r != 0; --r) {
-                for (uint16_t j = repY; j != 0; --j) {
-                    const uint8_t v = dos::peekb(srcSeg, s);
-                    if (v != 0) dos::pokeb(dstSeg, d, v);
-                    d = uint16_t(d + dstPitch);
-                }
-                s = uint16_t(s + rowStep);
-            }
-            nextColumn(m, d);
-            s = uint16_t(s - srcBack);
-            d = uint16_t(d - dstBack);
+            dos::inOneStep(1, columnBytes, [&](auto bus) {
+                bus.spriteColumn(srcSeg, s, int16_t(rowStep), rows, dstSeg, d, int16_t(dstPitch), repY);
+                nextColumnOf(bus, m, d);
+            });
         }
         s = uint16_t(s + colStep);
     }

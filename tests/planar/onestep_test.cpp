@@ -162,6 +162,54 @@ const std::vector<Call>& pixelCalls() {
     return calls;
 }
 
+// A 13 x 11 sprite with transparent pixels in conventional memory, and a
+// one-bit image (2 bytes x 7 rows) beside it.
+constexpr uint16_t kImageSeg = 0x3000;
+void putImages() {
+    for (int i = 0; i < 13 * 11; ++i) pc::ram[0x30000 + i] = uint8_t(i % 5 == 0 ? 0 : 0x40 + i);
+    for (int i = 0; i < 14; ++i) pc::ram[0x30100 + i] = uint8_t(0x5B * (i + 1));
+}
+
+const std::vector<Call>& blitCalls() {
+    static const std::vector<Call> calls = {
+        {"pSprCp", [] { putImages(), pSprCp(kImageSeg, 0, 13, 13, 11, seg(40), 37, 80); }},
+        {"pSprCpUD", [] { putImages(), pSprCpUD(kImageSeg, 0, 13, 13, 11, seg(40), 38, 80); }},
+        {"pSprCpMir", [] { putImages(), pSprCpMir(kImageSeg, 0, 13, 13, 11, seg(40), 39, 80); }},
+        {"pSprCpMirUD", [] { putImages(), pSprCpMirUD(kImageSeg, 0, 13, 13, 11, seg(40), 40, 80); }},
+        {"pSprCp from video memory", [] { pSprCp(0xA000, 100, 80, 9, 5, seg(60), 3, 80); }},
+        {"pSprCp across the window's end",
+         [] { putImages(), pSprCp(kImageSeg, 0, 13, 13, 11, 0xAFF0, 1, 80); }},
+        {"pCTrpRImg2 clipped at the top",
+         [] {
+             putImages();
+             pCTrpRImg2(300, -4, dos::MK_FP(kImageSeg, 0), 13, 11);
+         }},
+        {"pZoomOutSprCp 2 x 3",
+         [] { putImages(), pZoomOutSprCp(kImageSeg, 0, 13, 13, 11, seg(20), 5, 80, 2, 3); }},
+        {"pZoomOutSprCpMirUD 3 x 1",
+         [] { putImages(), pZoomOutSprCpMirUD(kImageSeg, 0, 13, 13, 11, seg(20), 6, 80, 3, 1); }},
+        {"pZoomInSprCp 2 x 2",
+         [] { putImages(), pZoomInSprCp(kImageSeg, 0, 13, 13, 11, seg(20), 7, 80, 2, 2); }},
+        {"pZoomInSprCpUD 3 x 2",
+         [] { putImages(), pZoomInSprCpUD(kImageSeg, 0, 13, 13, 11, seg(20), 8, 80, 3, 2); }},
+        {"pBitImgCp", [] { putImages(), pBitImgCp(kImageSeg, 0x100, 2, 7, seg(90), 9, 80, 0x77); }},
+        {"pBitImgCp in colour 0", [] { putImages(), pBitImgCp(kImageSeg, 0x100, 2, 7, seg(90), 10, 80, 0); }},
+        {"pZoomOutBitImgCp 2 x 3",
+         [] { putImages(), pZoomOutBitImgCp(kImageSeg, 0x100, 2, 7, seg(90), 11, 80, 0x78, 2, 3); }},
+        {"pFBitImgCp", [] { putImages(), pFBitImgCp(kImageSeg, 0x100, 2, 7, seg(120), 12, 80, 0x79); }},
+    };
+    return calls;
+}
+
+TEST(OneStep, SpritesZoomsAndOneBitImagesAreTheSameEitherWay) {
+    for (const RegState& st : kStates)
+        for (const Call& call : blitCalls()) expectSameEitherWay(st, call);
+    for (const Call& call : blitCalls()) {
+        EXPECT_TRUE(expectSameEitherWay(kStates[0], call)) << call.name << " took no step";
+    }
+    pc::setOneStepForms(true);
+}
+
 TEST(OneStep, PixelsSpansAndFillsAreTheSameEitherWay) {
     for (const RegState& st : kStates)
         for (const Call& call : pixelCalls()) expectSameEitherWay(st, call);
