@@ -120,9 +120,9 @@ void mapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint
 
 // --- One step -----------------------------------------------------------------------
 
-Step::Step(uint64_t portCycles, uint64_t bytes) : granted_(pc::stepBegin(portCycles, bytes)) {}
+Step::Step(uint64_t portCycles, uint64_t bytes) : granted_(pc::stepBegin(portCycles, bytes, endsBy_)) {}
 Step::~Step() {
-    if (granted_) pc::stepEnd();
+    if (granted_) pc::stepEnd(endsBy_);
 }
 
 void InStep::outportb(uint16_t port, uint8_t value) { pc::stepPortOut(port, value); }
@@ -158,6 +158,16 @@ void InStep::mapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t la
                          uint8_t value) {
     if (!pc::stepMapMaskSpan(seg, first, left, last, right, value))
         mapMaskSpanOf<InStep>(seg, first, left, last, right, value);
+}
+bool InStep::columnBlock(uint16_t srcSeg, uint16_t srcOff, int16_t rowStep, int16_t colStep, uint16_t cols,
+                         uint16_t rows, uint16_t repX, uint16_t repY, uint16_t dstSeg, uint16_t x,
+                         int16_t dstPitch) {
+    return pc::stepColumnBlock({srcSeg, srcOff}, uint16_t(rowStep), uint16_t(colStep), cols, rows, repX, repY,
+                               dstSeg, x, uint16_t(dstPitch));
+}
+bool InStep::bitBlock(uint16_t srcSeg, uint16_t srcOff, uint16_t bytes, uint16_t rows, uint16_t dstSeg,
+                      uint16_t x, int16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy) {
+    return pc::stepBitBlock({srcSeg, srcOff}, bytes, rows, dstSeg, x, uint16_t(dstPitch), colour, fx, fy);
 }
 
 void copyIn(FarPtr dst, const void* src, size_t count) { pc::memoryCopyIn(at(dst), src, count); }

@@ -170,6 +170,7 @@ public:
 
 private:
     bool granted_;
+    uint64_t endsBy_ = 0;
 };
 
 // Runs f(InStep{}) inside a granted Step of that bound, or else f(Each{});
@@ -224,6 +225,24 @@ struct InStep {
     static void mapMaskPoke(uint16_t seg, uint16_t off, uint8_t mask, uint8_t value);
     static void mapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
                             uint8_t value);
+    // The planar kit's whole column walks, which the machine takes at once
+    // where it can (the write plain, the source in conventional memory, the
+    // block in the graphics window, none wrapping its segment); false,
+    // having done nothing, elsewhere. columnBlock is the walk of cols source
+    // columns (srcOff, srcOff + colStep, ...) of rows bytes (rowStep apart),
+    // each source column repX destination columns from pixel column x of the
+    // row at dstSeg and each byte repY destination rows, dstPitch apart:
+    // outportb(0x3C4, 2); outportb(0x3C5, 0x11 << (x & 3)); per destination
+    // column its spriteColumn and the Map Mask rotated one plane on (the
+    // destination byte one on after plane 3); outportb(0x3C5, 0x0F).
+    // bitBlock is the one-bit walk: the 8 x bytes bit columns of a
+    // bytes x rows image (bit 7 first), each fx destination columns of
+    // bitColumn with fy rows per source row, the same Map Mask writes.
+    static bool columnBlock(uint16_t srcSeg, uint16_t srcOff, int16_t rowStep, int16_t colStep, uint16_t cols,
+                            uint16_t rows, uint16_t repX, uint16_t repY, uint16_t dstSeg, uint16_t x,
+                            int16_t dstPitch);
+    static bool bitBlock(uint16_t srcSeg, uint16_t srcOff, uint16_t bytes, uint16_t rows, uint16_t dstSeg,
+                         uint16_t x, int16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy);
 };
 
 template <class F>

@@ -76,8 +76,10 @@ void busReset();  // poll-loop recognition started afresh
 // interrupt point or a trace entry; outside such a stretch they must not be
 // used. Port writes in a stretch go to the adapter's sequencer and graphics
 // controller, which schedule no event.
-bool stepBegin(uint64_t portCycles, uint64_t bytes);
-void stepEnd();
+// stepBegin gives the clock's bound for the stretch in endsBy, which
+// stepEnd checks.
+bool stepBegin(uint64_t portCycles, uint64_t bytes, uint64_t& endsBy);
+void stepEnd(uint64_t endsBy);
 void stepPortOut(uint16_t port, uint8_t value);
 void stepPortOutWord(uint16_t port, uint16_t value);
 uint8_t stepRead(uint16_t seg, uint16_t off);
@@ -96,5 +98,12 @@ bool stepBitColumn(FarAddress src, uint16_t srcStep, uint32_t rows, FarAddress d
                    uint32_t repeat, unsigned shift, uint8_t colour);
 bool stepMapMaskPoke(FarAddress a, uint8_t mask, uint8_t value);
 bool stepMapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right, uint8_t value);
+// The planar kit's whole column walks (dos.h), where the machine can take
+// them whole: the write plain, the source in conventional memory and the
+// block in the graphics window, each without wrapping.
+bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_t cols, uint32_t rows,
+                     uint32_t repX, uint32_t repY, uint16_t dstSeg, uint16_t x, uint16_t dstPitch);
+bool stepBitBlock(FarAddress src, uint32_t bytes, uint32_t rows, uint16_t dstSeg, uint16_t x,
+                  uint16_t dstPitch, uint8_t colour, uint32_t fx, uint32_t fy);
 
 }  // namespace pc

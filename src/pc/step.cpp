@@ -1,7 +1,11 @@
 // One step: the stretches of accesses that no interrupt point can interrupt
 // (bus.h), the port writes in them, and the Map Mask stores of the planar
 // kit taken whole where they can be. The memory forms are in memory.cpp.
+#include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstddef>
+#include <cstring>
 
 #include "pc/bus.h"
 #include "pc/clock.h"
@@ -14,7 +18,6 @@ namespace pc {
 
 namespace {
 bool stepsOn = true;
-uint64_t stepEndsBy = 0;  // the clock may reach this in the stretch granted last
 uint64_t stepsTaken = 0;
 }  // namespace
 
@@ -28,17 +31,18 @@ uint64_t oneStepsTaken() { return stepsTaken; }
 // changes no line the beam draws meanwhile, whatever its port and memory
 // writes (beam.h); and without a trace nothing sees its accesses one by
 // one. clk.videoWriteAt is the earlier of the first two times.
-bool stepBegin(uint64_t portCycles, uint64_t bytes) {
-    const uint64_t end = clk.now + portCycles * kPortCostNs + bytes * kVideoByteCostNs;
-    if (!stepsOn || end >= clk.videoWriteAt || trace::active()) return false;
-    stepEndsBy = end;
+bool stepBegin(uint64_t portCycles, uint64_t bytes, uint64_t& endsBy) {
+    endsBy = clk.now + portCycles * kPortCostNs + bytes * kVideoByteCostNs;
+    if (!stepsOn || endsBy >= clk.videoWriteAt || trace::active()) return false;
     ++stepsTaken;
     return true;
 }
 
 // A stretch that cost more than it asked for may have passed over an
 // interrupt point: the bound its routine gave was wrong.
-void stepEnd() { assert(clk.now <= stepEndsBy && "a one-step stretch cost more than its bound"); }
+void stepEnd([[maybe_unused]] uint64_t endsBy) {
+    assert(clk.now <= endsBy && "a one-step stretch cost more than its bound");
+}
 
 void stepPortOut(uint16_t port, uint8_t value) {
     charge(kPortCostNs);
@@ -97,6 +101,175 @@ bool stepMapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, 
         charge(5 * kPortCostNs + n * kVideoByteCostNs);
     }
     vga::detail::seqWritePair(0x02, 0x0F);
+    return true;
+}
+
+// --- Whole column walks ----------------------------------------------------------------
+
+namespace {
+
+// The linear addresses off + i * stepA + j * stepB (16-bit offsets) for
+// i < na, j < nb: whether they stay in their segment without wrapping, and
+// their lowest and highest linear address.
+bool block(uint16_t seg, int64_t off, int64_t stepA, int64_t na, int64_t stepB, int64_t nb, uint32_t& lo,
+           uint32_t& hi) {
+    if (na <= 0 || nb <= 0) return false;
+    const int64_t a = stepA * (na - 1), b = stepB * (nb - 1);
+    const int64_t first = off + std::min<int64_t>(a, 0) + std::min<int64_t>(b, 0);
+    const int64_t last = off + std::max<int64_t>(a, 0) + std::max<int64_t>(b, 0);
+    if (first < 0 || last > 0xFFFF) return false;
+    lo = uint32_t((uint32_t(seg) << 4) + first);
+    hi = uint32_t((uint32_t(seg) << 4) + last);
+    return true;
+}
+
+// Where a walk's destination lies: column cc of row rr (of the destination
+// block) is the plane byte at start + rr * rowBytes + cc, since in the
+// planes' interleaved layout pixel x of a row is byte x of the row's words.
+struct Destination {
+    uint8_t* start;
+    ptrdiff_t rowBytes;
+};
+
+bool destination(uint16_t seg, uint16_t x, uint16_t pitch, uint32_t columns, uint32_t rows, Destination& d) {
+    const uint32_t lastByte = uint32_t(x >> 2) + (((x & 3) + columns - 1) >> 2);
+    uint32_t lo, hi;
+    if (!block(seg, x >> 2, 1, int64_t(lastByte - (x >> 2)) + 1, int16_t(pitch), rows, lo, hi)) return false;
+    if (lo < kVgaWindowStart || hi >= kVgaWindowEnd) return false;
+    const int64_t first =
+        int64_t(uint32_t(seg) << 4) + (x >> 2) - kVgaWindowStart;  // the top left byte's address
+    vga::detail::memory.noteWritten(lo - kVgaWindowStart, hi - lo + 1);
+    d.start = vga::detail::memory.bytes() + first * 4 + (x & 3);
+    d.rowBytes = ptrdiff_t(int16_t(pitch)) * 4;
+    return true;
+}
+
+// The walk's accesses: outportb(0x3C4, 2) and the first Map Mask, one Map
+// Mask write a destination column and the last one; a read a destination
+// pixel; a store a pixel stored. The sequencer is left as the last writes
+// leave it.
+void finishWalk(uint64_t columns, uint64_t reads, uint64_t stores) {
+    vga::detail::seqWritePair(0x02, 0x0F);
+    charge((columns + 3) * kPortCostNs + reads * kRamByteCostNs + stores * kVideoByteCostNs);
+}
+
+// A row of a transparent block: n source bytes onto n destination bytes,
+// each unless it is 0 (the source in RAM, the destination in the planes:
+// they never overlap). Returns the bytes stored. The mirrored row reads its
+// source from the given byte leftwards.
+inline uint32_t transparentRow(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
+    uint32_t stores = 0;
+    for (uint32_t c = 0; c < n; ++c) {
+        const uint8_t v = in[c];
+        out[c] = v ? v : out[c];
+        stores += v != 0;
+    }
+    return stores;
+}
+// Eight bytes at a time, reversed by one byte swap; a byte's top bit in
+// `set` marks it as not 0.
+inline uint32_t transparentRowMirrored(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
+    uint32_t stores = 0, c = 0;
+    for (; c + 8 <= n; c += 8) {
+        uint64_t v, o;
+        std::memcpy(&v, in - c - 7, 8);
+        std::memcpy(&o, out + c, 8);
+        v = __builtin_bswap64(v);
+        const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t set = (((v & low7) + low7) | v) & ~low7;
+        const uint64_t keep = (set >> 7) * 0xFF;
+        o = (v & keep) | (o & ~keep);
+        std::memcpy(out + c, &o, 8);
+        stores += uint32_t(std::popcount(set));
+    }
+    for (; c < n; ++c) {
+        const uint8_t v = *(in - c);
+        out[c] = v ? v : out[c];
+        stores += v != 0;
+    }
+    return stores;
+}
+
+}  // namespace
+
+bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_t cols, uint32_t rows,
+                     uint32_t repX, uint32_t repY, uint16_t dstSeg, uint16_t x, uint16_t dstPitch) {
+    uint32_t lo, hi;
+    Destination d;
+    if (!vga::detail::writePath.plainPlanar || repX == 0 || repY == 0 ||
+        !block(src.seg, src.off, int16_t(colStep), cols, int16_t(rowStep), rows, lo, hi) ||
+        hi >= kVgaWindowStart || !destination(dstSeg, x, dstPitch, cols * repX, rows * repY, d))
+        return false;
+    const uint8_t* s = ram + (uint32_t(src.seg) << 4) + src.off;
+    const ptrdiff_t across = int16_t(colStep), down = int16_t(rowStep);
+    uint64_t stores = 0;
+    for (uint32_t r = 0; r < rows; ++r, s += down) {
+        for (uint32_t j = 0; j < repY; ++j, d.start += d.rowBytes) {
+            uint8_t* out = d.start;
+            if (repX == 1 && (across == 1 || across == -1)) {
+                stores += across == 1 ? transparentRow(out, s, cols) : transparentRowMirrored(out, s, cols);
+                continue;
+            }
+            const uint8_t* in = s;
+            if (repX == 1) {
+                for (uint32_t c = 0; c < cols; ++c, in += across) {
+                    const uint8_t v = *in;
+                    out[c] = v ? v : out[c];
+                    stores += v != 0;
+                }
+                continue;
+            }
+            if (repX == 2) {
+                for (uint32_t c = 0; c < cols; ++c, in += across, out += 2) {
+                    const uint8_t v = *in;
+                    out[0] = v ? v : out[0];
+                    out[1] = v ? v : out[1];
+                    stores += v != 0 ? 2 : 0;
+                }
+                continue;
+            }
+            for (uint32_t c = 0; c < cols; ++c, in += across) {
+                const uint8_t v = *in;
+                if (v == 0) {
+                    out += repX;
+                    continue;
+                }
+                for (uint32_t k = 0; k < repX; ++k) *out++ = v;
+                stores += repX;
+            }
+        }
+    }
+    const uint64_t columns = uint64_t(cols) * repX;
+    finishWalk(columns, columns * rows * repY, stores);
+    return true;
+}
+
+bool stepBitBlock(FarAddress src, uint32_t bytes, uint32_t rows, uint16_t dstSeg, uint16_t x,
+                  uint16_t dstPitch, uint8_t colour, uint32_t fx, uint32_t fy) {
+    uint32_t lo, hi;
+    Destination d;
+    if (!vga::detail::writePath.plainPlanar || fx == 0 || fy == 0 ||
+        !block(src.seg, src.off, 1, bytes, bytes, rows, lo, hi) || hi >= kVgaWindowStart ||
+        !destination(dstSeg, x, dstPitch, 8 * bytes * fx, rows * fy, d))
+        return false;
+    const uint8_t* s = ram + (uint32_t(src.seg) << 4) + src.off;
+    uint64_t stores = 0;
+    for (uint32_t r = 0; r < rows; ++r, s += bytes) {
+        for (uint32_t j = 0; j < fy; ++j, d.start += d.rowBytes) {
+            uint8_t* out = d.start;
+            for (uint32_t b = 0; b < bytes; ++b) {
+                for (int bit = 7; bit >= 0; --bit) {
+                    if (s[b] >> bit & 1) {
+                        for (uint32_t k = 0; k < fx; ++k) out[k] = colour;
+                        stores += fx;
+                    }
+                    out += fx;
+                }
+            }
+        }
+    }
+    const uint64_t columns = 8ull * bytes * fx;
+    finishWalk(columns, columns * rows * fy, stores);
     return true;
 }
 

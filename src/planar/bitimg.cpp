@@ -29,14 +29,20 @@ uint16_t count8(uint16_t n) {
 // times across and each row fy times down. A bit is tested by shifting a
 // fresh copy of its byte left past it (1 place for bit 7, 8 for bit 0) and
 // looking at the bit shifted out. Leaves the sequencer index at 2 and the
-// Map Mask at 0x0F. Each destination column with the Map Mask write after
-// it is one stretch for the one-step forms; its walk down comes back to the
-// column's top, so only the carry moves the destination on.
+// Map Mask at 0x0F. The whole walk is taken at once when nothing could
+// interrupt it and the machine can (dos::InStep::bitBlock); otherwise each
+// destination column with the Map Mask write after it is one stretch, its
+// walk down coming back to the column's top, so that only the carry moves
+// the destination on.
 void bitWalk(uint16_t srcSeg, uint16_t s, uint16_t bytes, uint16_t rows, uint16_t dstSeg, uint16_t x,
              uint16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy) {
+    const uint64_t columns = 8ull * bytes * fx, columnBytes = 2ull * rows * fy;
+    if (dos::Step whole{columns + 3, columns * columnBytes}) {
+        if (dos::InStep::bitBlock(srcSeg, s, bytes, rows, dstSeg, x, int16_t(dstPitch), colour, fx, fy))
+            return;
+    }
     uint8_t m = beginColumns(x);
     uint16_t d = uint16_t(x >> 2);
-    const uint64_t columnBytes = 2ull * rows * fy;
     for (uint16_t b = bytes; b != 0; --b) {
         for (unsigned shift = 1; shift <= 8; ++shift) {
             for (uint16_t k = fx; k != 0; --k) {

@@ -9,6 +9,7 @@
 #include "planar/blit.h"
 
 #include "core/vgaregs.h"
+#include "planar/colwalk.h"
 #include "planar/mode.h"
 
 namespace {
@@ -16,40 +17,17 @@ namespace {
 constexpr uint16_t VIDEO_SEG = 0xA000;
 constexpr int16_t PAGE_PITCH = 80;
 
-// a x b as the 8086 forms it in 16 bits, unsigned: the low 16 bits of the
-// product of the two words (a negative pitch taken as its 16-bit pattern).
-uint16_t mul16(uint32_t a, int32_t b) { return uint16_t(a * uint16_t(b)); }
-
 // The map mask value of plane x mod 4: the plane bit in both nibbles, so an
 // 8-bit rotation walks the planes 0, 1, 2, 3, 0, ...
 uint8_t firstMask(uint16_t x) { return uint8_t(0x11 << (x & 3)); }
 
-// The column walk that all four sprite copies share. s is the first source
-// byte; rowStep and colStep move it down a destination row and right a
-// destination column. Colour 0 is transparent. Leaves the sequencer index at
-// 2 and the Map Mask at 0x0F; writes the Map Mask W + 2 times. Each column
-// with the Map Mask write after it is one stretch for the one-step forms:
-// its rows walk down and come back to the column's top (height x pitch
-// taken in 16 bits), so the walk moves on by colStep and the carry alone.
+// The column walk that all four sprite copies share (colwalk.h). s is the
+// first source byte; rowStep and colStep move it down a destination row and
+// right a destination column. Colour 0 is transparent. Leaves the sequencer
+// index at 2 and the Map Mask at 0x0F; writes the Map Mask W + 2 times.
 void spriteWalk(uint16_t srcSeg, uint16_t s, int16_t rowStep, int16_t colStep, uint16_t width,
                 uint16_t height, uint16_t dstSeg, uint16_t x, int16_t dstPitch) {
-    uint8_t m = firstMask(x);
-    dos::inOneStep(2, 0, [&](auto bus) {
-        bus.outportb(SC_INDEX, SC_MAPMASK);
-        bus.outportb(SC_DATA, m);
-    });
-    uint16_t d = uint16_t(x >> 2);
-    for (uint16_t c = 0; c < width; ++c) {
-        const bool carry = (m & 0x80) != 0;
-        m = uint8_t((m << 1) | (m >> 7));
-        dos::inOneStep(1, 2u * height, [&](auto bus) {
-            bus.spriteColumn(srcSeg, s, rowStep, height, dstSeg, d, dstPitch, 1);
-            bus.outportb(SC_DATA, m);
-        });
-        if (carry) ++d;
-        s = uint16_t(s + colStep);
-    }
-    dos::outportb(SC_DATA, 0x0F);
+    columnWalk(srcSeg, s, rowStep, colStep, width, height, 1, 1, dstSeg, x, dstPitch);
 }
 
 // The part of a w x h sprite at (x, y) that lies in the clip window, as
@@ -98,7 +76,7 @@ void pSprCp(uint16_t srcSeg, uint16_t srcOff, int16_t srcPitch, uint16_t width, 
 // As pSprCp, the block upside down: reading starts at its bottom row.
 void pSprCpUD(uint16_t srcSeg, uint16_t srcOff, int16_t srcPitch, uint16_t width, uint16_t height,
               uint16_t dstSeg, uint16_t x, int16_t dstPitch) {
-    uint16_t s = uint16_t(srcOff + mul16(uint16_t(height - 1), srcPitch));
+    uint16_t s = uint16_t(srcOff + mul16(uint16_t(height - 1), uint16_t(srcPitch)));
     spriteWalk(srcSeg, s, int16_t(-srcPitch), 1, width, height, dstSeg, x, dstPitch);
 }
 
@@ -113,7 +91,7 @@ void pSprCpMir(uint16_t srcSeg, uint16_t srcOff, int16_t srcPitch, uint16_t widt
 // bottom-right byte.
 void pSprCpMirUD(uint16_t srcSeg, uint16_t srcOff, int16_t srcPitch, uint16_t width, uint16_t height,
                  uint16_t dstSeg, uint16_t x, int16_t dstPitch) {
-    uint16_t s = uint16_t(srcOff + mul16(uint16_t(height - 1), srcPitch) + width - 1);
+    uint16_t s = uint16_t(srcOff + mul16(uint16_t(height - 1), uint16_t(srcPitch)) + width - 1);
     spriteWalk(srcSeg, s, int16_t(-srcPitch), -1, width, height, dstSeg, x, dstPitch);
 }
 
@@ -196,8 +174,8 @@ void pGetImage(uint16_t srcSeg, uint16_t x, int16_t srcPitch, uint16_t width, ui
     uint16_t s = uint16_t(x >> 2);
     uint8_t m = firstMask(x);
     uint16_t d = dstOff;
-    const uint16_t srcBack = mul16(height, srcPitch);
-    const uint16_t dstBack = mul16(height, dstPitch);
+    const uint16_t srcBack = mul16(height, uint16_t(srcPitch));
+    const uint16_t dstBack = mul16(height, uint16_t(dstPitch));
     for (uint16_t c = 0; c < width; ++c) {
         for (uint16_t r = 0; r < height; ++r) {
             dos::pokeb(dstSeg, d, dos::peekb(srcSeg, s));

@@ -1,5 +1,5 @@
-// Pieces of the column walk that the zoomed sprites and the one-bit blits
-// share: the Map Mask programmed once per destination column, the next
+// The column walk that the sprites, the zoomed sprites and the one-bit
+// blits share: the Map Mask programmed once per destination column, the next
 // plane from one 8-bit rotation of the mask value, and the 16-bit products
 // the walks form once per call. Private to the kit.
 #pragma once
@@ -34,3 +34,37 @@ inline void nextColumnOf(Bus, uint8_t& m, uint16_t& d) {
 // a x b modulo 65,536, as the 16-bit multiply of a walk's set-up forms it.
 // Taken in unsigned 32 bits: two 16-bit counts would overflow an int.
 inline uint16_t mul16(uint16_t a, uint16_t b) { return uint16_t(uint32_t(a) * b); }
+
+// The walk over cols x rows source pixels from s, each repeated repX times
+// across and repY times down; rowStep and colStep (16-bit, either sign) move
+// s to the next source row and column. Colour 0 is transparent. Leaves the
+// sequencer index at 2 and the Map Mask at 0x0F; writes the Map Mask
+// cols x repX + 2 times.
+//
+// The whole walk is taken at once when nothing could interrupt it and the
+// machine can (dos::InStep::columnBlock); otherwise each destination column
+// with the Map Mask write after it is one stretch. A column's walk down
+// comes back to its top (the products taken in 16 bits), so only the carry
+// moves the destination on.
+inline void columnWalk(uint16_t srcSeg, uint16_t s, int16_t rowStep, int16_t colStep, uint16_t cols,
+                       uint16_t rows, uint16_t repX, uint16_t repY, uint16_t dstSeg, uint16_t x,
+                       int16_t dstPitch) {
+    const uint64_t columns = uint64_t(cols) * repX, columnBytes = 2ull * rows * repY;
+    if (dos::Step whole{columns + 3, columns * columnBytes}) {
+        if (dos::InStep::columnBlock(srcSeg, s, rowStep, colStep, cols, rows, repX, repY, dstSeg, x,
+                                     dstPitch))
+            return;
+    }
+    uint8_t m = beginColumns(x);
+    uint16_t d = uint16_t(x >> 2);
+    for (uint16_t c = cols; c != 0; --c) {
+        for (uint16_t k = repX; k != 0; --k) {
+            dos::inOneStep(1, columnBytes, [&](auto bus) {
+                bus.spriteColumn(srcSeg, s, rowStep, rows, dstSeg, d, dstPitch, repY);
+                nextColumnOf(bus, m, d);
+            });
+        }
+        s = uint16_t(s + colStep);
+    }
+    dos::outportb(SC_DATA, 0x0F);
+}

@@ -22,30 +22,6 @@ constexpr uint16_t PAGE_PITCH = 80;
 
 enum Flip : unsigned { PLAIN = 0, MIRRORED = 1, UPSIDE_DOWN = 2 };
 
-// The walk over cols x rows source pixels from s, each repeated repX times
-// across and repY times down. rowStep and colStep (16-bit, either sign) move
-// s to the next source row and column. Colour 0 is transparent. Leaves the
-// sequencer index at 2 and the Map Mask at 0x0F.
-// Each destination column with the Map Mask write after it is one stretch
-// for the one-step forms; its walk down comes back to the column's top (the
-// products taken in 16 bits), so only the carry moves the destination on.
-void zoomWalk(uint16_t srcSeg, uint16_t s, uint16_t rowStep, uint16_t colStep, uint16_t cols, uint16_t rows,
-              uint16_t repX, uint16_t repY, uint16_t dstSeg, uint16_t x, uint16_t dstPitch) {
-    uint8_t m = beginColumns(x);
-    uint16_t d = uint16_t(x >> 2);
-    const uint64_t columnBytes = 2ull * rows * repY;
-    for (uint16_t c = cols; c != 0; --c) {
-        for (uint16_t k = repX; k != 0; --k) {
-            dos::inOneStep(1, columnBytes, [&](auto bus) {
-                bus.spriteColumn(srcSeg, s, int16_t(rowStep), rows, dstSeg, d, int16_t(dstPitch), repY);
-                nextColumnOf(bus, m, d);
-            });
-        }
-        s = uint16_t(s + colStep);
-    }
-    dos::outportb(SC_DATA, 0x0F);
-}
-
 // The byte an orientation reads first: the corner of the W x H block where
 // it starts.
 uint16_t firstByte(unsigned flip, uint16_t off, uint16_t pitch, uint16_t width, uint16_t height) {
@@ -61,8 +37,8 @@ void zoomOut(unsigned flip, uint16_t srcSeg, uint16_t srcOff, int16_t srcPitch, 
     const uint16_t pitch = uint16_t(srcPitch);
     const uint16_t rowStep = (flip & UPSIDE_DOWN) ? uint16_t(0 - pitch) : pitch;
     const uint16_t colStep = (flip & MIRRORED) ? uint16_t(0xFFFF) : uint16_t(1);
-    zoomWalk(srcSeg, firstByte(flip, srcOff, pitch, width, height), rowStep, colStep, width, height, fx, fy,
-             dstSeg, x, uint16_t(dstPitch));
+    columnWalk(srcSeg, firstByte(flip, srcOff, pitch, width, height), int16_t(rowStep), int16_t(colStep),
+               width, height, fx, fy, dstSeg, x, dstPitch);
 }
 
 // A reduction with no output column or row (W < fx, H < fy, a factor of 0)
@@ -76,8 +52,8 @@ void zoomIn(unsigned flip, uint16_t srcSeg, uint16_t srcOff, int16_t srcPitch, u
     const uint16_t down = mul16(fy, pitch);
     const uint16_t rowStep = (flip & UPSIDE_DOWN) ? uint16_t(0 - down) : down;
     const uint16_t colStep = (flip & MIRRORED) ? uint16_t(0 - fx) : fx;
-    zoomWalk(srcSeg, firstByte(flip, srcOff, pitch, width, height), rowStep, colStep, cols, rows, 1, 1,
-             dstSeg, x, uint16_t(dstPitch));
+    columnWalk(srcSeg, firstByte(flip, srcOff, pitch, width, height), int16_t(rowStep), int16_t(colStep),
+               cols, rows, 1, 1, dstSeg, x, dstPitch);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 
 #include "pc/vga/state.h"
 
@@ -185,6 +185,16 @@ inline uint32_t writeTransparentColumn(const uint8_t* src, int32_t srcStep, uint
         noteColumnWritten(dst, dstStep, rows * repeat);
         uint8_t* p = memory.bytes() + uint32_t(dst) * 4 + writePath.plane;
         const ptrdiff_t s = ptrdiff_t(dstStep) * 4;
+        if (repeat == 1) {
+            for (uint32_t r = 0; r < rows; ++r, src += srcStep, p += s) {
+                const int v = take(*src);
+                if (v >= 0) {
+                    *p = uint8_t(v);
+                    ++stores;
+                }
+            }
+            return stores;
+        }
         for (uint32_t r = 0; r < rows; ++r, src += srcStep) {
             const int v = take(*src);
             for (uint32_t j = 0; j < repeat; ++j, p += s) {
