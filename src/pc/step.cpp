@@ -11,6 +11,7 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/tracepoint.h"
 #include "pc/vga/access.h"
 #include "pc/vga/vga.h"
 
@@ -33,7 +34,7 @@ uint64_t oneStepsTaken() { return stepsTaken; }
 // one. clk.videoWriteAt is the earlier of the first two times.
 bool stepBegin(uint64_t portCycles, uint64_t bytes, uint64_t& endsBy) {
     endsBy = clk.now + portCycles * kPortCostNs + bytes * kVideoByteCostNs;
-    if (!stepsOn || endsBy >= clk.videoWriteAt || trace::active()) return false;
+    if (!stepsOn || endsBy >= clk.videoWriteAt || trace::on) return false;
     ++stepsTaken;
     return true;
 }
