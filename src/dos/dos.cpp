@@ -169,6 +169,9 @@ bool InStep::bitBlock(uint16_t srcSeg, uint16_t srcOff, uint16_t bytes, uint16_t
                       uint16_t x, int16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy) {
     return pc::stepBitBlock({srcSeg, srcOff}, bytes, rows, dstSeg, x, uint16_t(dstPitch), colour, fx, fy);
 }
+bool InStep::rowRuns(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
+    return pc::stepRowRuns({table.seg, table.off}, runs, n, colour, points);
+}
 
 void copyIn(FarPtr dst, const void* src, size_t count) { pc::memoryCopyIn(at(dst), src, count); }
 void copyOut(void* dst, FarPtr src, size_t count) { pc::memoryCopyOut(dst, at(src), count); }

@@ -169,8 +169,8 @@ public:
     explicit operator bool() const { return granted_; }
 
 private:
+    uint64_t endsBy_ = 0;  // set by the grant, so declared before it
     bool granted_;
-    uint64_t endsBy_ = 0;
 };
 
 // Runs f(InStep{}) inside a granted Step of that bound, or else f(Each{});
@@ -243,6 +243,17 @@ struct InStep {
                             int16_t dstPitch);
     static bool bitBlock(uint16_t srcSeg, uint16_t srcOff, uint16_t bytes, uint16_t rows, uint16_t dstSeg,
                          uint16_t x, int16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy);
+    // A shape of one colour as its runs along the rows of a row table: runs
+    // holds n triples (row, x1, x2). Each run reads its row's segment, the
+    // word at table + 2 x row, and where x1 <= x2 stores pixels x1 to x2 of
+    // that row as mapMaskSpan does with the masks of the end pixels' planes
+    // (outportb(0x3C4, 2), the masked ends, the bytes between under 0x0F,
+    // 0x0F again); with points each is one pixel x1 (= x2) stored as
+    // mapMaskPoke does. Taken at once where the machine can (the write
+    // plain, the table in conventional memory, every run in the graphics
+    // window, none wrapping its segment); false, having done nothing,
+    // elsewhere.
+    static bool rowRuns(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
 };
 
 template <class F>

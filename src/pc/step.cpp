@@ -274,4 +274,87 @@ bool stepBitBlock(FarAddress src, uint32_t bytes, uint32_t rows, uint16_t dstSeg
     return true;
 }
 
+namespace {
+
+// memset for the short runs of the kit's shapes, most of them under a
+// hundred bytes, where the call and its dispatch would cost more than the
+// stores: sixteen bytes a store, the last store overlapping the one before
+// (n >= 1).
+inline void fillBytes(uint8_t* p, uint8_t v, size_t n) {
+    if (n < 8) {  // two stores that may overlap (a loop would become memset)
+        if (n >= 4) {
+            const uint32_t w = 0x01010101u * v;
+            std::memcpy(p, &w, 4), std::memcpy(p + n - 4, &w, 4);
+        } else if (n >= 2) {
+            const uint16_t w = uint16_t(0x0101u * v);
+            std::memcpy(p, &w, 2), std::memcpy(p + n - 2, &w, 2);
+        } else {
+            *p = v;
+        }
+        return;
+    }
+    if (n > 128) {
+        std::memset(p, v, n);
+        return;
+    }
+    const uint64_t w = 0x0101010101010101ull * v;
+    if (n <= 16) {
+        std::memcpy(p, &w, 8), std::memcpy(p + n - 8, &w, 8);
+        return;
+    }
+    uint64_t w2[2] = {w, w};
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(p + i, w2, 16);
+    std::memcpy(p + n - 16, w2, 16);
+}
+
+}  // namespace
+
+// --- Runs of one colour ----------------------------------------------------------------
+
+bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
+    constexpr size_t kMost = 1024;
+    if (!vga::detail::writePath.plainPlanar || n > kMost) return false;
+    // The rows' segments: every entry read lies in conventional memory and
+    // in the table's segment.
+    const uint32_t base = uint32_t(table.seg) << 4;
+    uint32_t lastEntry = 0;
+    for (size_t i = 0; i < n; ++i)
+        lastEntry = std::max<uint32_t>(lastEntry, uint16_t(table.off + 2 * runs[3 * i]));
+    if (lastEntry >= 0xFFFF || base + lastEntry + 1 >= kVgaWindowStart) return false;
+    // Every run's first byte in the planes' interleaved layout, where pixel
+    // x of a row is byte x of the row's words; nothing is done unless all of
+    // them lie in the graphics window. Few branches: the kit's shapes give
+    // hundreds of short runs.
+    uint32_t start[kMost];
+    uint32_t lowest = UINT32_MAX, highest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t* r = runs + 3 * i;
+        const uint32_t row = uint32_t(ramWord(base + uint16_t(table.off + 2 * r[0]))) << 4;
+        const bool drawn = r[1] <= r[2];  // else only the row's segment is read
+        lowest = std::min(lowest, drawn ? row + (r[1] >> 2) : UINT32_MAX);
+        highest = std::max(highest, drawn ? row + (r[2] >> 2) : 0);
+        start[i] = 4 * (row - kVgaWindowStart) + r[1];
+    }
+    if (lowest < kVgaWindowStart || highest >= kVgaWindowEnd) return false;
+    uint8_t* const planes = vga::detail::memory.bytes();
+    uint64_t portCycles = 0, videoBytes = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t* r = runs + 3 * i;
+        if (r[1] > r[2]) continue;
+        const uint32_t b1 = r[1] >> 2, bytes = (r[2] >> 2) - b1 + 1;
+        if (points) {
+            planes[start[i]] = colour;
+            portCycles += 4;
+        } else {
+            fillBytes(planes + start[i], colour, size_t(r[2] - r[1]) + 1);
+            portCycles += bytes == 1 ? 3 : 5;
+        }
+        videoBytes += bytes;
+        vga::detail::memory.noteWritten(start[i] >> 2, bytes);
+    }
+    if (videoBytes != 0) vga::detail::seqWritePair(0x02, 0x0F);
+    charge(portCycles * kPortCostNs + n * 2 * kRamByteCostNs + videoBytes * kVideoByteCostNs);
+    return true;
+}
+
 }  // namespace pc

@@ -27,18 +27,6 @@ inline int16_t farEnd(int16_t x, int16_t n) {
     return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
-void windowPoint(int32_t x, int32_t y, uint16_t colour) {
-    if (inWindow(x, y)) pBytePut(pageRowSeg(int16_t(y)), uint16_t(x), colour);
-}
-
-void windowRun(int32_t row, int32_t xa, int32_t xb, uint16_t colour) {
-    if (xa > xb) std::swap(xa, xb);
-    if (xa < _XL) xa = _XL;
-    if (xb > _XR) xb = _XR;
-    if (xa > xb || row < _YL || row > _YR) return;
-    pImgHFill(pageRowSeg(int16_t(row)), uint16_t(xa), uint16_t(xb), colour);
-}
-
 }  // namespace
 
 // Sets pixel (x, y) of the drawing page when it lies inside the window.
@@ -270,12 +258,25 @@ void pCLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
 // The points of pCircle's outline that lie in the window, each tested by
 // itself.
 void pCCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
-    pCircleWalk(xc, yc, r, windowPoint, nullptr, colour);
+    PageRuns& list = pageRuns();
+    list.start(colour, true);
+    pCircleWalk<true>(xc, yc, r, [&](int32_t x, int32_t y) {
+        if (inWindow(x, y)) list.point(y, x);
+    });
+    list.draw();
 }
 
 // pFCircle's disc with every run cut to the window. r = 0 draws the centre
 // and the three-pixel runs on the rows above and below it; a negative radius
 // its first run, from xc - |r| to xc + |r|.
 void pCFCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
-    pCircleWalk(xc, yc, r, nullptr, windowRun, colour);
+    PageRuns& list = pageRuns();
+    list.start(colour, false);
+    pCircleWalk<false>(xc, yc, r, [&](int32_t row, int32_t xa, int32_t xb) {
+        if (xa > xb) std::swap(xa, xb);
+        if (xa < _XL) xa = _XL;
+        if (xb > _XR) xb = _XR;
+        if (xa <= xb && row >= _YL && row <= _YR) list.run(row, xa, xb);
+    });
+    list.draw();
 }

@@ -55,8 +55,10 @@ inline uint8_t lineStart(uint16_t seg, uint16_t x, uint8_t c, uint16_t& o) {
 // One sideways step of the doubled plane mask, right or left.
 template <bool right>
 inline void stepSideways(uint8_t& m, uint16_t& o) {
-    if constexpr (right) stepRight(m, o);
-    else stepLeft(m, o);
+    if constexpr (right)
+        stepRight(m, o);
+    else
+        stepLeft(m, o);
 }
 
 // The x-major walk: a step along x every pixel (the Map Mask written each
@@ -154,63 +156,32 @@ void pLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
     }
 }
 
-// The walk: x = 0, y = r, d = 1 - r with second-order differences dE, dSE;
-// the loop runs while y >= x, so its last step may pass the diagonal. On the
-// page the 32-bit state gives exactly the kit's 16-bit walk.
-void pCircleWalk(int32_t xc, int32_t yc, int32_t r, void (*point)(int32_t, int32_t, uint16_t),
-                 void (*run)(int32_t, int32_t, int32_t, uint16_t), uint16_t colour) {
-    int32_t x = 0, y = r, d = 1 - r, dE = 3, dSE = 5 - 2 * r;
-    if (point) {
-        point(xc + r, yc, colour);
-        point(xc - r, yc, colour);
-        point(xc, yc + r, colour);
-        point(xc, yc - r, colour);
-    } else {
-        run(yc, xc - r, xc + r, colour);
-    }
-    while (y >= x) {
-        ++x;
-        if (d < 0) {
-            d += dE;
-        } else {
-            d += dSE;
-            dSE += 2;
-            --y;
-        }
-        dE += 2;
-        dSE += 2;
-        if (point) {
-            point(xc + x, yc + y, colour);
-            point(xc + y, yc + x, colour);
-            point(xc - x, yc + y, colour);
-            point(xc - y, yc + x, colour);
-            point(xc + x, yc - y, colour);
-            point(xc + y, yc - x, colour);
-            point(xc - x, yc - y, colour);
-            point(xc - y, yc - x, colour);
-        } else {
-            run(yc + y, xc - x, xc + x, colour);
-            run(yc - y, xc - x, xc + x, colour);
-            run(yc + x, xc - y, xc + y, colour);
-            run(yc - x, xc - y, xc + y, colour);
-        }
-    }
-}
-
 namespace {
 
-void pagePoint(int32_t x, int32_t y, uint16_t colour) {
-    pBytePut(pageRowSeg(int16_t(uint16_t(y))), uint16_t(x), colour);
-}
-
-// Puts the ends in order: for r = 0 the walk's first step asks for runs from
-// xc + 1 down to xc - 1.
-void pageRun(int32_t row, int32_t xa, int32_t xb, uint16_t colour) {
-    if (xa > xb) std::swap(xa, xb);
-    pImgHFill(pageRowSeg(int16_t(uint16_t(row))), uint16_t(xa), uint16_t(xb), colour);
-}
+PageRuns thePageRuns;
 
 }  // namespace
+
+PageRuns& pageRuns() { return thePageRuns; }
+
+void PageRuns::draw() {
+    const size_t n = n_;
+    if (n == 0) return;
+    n_ = 0;
+    // Each call reads its row's segment (2 bytes); a point is two 16-bit
+    // port writes and a store.
+    const uint64_t ports = points_ ? 4 * n : ports_, bytes = 2 * n + (points_ ? n : bytes_);
+    ports_ = bytes_ = 0;
+    if (dos::Step whole{ports, bytes}) {
+        if (dos::InStep::rowRuns(_PSEG, runs_, n, uint8_t(colour_), points_)) return;
+    }
+    for (const uint16_t* r = runs_; r != runs_ + 3 * n; r += 3) {
+        if (points_)
+            pBytePut(pageRowSeg(int16_t(r[0])), r[1], colour_);
+        else
+            pImgHFill(pageRowSeg(int16_t(r[0])), r[1], r[2], colour_);
+    }
+}
 
 // Outlines the circle of radius r around (xc, yc) with the midpoint algorithm,
 // one pBytePut per point (points on the octant borders are plotted twice).
@@ -218,7 +189,10 @@ void pageRun(int32_t row, int32_t xa, int32_t xb, uint16_t colour) {
 // and its four diagonal neighbours; a negative radius only the four starting
 // points, |r| from the centre. The whole circle must lie on the page.
 void pCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
-    pCircleWalk(xc, yc, r, pagePoint, nullptr, colour);
+    PageRuns& list = pageRuns();
+    list.start(colour, true);
+    pCircleWalk<true>(xc, yc, r, [&](int32_t x, int32_t y) { list.point(y, x); });
+    list.draw();
 }
 
 // Fills the disc of radius r around (xc, yc): the union of the runs of the
@@ -227,5 +201,13 @@ void pCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
 // negative radius draws nothing. The whole disc must lie on the page.
 void pFCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     if (r < 0) return;
-    pCircleWalk(xc, yc, r, nullptr, pageRun, colour);
+    PageRuns& list = pageRuns();
+    list.start(colour, false);
+    // For r = 0 the walk's first step asks for runs from xc + 1 down to
+    // xc - 1: the ends are put in order.
+    pCircleWalk<false>(xc, yc, r, [&](int32_t row, int32_t xa, int32_t xb) {
+        if (xa > xb) std::swap(xa, xb);
+        list.run(row, xa, xb);
+    });
+    list.draw();
 }

@@ -2,12 +2,94 @@
 // their clipped forms (line.cpp, clip.cpp). Private to the kit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-// Walks the circle of radius r around (xc, yc): with point given, calls it
-// for every outline point in the kit's order; otherwise calls run for every
-// horizontal run (row, xa, xb) of the disc, ends possibly reversed when
-// r = 0. The state is 32-bit, so any 16-bit radius and centre walk a true
-// circle; the callbacks get 32-bit coordinates and cut or narrow them.
-void pCircleWalk(int32_t xc, int32_t yc, int32_t r, void (*point)(int32_t x, int32_t y, uint16_t colour),
-                 void (*run)(int32_t row, int32_t xa, int32_t xb, uint16_t colour), uint16_t colour);
+// Walks the circle of radius r around (xc, yc): for the outline calls
+// f(x, y) for every point in the kit's order; otherwise f(row, xa, xb) for
+// every horizontal run of the disc, ends possibly reversed when r = 0. The
+// walk: x = 0, y = r, d = 1 - r with second-order differences dE, dSE; the
+// loop runs while y >= x, so its last step may pass the diagonal. The state
+// is 32-bit, so any 16-bit radius and centre walk a true circle (on the page
+// exactly the kit's 16-bit walk); f gets 32-bit coordinates and cuts or
+// narrows them.
+template <bool outline, class F>
+inline void pCircleWalk(int32_t xc, int32_t yc, int32_t r, F&& f) {
+    int32_t x = 0, y = r, d = 1 - r, dE = 3, dSE = 5 - 2 * r;
+    if constexpr (outline) {
+        f(xc + r, yc);
+        f(xc - r, yc);
+        f(xc, yc + r);
+        f(xc, yc - r);
+    } else {
+        f(yc, xc - r, xc + r);
+    }
+    while (y >= x) {
+        ++x;
+        if (d < 0) {
+            d += dE;
+        } else {
+            d += dSE;
+            dSE += 2;
+            --y;
+        }
+        dE += 2;
+        dSE += 2;
+        if constexpr (outline) {
+            f(xc + x, yc + y);
+            f(xc + y, yc + x);
+            f(xc - x, yc + y);
+            f(xc - y, yc + x);
+            f(xc + x, yc - y);
+            f(xc + y, yc - x);
+            f(xc - x, yc - y);
+            f(xc - y, yc - x);
+        } else {
+            f(yc + y, xc - x, xc + x);
+            f(yc - y, xc - x, xc + x);
+            f(yc + x, xc - y, xc + y);
+            f(yc - x, xc - y, xc + y);
+        }
+    }
+}
+
+// The runs and points of a shape of one colour on the drawing page,
+// gathered so that the whole shape can be drawn under one guard. After
+// start(colour, points), run(row, x1, x2) stands for
+// pImgHFill(pageRowSeg(row), x1, x2, colour), or with points point(row, x)
+// for pBytePut(pageRowSeg(row), x, colour), the arguments narrowed to 16
+// bits as those calls narrow them. draw makes the calls in the order they
+// were given, in one step where nothing could interrupt them and the
+// machine can take them whole (dos::InStep::rowRuns), and empties the list;
+// a list that fills up is drawn and started afresh.
+class PageRuns {
+public:
+    void start(uint16_t colour, bool points) {
+        draw();
+        colour_ = colour, points_ = points;
+    }
+    void run(int32_t row, int32_t x1, int32_t x2) {
+        uint16_t* r = add(row, x1, x2);
+        if (r[1] <= r[2]) ports_ += 5, bytes_ += (r[2] >> 2) - (r[1] >> 2) + 1u;
+    }
+    void point(int32_t row, int32_t x) { add(row, x, x); }
+    void draw();
+
+private:
+    uint16_t* add(int32_t row, int32_t x1, int32_t x2) {
+        if (n_ == kMax) draw();
+        uint16_t* r = runs_ + 3 * n_++;
+        r[0] = uint16_t(row), r[1] = uint16_t(x1), r[2] = uint16_t(x2);
+        return r;
+    }
+
+    static constexpr size_t kMax = 1024;
+    uint16_t runs_[3 * kMax];
+    size_t n_ = 0;
+    uint64_t ports_ = 0, bytes_ = 0;  // the runs' bound besides the rows' segments
+    uint16_t colour_ = 0;
+    bool points_ = false;
+};
+
+// The kit's one list (the kit runs on one thread).
+PageRuns& pageRuns();

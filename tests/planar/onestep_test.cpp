@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/evga.h"
@@ -158,6 +159,13 @@ const std::vector<Call>& pixelCalls() {
         {"pImgFill wrapping", [] { pImgFill(0xA000, 0, 8000, 319, 12, 0xA4); }},
         {"pBox2", [] { pBox2(4, 5, 300, 190, 0xB1); }},
         {"pBoxL", [] { pBoxL(1, 2, 3, 4, 0xB2); }},
+        {"pFCircle", [] { pFCircle(100, 90, 60, 0xC1); }},
+        {"pFCircle of radius 0", [] { pFCircle(5, 5, 0, 0xC2); }},
+        {"pCFCircle across the page's corner", [] { pCFCircle(310, 195, 40, 0xC3); }},
+        {"pCFCircle off the page: none", [] { pCFCircle(-100, 50, 40, 0xC4); }},
+        {"pCircle", [] { pCircle(160, 100, 90, 0xC5); }},
+        {"pCircle of more points than one list holds", [] { pCircle(160, 100, 300, 0xC6); }},
+        {"pCCircle across the page's edge", [] { pCCircle(0, 100, 70, 0xC7); }},
     };
     return calls;
 }
@@ -231,13 +239,16 @@ TEST(OneStep, TheKitsStateTakesTheSteps) {
 // it): the one-step form must give way to the accesses one by one, so that
 // the event's hooks see the state of the moment.
 TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
-    const Call calls[] = {
-        {"pImgHFill", [] { pImgHFill(seg(30), 1, 318, 0x55); }},
-        {"pBytePut", [] { pBytePut(seg(30), 2, 0x56); }},
-        {"pImgFill", [] { pImgFill(seg(30), 3, 80, 40, 3, 0x57); }},
+    // Each routine with the span of start times that covers its whole run.
+    const std::pair<Call, int64_t> calls[] = {
+        {{"pImgHFill", [] { pImgHFill(seg(30), 1, 318, 0x55); }}, 3200},
+        {{"pBytePut", [] { pBytePut(seg(30), 2, 0x56); }}, 3200},
+        {{"pImgFill", [] { pImgFill(seg(30), 3, 80, 40, 3, 0x57); }}, 3200},
+        {{"pFCircle", [] { pFCircle(60, 60, 2, 0x58); }}, 40000},
+        {{"pCircle", [] { pCircle(60, 60, 1, 0x59); }}, 40000},
     };
-    for (const Call& call : calls) {
-        for (int64_t before = -200; before <= 3200; before += 60) {
+    for (const auto& [call, span] : calls) {
+        for (int64_t before = -200; before <= span; before += span / 50) {
             std::vector<std::vector<uint8_t>> shown[2];
             Snapshot after[2];
             for (int on = 0; on < 2; ++on) {
