@@ -254,6 +254,14 @@ struct InStep {
     // window, none wrapping its segment); false, having done nothing,
     // elsewhere.
     static bool rowRuns(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
+    // rows rep movsb transfers of width bytes, from src and dst on and
+    // srcPitch and dstPitch bytes on for each further row (the offsets
+    // wrapping in their segments). Taken at once where the machine can (both
+    // blocks in the graphics window without wrapping, apart from each other,
+    // under write mode 1: the latched copy); false, having done nothing,
+    // elsewhere.
+    static bool moveRows(FarPtr dst, FarPtr src, uint16_t width, uint16_t rows, int16_t srcPitch,
+                         int16_t dstPitch);
 };
 
 template <class F>

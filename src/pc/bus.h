@@ -109,5 +109,9 @@ bool stepBitBlock(FarAddress src, uint32_t bytes, uint32_t rows, uint16_t dstSeg
 // (dos.h), where the write is plain, the table lies in conventional memory
 // and every run in the graphics window.
 bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
+// rows rep movsb of width bytes each (dos.h), where both blocks lie in the
+// graphics window apart from each other under write mode 1.
+bool stepMoveRows(FarAddress dst, FarAddress src, uint32_t width, uint32_t rows, uint16_t srcPitch,
+                  uint16_t dstPitch);
 
 }  // namespace pc

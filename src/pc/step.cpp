@@ -357,4 +357,49 @@ bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colou
     return true;
 }
 
+// --- Latched block copies ---------------------------------------------------------------
+
+bool stepMoveRows(FarAddress dst, FarAddress src, uint32_t width, uint32_t rows, uint16_t srcPitch,
+                  uint16_t dstPitch) {
+    namespace vd = vga::detail;
+    uint32_t srcLo, srcHi, dstLo, dstHi;
+    if (!vd::addressing.planar || vd::writePath.mode != 1 ||
+        !block(src.seg, src.off, 1, width, int16_t(srcPitch), rows, srcLo, srcHi) ||
+        !block(dst.seg, dst.off, 1, width, int16_t(dstPitch), rows, dstLo, dstHi) ||
+        srcLo < kVgaWindowStart || srcHi >= kVgaWindowEnd || dstLo < kVgaWindowStart ||
+        dstHi >= kVgaWindowEnd || !(srcHi < dstLo || dstHi < srcLo))
+        return false;
+    // Apart, the blocks' bytes move as their single transfers move them: each
+    // read loads the latches with the source address's four planes, each
+    // write puts them into the planes the Map Mask enables.
+    const uint32_t enable = vd::writePath.mapMask;
+    uint8_t* const planes = vd::memory.bytes();
+    const int32_t down = int16_t(srcPitch), across = int16_t(dstPitch);
+    const uint32_t s0 = (uint32_t(src.seg) << 4) + src.off - kVgaWindowStart;
+    const uint32_t d0 = (uint32_t(dst.seg) << 4) + dst.off - kVgaWindowStart;
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint32_t s = uint32_t(int32_t(s0) + int32_t(r) * down),
+                       d = uint32_t(int32_t(d0) + int32_t(r) * across);
+        vd::memory.noteWritten(d, width);
+        uint8_t* to = planes + 4 * d;
+        const uint8_t* from = planes + 4 * s;
+        if (enable == ~0u) {
+            std::memcpy(to, from, 4 * size_t(width));
+            continue;
+        }
+        for (uint32_t i = 0; i < width; ++i) {
+            uint32_t old, word;
+            std::memcpy(&old, to + 4 * i, 4);
+            std::memcpy(&word, from + 4 * i, 4);
+            old = (old & ~enable) | (word & enable);
+            std::memcpy(to + 4 * i, &old, 4);
+        }
+    }
+    // The last read, which no write changed.
+    vd::memory.latches =
+        vd::loadWord(uint32_t(int32_t(s0) + int32_t(rows - 1) * down) + width - 1, vd::memory);
+    charge(uint64_t(width) * rows * 2 * kVideoByteCostNs);
+    return true;
+}
+
 }  // namespace pc

@@ -205,6 +205,12 @@ const std::vector<Call>& blitCalls() {
         {"pZoomOutBitImgCp 2 x 3",
          [] { putImages(), pZoomOutBitImgCp(kImageSeg, 0x100, 2, 7, seg(90), 11, 80, 0x78, 2, 3); }},
         {"pFBitImgCp", [] { putImages(), pFBitImgCp(kImageSeg, 0x100, 2, 7, seg(120), 12, 80, 0x79); }},
+        // The latched copies under write mode 1 (the grid's other states keep
+        // their Map Mask and the rest): apart, overlapping, wrapping.
+        {"pImgCpLU", [] { writeMode(1), pImgCpLU(0xA000, 8000, 80, 6, 24, 0xA000, 16003, 96); }},
+        {"pImgCpLU upwards", [] { writeMode(1), pImgCpLU(0xA000, 9000, -80, 5, 9, seg(150), 7, -80); }},
+        {"pImgCpLU overlapping", [] { writeMode(1), pImgCpLU(0xA000, 100, 80, 6, 24, 0xA000, 181, 80); }},
+        {"pImgCpLU wrapping", [] { writeMode(1), pImgCpLU(0xA000, 0xFFF0, 80, 6, 4, 0xA000, 300, 80); }},
     };
     return calls;
 }
