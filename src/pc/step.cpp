@@ -381,19 +381,7 @@ bool stepMoveRows(FarAddress dst, FarAddress src, uint32_t width, uint32_t rows,
         const uint32_t s = uint32_t(int32_t(s0) + int32_t(r) * down),
                        d = uint32_t(int32_t(d0) + int32_t(r) * across);
         vd::memory.noteWritten(d, width);
-        uint8_t* to = planes + 4 * d;
-        const uint8_t* from = planes + 4 * s;
-        if (enable == ~0u) {
-            std::memcpy(to, from, 4 * size_t(width));
-            continue;
-        }
-        for (uint32_t i = 0; i < width; ++i) {
-            uint32_t old, word;
-            std::memcpy(&old, to + 4 * i, 4);
-            std::memcpy(&word, from + 4 * i, 4);
-            old = (old & ~enable) | (word & enable);
-            std::memcpy(to + 4 * i, &old, 4);
-        }
+        vd::copyPlaneWords(planes + 4 * d, planes + 4 * s, width, enable);
     }
     // The last read, which no write changed.
     vd::memory.latches =

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "pc/vga/state.h"
 
@@ -101,6 +102,22 @@ inline void storePlanes(uint16_t a, uint8_t m, uint8_t v) {
     const uint32_t enable = planes::kExpanded.mask[m & kMapMaskBits];
     const uint32_t old = loadWord(a, memory);
     storeWord(a, (old & ~enable) | (0x01010101u * v & enable), memory);
+}
+
+// n latched writes of the plane words from `from` onto those at `to`
+// (apart from each other): the planes that enable has on are taken.
+inline void copyPlaneWords(uint8_t* to, const uint8_t* from, uint32_t n, uint32_t enable) {
+    if (enable == ~0u) {
+        std::memcpy(to, from, size_t(n) * 4);
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t old, word;
+        std::memcpy(&old, to + 4 * i, 4);
+        std::memcpy(&word, from + 4 * i, 4);
+        old = (old & ~enable) | (word & enable);
+        std::memcpy(to + 4 * i, &old, 4);
+    }
 }
 
 // count plain planar writes of v from address a under Map Mask 0x0F (no

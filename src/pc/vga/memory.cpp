@@ -145,19 +145,8 @@ void copyLatched(uint16_t dst, uint16_t src, uint32_t count, uint32_t enable) {
         for (uint32_t done = 0; gap && done < n; done += chunk) {
             uint32_t m = std::min(chunk, n - done);
             memory.noteWritten(uint32_t(dst) + done, m);
-            uint8_t* d = memory.bytes() + (uint32_t(dst) + done) * 4;
-            const uint8_t* s = memory.bytes() + (uint32_t(src) + done) * 4;
-            if (enable == ~0u) {
-                std::memcpy(d, s, m * 4);
-            } else {
-                for (uint32_t i = 0; i < m; ++i) {
-                    uint32_t old, from;
-                    std::memcpy(&old, d + 4 * i, 4);
-                    std::memcpy(&from, s + 4 * i, 4);
-                    old = (old & ~enable) | (from & enable);
-                    std::memcpy(d + 4 * i, &old, 4);
-                }
-            }
+            copyPlaneWords(memory.bytes() + (uint32_t(dst) + done) * 4,
+                           memory.bytes() + (uint32_t(src) + done) * 4, m, enable);
         }
         dst = uint16_t(dst + n);
         src = uint16_t(src + n);
