@@ -169,6 +169,9 @@ bool InStep::bitBlock(uint16_t srcSeg, uint16_t srcOff, uint16_t bytes, uint16_t
                       uint16_t x, int16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy) {
     return pc::stepBitBlock({srcSeg, srcOff}, bytes, rows, dstSeg, x, uint16_t(dstPitch), colour, fx, fy);
 }
+bool InStep::planarPixels(uint16_t rowSeg, uint16_t x, const uint8_t* values, uint32_t n) {
+    return pc::stepPlanarPixels(rowSeg, x, values, n);
+}
 bool InStep::moveRows(FarPtr dst, FarPtr src, uint16_t width, uint16_t rows, int16_t srcPitch,
                       int16_t dstPitch) {
     return pc::stepMoveRows({dst.seg, dst.off}, {src.seg, src.off}, width, rows, uint16_t(srcPitch),

@@ -254,6 +254,12 @@ struct InStep {
     // window, none wrapping its segment); false, having done nothing,
     // elsewhere.
     static bool rowRuns(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
+    // n pixels of rows of 320, from pixel x (< 320) of the row at rowSeg
+    // on, each further row five segments on: per pixel
+    // outport(0x3C4, (0x100 << (x & 3)) | 2) and pokeb(rowSeg, x / 4, value).
+    // Taken at once where the machine can (the write plain, every pixel in
+    // the graphics window); false, having done nothing, elsewhere.
+    static bool planarPixels(uint16_t rowSeg, uint16_t x, const uint8_t* values, uint32_t n);
     // rows rep movsb transfers of width bytes, from src and dst on and
     // srcPitch and dstPitch bytes on for each further row (the offsets
     // wrapping in their segments). Taken at once where the machine can (both

@@ -75,6 +75,48 @@ void decodeStream(std::FILE* f, uint32_t limit, Store store) {
     }
 }
 
+// The planar loader's pixels: put(v) selects the plane of pixel x with one
+// Map Mask write and stores v at byte x / 4 of the row, the next row five
+// segments on after pixel 319. The pixels are gathered and stored a batch
+// at a time, in one step where nothing could interrupt them
+// (dos::InStep::planarPixels); flush stores what is gathered.
+class PlanarRows {
+public:
+    explicit PlanarRows(uint16_t rowSeg) : rowSeg_(rowSeg) {}
+    void put(uint8_t v) {
+        batch_[n_++] = v;
+        if (n_ == kBatch) flush();
+    }
+    void flush() {
+        const uint32_t n = n_;
+        n_ = 0;
+        if (n == 0) return;
+        if (dos::Step step{2 * n, n}) {
+            if (dos::InStep::planarPixels(rowSeg_, x_, batch_, n)) {
+                rowSeg_ = uint16_t(rowSeg_ + 5 * ((x_ + n) / 320));
+                x_ = uint16_t((x_ + n) % 320);
+                return;
+            }
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            dos::outport(SC_INDEX, uint16_t((0x100u << (x_ & 3)) | SC_MAPMASK));
+            dos::pokeb(rowSeg_, uint16_t(x_ >> 2), batch_[i]);
+            if (++x_ == 320) {
+                x_ = 0;
+                rowSeg_ = uint16_t(rowSeg_ + 5);
+            }
+        }
+    }
+
+private:
+    // A batch's virtual time, about 0.3 ms, leaves most batches clear of the
+    // next retrace or tick.
+    static constexpr uint32_t kBatch = 256;
+    uint8_t batch_[kBatch];
+    uint32_t n_ = 0;
+    uint16_t rowSeg_, x_ = 0;
+};
+
 }  // namespace
 
 // Reads the 256-entry palette at the end of a PCX file into the three arrays
@@ -126,15 +168,9 @@ void LoadPcx(const char* name, uint16_t seg) { LoadPcx2(name, seg, 0); }
 // missing or not a version-5 PCX.
 void pLoadPcx(const char* name, uint16_t rowSeg) {
     std::FILE* f = openPicture(name);
-    uint16_t x = 0;
-    decodeStream(f, kPlanarLimit, [&](uint8_t v) {
-        dos::outport(SC_INDEX, uint16_t((0x100u << (x & 3)) | SC_MAPMASK));
-        dos::pokeb(rowSeg, uint16_t(x >> 2), v);
-        if (++x == 320) {
-            x = 0;
-            rowSeg += 5;
-        }
-    });
+    PlanarRows rows{rowSeg};
+    decodeStream(f, kPlanarLimit, [&](uint8_t v) { rows.put(v); });
+    rows.flush();
     dos::outport(SC_INDEX, SC_ALLPLANES);
     std::fclose(f);
 }

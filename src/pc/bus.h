@@ -111,6 +111,9 @@ bool stepBitBlock(FarAddress src, uint32_t bytes, uint32_t rows, uint16_t dstSeg
 bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
 // rows rep movsb of width bytes each (dos.h), where both blocks lie in the
 // graphics window apart from each other under write mode 1.
+// The planar picture loader's pixels (dos.h), where the write is plain and
+// they all lie in the graphics window.
+bool stepPlanarPixels(uint16_t rowSeg, uint16_t x, const uint8_t* values, uint32_t n);
 bool stepMoveRows(FarAddress dst, FarAddress src, uint32_t width, uint32_t rows, uint16_t srcPitch,
                   uint16_t dstPitch);
 

@@ -390,4 +390,24 @@ bool stepMoveRows(FarAddress dst, FarAddress src, uint32_t width, uint32_t rows,
     return true;
 }
 
+// --- Rows of pixels, a Map Mask write each -------------------------------------------
+
+bool stepPlanarPixels(uint16_t rowSeg, uint16_t x, const uint8_t* values, uint32_t n) {
+    constexpr uint32_t kRow = 320, kRowSegments = 5;
+    if (!vga::detail::writePath.plainPlanar || n == 0 || x >= kRow) return false;
+    const uint32_t last = x + n - 1, lastSeg = rowSeg + kRowSegments * (last / kRow);
+    const uint32_t first = (uint32_t(rowSeg) << 4) + (x >> 2);
+    if (lastSeg > 0xFFFF || first < kVgaWindowStart || (lastSeg << 4) + (last % kRow >> 2) >= kVgaWindowEnd)
+        return false;
+    // A row's 320 pixels are the interleaved bytes of its 80 plane words,
+    // and the next row's words follow on: the pixels are one run of bytes.
+    const uint32_t at = (uint32_t(rowSeg) << 4) - kVgaWindowStart;
+    std::memcpy(vga::detail::memory.bytes() + 4 * at + x, values, n);
+    vga::detail::memory.noteWritten(first - kVgaWindowStart,
+                                    (4 * at + x + n - 1) / 4 - (first - kVgaWindowStart) + 1);
+    vga::detail::seqWritePair(0x02, uint8_t(1u << (last & 3)));
+    charge(uint64_t(n) * (2 * kPortCostNs + kVideoByteCostNs));
+    return true;
+}
+
 }  // namespace pc

@@ -14,6 +14,8 @@
 
 #include "core/evga.h"
 #include "dos/dos.h"
+#include "image/loadpic.h"
+#include "image/pcx_files.h"
 #include "pc/beam.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
@@ -178,6 +180,23 @@ void putImages() {
     for (int i = 0; i < 14; ++i) pc::ram[0x30100 + i] = uint8_t(0x5B * (i + 1));
 }
 
+// A picture of runs and single pixels, 1,500 of them (rows of 320 and a
+// part), for the planar loader.
+const std::string& pictureFile() {
+    static const pcxtest::ScratchDir dir;
+    static const std::string file = [] {
+        pcxtest::Bytes stream;
+        for (int i = 0; i < 100; ++i) {
+            pcxtest::run(stream, uint8_t(i), 7 + i % 5);
+            pcxtest::literal(stream, {uint8_t(0xC0 + i % 64), uint8_t(i * 3)});
+        }
+        pcxtest::run(stream, 0x99, 1500 - 100 * 11);
+        using pcxtest::operator+;
+        return dir.write("p.pcx", pcxtest::header() + stream);
+    }();
+    return file;
+}
+
 const std::vector<Call>& blitCalls() {
     static const std::vector<Call> calls = {
         {"pSprCp", [] { putImages(), pSprCp(kImageSeg, 0, 13, 13, 11, seg(40), 37, 80); }},
@@ -205,6 +224,8 @@ const std::vector<Call>& blitCalls() {
         {"pZoomOutBitImgCp 2 x 3",
          [] { putImages(), pZoomOutBitImgCp(kImageSeg, 0x100, 2, 7, seg(90), 11, 80, 0x78, 2, 3); }},
         {"pFBitImgCp", [] { putImages(), pFBitImgCp(kImageSeg, 0x100, 2, 7, seg(120), 12, 80, 0x79); }},
+        {"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }},
+        {"pLoadPcx across the window's end", [] { pLoadPcx(pictureFile().c_str(), 0xAF6E); }},
         // The latched copies under write mode 1 (the grid's other states keep
         // their Map Mask and the rest): apart, overlapping, wrapping.
         {"pImgCpLU", [] { writeMode(1), pImgCpLU(0xA000, 8000, 80, 6, 24, 0xA000, 16003, 96); }},
@@ -245,16 +266,24 @@ TEST(OneStep, TheKitsStateTakesTheSteps) {
 // it): the one-step form must give way to the accesses one by one, so that
 // the event's hooks see the state of the moment.
 TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
-    // Each routine with the span of start times that covers its whole run.
-    const std::pair<Call, int64_t> calls[] = {
-        {{"pImgHFill", [] { pImgHFill(seg(30), 1, 318, 0x55); }}, 3200},
-        {{"pBytePut", [] { pBytePut(seg(30), 2, 0x56); }}, 3200},
-        {{"pImgFill", [] { pImgFill(seg(30), 3, 80, 40, 3, 0x57); }}, 3200},
-        {{"pFCircle", [] { pFCircle(60, 60, 2, 0x58); }}, 40000},
-        {{"pCircle", [] { pCircle(60, 60, 1, 0x59); }}, 40000},
+    // Each routine with start times that cover its whole run: from, to and
+    // step, in ns before the retrace (the loader's also where its first
+    // batch of 256 pixels ends).
+    struct Timed {
+        Call call;
+        int64_t from, to, step;
     };
-    for (const auto& [call, span] : calls) {
-        for (int64_t before = -200; before <= span; before += span / 50) {
+    const Timed calls[] = {
+        {{"pImgHFill", [] { pImgHFill(seg(30), 1, 318, 0x55); }}, 2800, 6200, 60},
+        {{"pBytePut", [] { pBytePut(seg(30), 2, 0x56); }}, 2800, 6200, 60},
+        {{"pImgFill", [] { pImgFill(seg(30), 3, 80, 40, 3, 0x57); }}, 2800, 6200, 60},
+        {{"pFCircle", [] { pFCircle(60, 60, 2, 0x58); }}, 2800, 43000, 800},
+        {{"pCircle", [] { pCircle(60, 60, 1, 0x59); }}, 2800, 43000, 800},
+        {{"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }}, 0, 1'700'000, 34'000},
+        {{"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }}, 286'000, 288'500, 100},
+    };
+    for (const auto& [call, from, to, step] : calls) {
+        for (int64_t ahead = from; ahead <= to; ahead += step) {
             std::vector<std::vector<uint8_t>> shown[2];
             Snapshot after[2];
             for (int on = 0; on < 2; ++on) {
@@ -262,10 +291,14 @@ TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
                 prepare(kStates[0]);
                 pc::Hooks hooks;
                 hooks.frame = [&](const pc::Frame& f) { shown[on].push_back(f.pixels); };
-                hooks.retraceStart = [&](uint64_t) { shown[on].push_back({uint8_t(pc::now() & 0xFF)}); };
+                // The moment, and the registers a routine leaves on its way.
+                hooks.retraceStart = [&](uint64_t) {
+                    shown[on].push_back({uint8_t(pc::now() & 0xFF), vd::sequencer.index,
+                                         vd::sequencer.mapMask, vd::graphics.index});
+                };
                 pc::setHooks(hooks);
-                // The routine starts `before` ns ahead of the next retrace.
-                const uint64_t at = pc::retraceStart(pc::frameCount() + 1) - uint64_t(before + 3000);
+                // The routine starts `ahead` ns before the next retrace.
+                const uint64_t at = pc::retraceStart(pc::frameCount() + 1) - uint64_t(ahead);
                 pc::skipTo(at);
                 shown[on].clear();
                 call.run();
@@ -273,7 +306,7 @@ TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
                 pc::setHooks({});
                 after[on] = snapshot();
             }
-            SCOPED_TRACE(call.name + " starting " + std::to_string(before + 3000) + " ns before a retrace");
+            SCOPED_TRACE(call.name + " starting " + std::to_string(ahead) + " ns before a retrace");
             EXPECT_TRUE(after[1] == after[0]) << "differs in" << difference(after[1], after[0]);
             EXPECT_TRUE(shown[1] == shown[0]) << "the events saw different states";
         }
