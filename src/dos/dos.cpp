@@ -169,6 +169,9 @@ bool InStep::bitBlock(uint16_t srcSeg, uint16_t srcOff, uint16_t bytes, uint16_t
                       uint16_t x, int16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy) {
     return pc::stepBitBlock({srcSeg, srcOff}, bytes, rows, dstSeg, x, uint16_t(dstPitch), colour, fx, fy);
 }
+bool InStep::fillRect(uint16_t seg, uint16_t x1, uint16_t x2, int16_t pitch, uint16_t count, uint8_t value) {
+    return pc::stepFillRect(seg, x1, x2, uint16_t(pitch), count, value);
+}
 bool InStep::planarPixels(uint16_t rowSeg, uint16_t x, const uint8_t* values, uint32_t n) {
     return pc::stepPlanarPixels(rowSeg, x, values, n);
 }

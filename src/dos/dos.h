@@ -254,6 +254,18 @@ struct InStep {
     // window, none wrapping its segment); false, having done nothing,
     // elsewhere.
     static bool rowRuns(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
+    // The planar kit's rectangle fill: pixels x1 to x2 (x1 <= x2) of count
+    // rows, the first at seg and each further one pitch bytes on, as the
+    // Map Mask stores them: outportb(0x3C4, 2); where bytes x1 / 4 and
+    // x2 / 4 differ, outportb(0x3C5) of the left mask, its column,
+    // outportb(0x3C5) of the right mask, its column, outportb(0x3C5, 0x0F)
+    // and a repStosb of the bytes between on each row; where they are one,
+    // the two masks at once and its column; then outport(0x3C4, 0x0F02).
+    // Taken at once where the machine can (the write plain, the block in
+    // the graphics window without wrapping); false, having done nothing,
+    // elsewhere.
+    static bool fillRect(uint16_t seg, uint16_t x1, uint16_t x2, int16_t pitch, uint16_t count,
+                         uint8_t value);
     // n pixels of rows of 320, from pixel x (< 320) of the row at rowSeg
     // on, each further row five segments on: per pixel
     // outport(0x3C4, (0x100 << (x & 3)) | 2) and pokeb(rowSeg, x / 4, value).

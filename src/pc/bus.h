@@ -111,10 +111,13 @@ bool stepBitBlock(FarAddress src, uint32_t bytes, uint32_t rows, uint16_t dstSeg
 bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
 // rows rep movsb of width bytes each (dos.h), where both blocks lie in the
 // graphics window apart from each other under write mode 1.
+bool stepMoveRows(FarAddress dst, FarAddress src, uint32_t width, uint32_t rows, uint16_t srcPitch,
+                  uint16_t dstPitch);
 // The planar picture loader's pixels (dos.h), where the write is plain and
 // they all lie in the graphics window.
 bool stepPlanarPixels(uint16_t rowSeg, uint16_t x, const uint8_t* values, uint32_t n);
-bool stepMoveRows(FarAddress dst, FarAddress src, uint32_t width, uint32_t rows, uint16_t srcPitch,
-                  uint16_t dstPitch);
+// The planar kit's rectangle fill (dos.h), where the write is plain and the
+// block lies in the graphics window without wrapping.
+bool stepFillRect(uint16_t seg, uint16_t x1, uint16_t x2, uint16_t pitch, uint32_t count, uint8_t value);
 
 }  // namespace pc

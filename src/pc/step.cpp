@@ -74,6 +74,41 @@ bool inWindow(uint16_t seg, uint16_t off, uint16_t last, uint16_t& at) {
 
 }  // namespace
 
+namespace {
+
+// memset for the short runs of the kit's shapes, most of them under a
+// hundred bytes, where the call and its dispatch would cost more than the
+// stores: sixteen bytes a store, the last store overlapping the one before
+// (n >= 1).
+inline void fillBytes(uint8_t* p, uint8_t v, size_t n) {
+    if (n < 8) {  // two stores that may overlap (a loop would become memset)
+        if (n >= 4) {
+            const uint32_t w = 0x01010101u * v;
+            std::memcpy(p, &w, 4), std::memcpy(p + n - 4, &w, 4);
+        } else if (n >= 2) {
+            const uint16_t w = uint16_t(0x0101u * v);
+            std::memcpy(p, &w, 2), std::memcpy(p + n - 2, &w, 2);
+        } else {
+            *p = v;
+        }
+        return;
+    }
+    if (n > 128) {
+        std::memset(p, v, n);
+        return;
+    }
+    const uint64_t w = 0x0101010101010101ull * v;
+    if (n <= 16) {
+        std::memcpy(p, &w, 8), std::memcpy(p + n - 8, &w, 8);
+        return;
+    }
+    uint64_t w2[2] = {w, w};
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(p + i, w2, 16);
+    std::memcpy(p + n - 16, w2, 16);
+}
+
+}  // namespace
+
 // outport(0x3C4, mask << 8 | 2); the write; outport(0x3C4, 0x0F02).
 bool stepMapMaskPoke(FarAddress a, uint8_t mask, uint8_t value) {
     uint16_t at;
@@ -274,41 +309,6 @@ bool stepBitBlock(FarAddress src, uint32_t bytes, uint32_t rows, uint16_t dstSeg
     return true;
 }
 
-namespace {
-
-// memset for the short runs of the kit's shapes, most of them under a
-// hundred bytes, where the call and its dispatch would cost more than the
-// stores: sixteen bytes a store, the last store overlapping the one before
-// (n >= 1).
-inline void fillBytes(uint8_t* p, uint8_t v, size_t n) {
-    if (n < 8) {  // two stores that may overlap (a loop would become memset)
-        if (n >= 4) {
-            const uint32_t w = 0x01010101u * v;
-            std::memcpy(p, &w, 4), std::memcpy(p + n - 4, &w, 4);
-        } else if (n >= 2) {
-            const uint16_t w = uint16_t(0x0101u * v);
-            std::memcpy(p, &w, 2), std::memcpy(p + n - 2, &w, 2);
-        } else {
-            *p = v;
-        }
-        return;
-    }
-    if (n > 128) {
-        std::memset(p, v, n);
-        return;
-    }
-    const uint64_t w = 0x0101010101010101ull * v;
-    if (n <= 16) {
-        std::memcpy(p, &w, 8), std::memcpy(p + n - 8, &w, 8);
-        return;
-    }
-    uint64_t w2[2] = {w, w};
-    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(p + i, w2, 16);
-    std::memcpy(p + n - 16, w2, 16);
-}
-
-}  // namespace
-
 // --- Runs of one colour ----------------------------------------------------------------
 
 bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
@@ -407,6 +407,31 @@ bool stepPlanarPixels(uint16_t rowSeg, uint16_t x, const uint8_t* values, uint32
                                     (4 * at + x + n - 1) / 4 - (first - kVgaWindowStart) + 1);
     vga::detail::seqWritePair(0x02, uint8_t(1u << (last & 3)));
     charge(uint64_t(n) * (2 * kPortCostNs + kVideoByteCostNs));
+    return true;
+}
+
+// --- Rectangles of one colour ------------------------------------------------------------
+
+bool stepFillRect(uint16_t seg, uint16_t x1, uint16_t x2, uint16_t pitch, uint32_t count, uint8_t value) {
+    const uint32_t b1 = x1 >> 2, b2 = x2 >> 2;
+    uint32_t lo, hi;
+    if (!vga::detail::writePath.plainPlanar || x1 > x2 ||
+        !block(seg, b1, 1, b2 - b1 + 1, int16_t(pitch), count, lo, hi) || lo < kVgaWindowStart ||
+        hi >= kVgaWindowEnd)
+        return false;
+    // Every row's pixels x1 to x2 are one run of the planes' interleaved
+    // bytes; rows that overlap take the one colour either way.
+    uint8_t* const planes = vga::detail::memory.bytes();
+    const int32_t step = int16_t(pitch);
+    const uint32_t first = (uint32_t(seg) << 4) + b1 - kVgaWindowStart;
+    const size_t n = size_t(x2 - x1) + 1;
+    for (uint32_t r = 0; r < count; ++r) {
+        const uint32_t at = uint32_t(int32_t(first) + int32_t(r) * step);
+        fillBytes(planes + 4 * at + (x1 & 3), value, n);
+    }
+    vga::detail::memory.noteWritten(lo - kVgaWindowStart, hi - lo + 1);
+    vga::detail::seqWritePair(0x02, 0x0F);
+    charge((b1 == b2 ? 4 : 6) * kPortCostNs + uint64_t(count) * (b2 - b1 + 1) * kVideoByteCostNs);
     return true;
 }
 

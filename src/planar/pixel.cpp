@@ -78,14 +78,18 @@ void pImgHFill(uint16_t seg, uint16_t x1, uint16_t x2, uint16_t colour) {
 // are written column by column, the middle row by row, so the Map Mask is
 // programmed at most four times whatever the size; the last write is one
 // 16-bit output of 0x0F02. Expects x1 <= x2 and count >= 1; anything else
-// draws nothing and writes no register. Each column, and each row of the
-// middle, is a stretch of its own for the one-step forms, so a large
-// rectangle is not held to the slow form by one event near its end.
+// draws nothing and writes no register. The whole rectangle is one stretch
+// for the one-step forms where it can be; else each column, and each row of
+// the middle, is one, so a large rectangle is not held to the slow form by
+// one event near its end.
 void pImgFill(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t count, uint16_t colour) {
     if (x1 > x2 || count == 0) return;
     const uint8_t c = uint8_t(colour);
     const uint16_t b1 = uint16_t(x1 >> 2);
     const uint16_t b2 = uint16_t(x2 >> 2);
+    if (dos::Step whole{b1 == b2 ? 4u : 6u, uint64_t(count) * (b2 - b1 + 1u)}) {
+        if (dos::InStep::fillRect(seg, x1, x2, pitch, count, c)) return;
+    }
     const uint8_t left = kLeftMask[x1 & 3];
     const uint8_t right = kRightMask[x2 & 3];
     if (b1 == b2) {

@@ -159,6 +159,9 @@ const std::vector<Call>& pixelCalls() {
         {"pImgFill a column of bytes", [] { pImgFill(seg(20), 5, 80, 6, 30, 0xA2); }},
         {"pImgFill the page", [] { pImgFill(seg(0), 0, 80, 319, 200, 0xA3); }},
         {"pImgFill wrapping", [] { pImgFill(0xA000, 0, 8000, 319, 12, 0xA4); }},
+        {"pImgFill upwards", [] { pImgFill(seg(150), 13, -80, 60, 40, 0xA5); }},
+        {"pImgFill of overlapping rows", [] { pImgFill(seg(20), 3, 8, 100, 30, 0xA6); }},
+        {"pImgFill across the window's end", [] { pImgFill(0xAFF0, 0, 80, 319, 8, 0xA7); }},
         {"pBox2", [] { pBox2(4, 5, 300, 190, 0xB1); }},
         {"pBoxL", [] { pBoxL(1, 2, 3, 4, 0xB2); }},
         {"pFCircle", [] { pFCircle(100, 90, 60, 0xC1); }},
@@ -276,7 +279,7 @@ TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
     const Timed calls[] = {
         {{"pImgHFill", [] { pImgHFill(seg(30), 1, 318, 0x55); }}, 2800, 6200, 60},
         {{"pBytePut", [] { pBytePut(seg(30), 2, 0x56); }}, 2800, 6200, 60},
-        {{"pImgFill", [] { pImgFill(seg(30), 3, 80, 40, 3, 0x57); }}, 2800, 6200, 60},
+        {{"pImgFill", [] { pImgFill(seg(30), 3, 80, 40, 3, 0x57); }}, 2800, 9400, 60},
         {{"pFCircle", [] { pFCircle(60, 60, 2, 0x58); }}, 2800, 43000, 800},
         {{"pCircle", [] { pCircle(60, 60, 1, 0x59); }}, 2800, 43000, 800},
         {{"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }}, 0, 1'700'000, 34'000},
