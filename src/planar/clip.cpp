@@ -34,18 +34,22 @@ void pCSetP(int16_t x, int16_t y, uint16_t colour) {
     if (inWindow(x, y)) pBytePut(pageRowSeg(y), uint16_t(x), colour);
 }
 
-// Horizontal run on row y from x1 to x2, both included, in either order, cut
-// to the window and drawn with pImgHFill.
-void pCLineH2(int16_t x1, int16_t y, int16_t x2, uint16_t colour) {
-    int16_t a = x1, b = x2;
+bool windowSpan(int16_t x1, int16_t y, int16_t x2, int16_t& a, int16_t& b) {
+    a = x1, b = x2;
     if (a >= b) {
         a = x2;
         b = x1;
     }
     if (a < _XL) a = _XL;
     if (b > _XR) b = _XR;
-    if (a > b || y < _YL || y > _YR) return;
-    pImgHFill(pageRowSeg(y), uint16_t(a), uint16_t(b), colour);
+    return a <= b && y >= _YL && y <= _YR;
+}
+
+// Horizontal run on row y from x1 to x2, both included, in either order, cut
+// to the window and drawn with pImgHFill.
+void pCLineH2(int16_t x1, int16_t y, int16_t x2, uint16_t colour) {
+    int16_t a, b;
+    if (windowSpan(x1, y, x2, a, b)) pImgHFill(pageRowSeg(y), uint16_t(a), uint16_t(b), colour);
 }
 
 // Vertical run in column x from y1 to y2, both included, in either order, cut

@@ -1,5 +1,6 @@
 // The midpoint circle walk that the outline and disc routines share with
-// their clipped forms (line.cpp, clip.cpp). Private to the kit.
+// their clipped forms (line.cpp, clip.cpp), and the runs that those and the
+// triangle fill gather. Private to the kit.
 #pragma once
 
 #include <cstddef>
@@ -93,3 +94,7 @@ private:
 
 // The kit's one list (the kit runs on one thread).
 PageRuns& pageRuns();
+
+// pCLineH2's run from x1 to x2 on row y cut to the window, its ends in
+// order in a and b; false when nothing of it is left.
+bool windowSpan(int16_t x1, int16_t y, int16_t x2, int16_t& a, int16_t& b);

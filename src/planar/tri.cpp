@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "planar/prim.h"
+#include "planar/primwalk.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ inline int16_t column(int32_t p) { return int16_t(p >> 14); }
 // clip window. The vertices may come in any order and may coincide; all six
 // orders give the same picture. Rows are scan-converted top to bottom with
 // edge positions in 32-bit fixed point (14 fraction bits) and handed to
-// pCLineH2; the edges are pCLine calls. The top row and the bottom row are
+// pCLineH2 (gathered, so that the whole fill can be one stretch for the
+// one-step forms); the edges are pCLine calls. The top row and the bottom row are
 // left to the edges (the top row is filled when the top is flat). With equal
 // colours the triangle is solid as long as no edge is cut by the window; an
 // edge that pCLine shortens to a truncated crossing can leave a one-pixel gap
@@ -46,6 +48,12 @@ void pCTriFill(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int16
         x0 = xa, y0 = ya, x1 = xb, y1 = yb, x2 = xc, y2 = yc;
     }
 
+    PageRuns& fill = pageRuns();
+    fill.start(fillColour, false);
+    auto row = [&](int16_t xa, int16_t y, int16_t xb) {
+        int16_t a, b;
+        if (windowSpan(xa, y, xb, a, b)) fill.run(y, a, b);
+    };
     if (y0 != y2) {
         const int32_t s02 = edgeStep(x0, y0, x2, y2);
         int32_t L = int32_t(x0) * 16384;
@@ -55,7 +63,7 @@ void pCTriFill(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int16
             for (int32_t y = int32_t(y0) + 1; y < y1; ++y) {
                 P += s01;
                 L += s02;
-                pCLineH2(column(P), int16_t(y), column(L), fillColour);
+                row(column(P), int16_t(y), column(L));
             }
         }
         if (y1 < y2) {
@@ -63,12 +71,13 @@ void pCTriFill(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int16
             int32_t Q = int32_t(x1) * 16384;
             for (int32_t y = y1; y < y2; ++y) {
                 if (y > y0) L += s02;
-                pCLineH2(column(Q), int16_t(y), column(L), fillColour);
+                row(column(Q), int16_t(y), column(L));
                 Q += s12;
             }
         }
     }
 
+    fill.draw();
     pCLine(x0, y0, x1, y1, edgeColour);
     pCLine(x0, y0, x2, y2, edgeColour);
     pCLine(x2, y2, x1, y1, edgeColour);

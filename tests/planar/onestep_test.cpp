@@ -171,6 +171,8 @@ const std::vector<Call>& pixelCalls() {
         {"pCircle", [] { pCircle(160, 100, 90, 0xC5); }},
         {"pCircle of more points than one list holds", [] { pCircle(160, 100, 300, 0xC6); }},
         {"pCCircle across the page's edge", [] { pCCircle(0, 100, 70, 0xC7); }},
+        {"pCTriFill", [] { pCTriFill(10, 20, 300, 90, 120, 190, 0xD1, 0xD2); }},
+        {"pCTriFill clipped", [] { pCTriFill(-50, -20, 400, 60, 100, 260, 0xD3, 0xD3); }},
     };
     return calls;
 }
