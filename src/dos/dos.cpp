@@ -172,6 +172,10 @@ bool InStep::bitBlock(uint16_t srcSeg, uint16_t srcOff, uint16_t bytes, uint16_t
 bool InStep::fillRect(uint16_t seg, uint16_t x1, uint16_t x2, int16_t pitch, uint16_t count, uint8_t value) {
     return pc::stepFillRect(seg, x1, x2, uint16_t(pitch), count, value);
 }
+bool InStep::maskedPoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n,
+                          uint8_t value) {
+    return pc::stepMaskedPoints(seg, offsets, masks, n, value);
+}
 bool InStep::planarPixels(uint16_t rowSeg, uint16_t x, const uint8_t* values, uint32_t n) {
     return pc::stepPlanarPixels(rowSeg, x, values, n);
 }

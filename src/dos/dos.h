@@ -266,6 +266,15 @@ struct InStep {
     // elsewhere.
     static bool fillRect(uint16_t seg, uint16_t x1, uint16_t x2, int16_t pitch, uint16_t count,
                          uint8_t value);
+    // n stores of value at offsets of seg, each under the Map Mask beside
+    // it, each mask enabling one plane: outportb(0x3C4, 2) and
+    // outportb(0x3C5) of the first mask, one outportb(0x3C5) wherever a
+    // store's mask differs from the one before, the stores, and
+    // outportb(0x3C5, 0x0F) after the last. Taken at once where the machine
+    // can (the write plain, every store in the graphics window); false,
+    // having done nothing, elsewhere.
+    static bool maskedPoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n,
+                             uint8_t value);
     // n pixels of rows of 320, from pixel x (< 320) of the row at rowSeg
     // on, each further row five segments on: per pixel
     // outport(0x3C4, (0x100 << (x & 3)) | 2) and pokeb(rowSeg, x / 4, value).

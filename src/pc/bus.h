@@ -119,5 +119,8 @@ bool stepPlanarPixels(uint16_t rowSeg, uint16_t x, const uint8_t* values, uint32
 // The planar kit's rectangle fill (dos.h), where the write is plain and the
 // block lies in the graphics window without wrapping.
 bool stepFillRect(uint16_t seg, uint16_t x1, uint16_t x2, uint16_t pitch, uint32_t count, uint8_t value);
+// Single-plane stores under their Map Masks (dos.h), where the write is
+// plain and every store lies in the graphics window.
+bool stepMaskedPoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n, uint8_t value);
 
 }  // namespace pc

@@ -435,4 +435,30 @@ bool stepFillRect(uint16_t seg, uint16_t x1, uint16_t x2, uint16_t pitch, uint32
     return true;
 }
 
+// --- Points under their Map Mask -------------------------------------------------------
+
+bool stepMaskedPoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n, uint8_t value) {
+    if (!vga::detail::writePath.plainPlanar || n == 0) return false;
+    // The plane a one-plane Map Mask enables; 4 for any other mask.
+    static constexpr uint8_t kPlane[16] = {4, 0, 1, 4, 2, 4, 4, 4, 3, 4, 4, 4, 4, 4, 4, 4};
+    uint32_t lowest = 0xFFFF, highest = 0;
+    unsigned other = 0, changes = 0;
+    for (size_t i = 0; i < n; ++i) {
+        lowest = std::min<uint32_t>(lowest, offsets[i]);
+        highest = std::max<uint32_t>(highest, offsets[i]);
+        other |= kPlane[masks[i] & 0x0F] >> 2;
+        changes += i != 0 && masks[i] != masks[i - 1];
+    }
+    const uint32_t base = uint32_t(seg) << 4;
+    if (other || base + lowest < kVgaWindowStart || base + highest >= kVgaWindowEnd) return false;
+    // Each store reaches the one plane its mask enables: byte 4 x address +
+    // plane of the planes' interleaved layout.
+    uint8_t* const bytes = vga::detail::memory.bytes() + 4 * (base - kVgaWindowStart);
+    for (size_t i = 0; i < n; ++i) bytes[4 * uint32_t(offsets[i]) + kPlane[masks[i] & 0x0F]] = value;
+    vga::detail::memory.noteWritten(base + lowest - kVgaWindowStart, highest - lowest + 1);
+    vga::detail::seqWritePair(0x02, 0x0F);
+    charge((3 + changes) * kPortCostNs + n * kVideoByteCostNs);
+    return true;
+}
+
 }  // namespace pc

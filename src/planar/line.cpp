@@ -29,7 +29,6 @@ inline bool above0(uint16_t e) { return (e & 0x8000) != 0; }
 inline void stepRight(uint8_t& m, uint16_t& o) {
     const uint8_t carry = uint8_t(m >> 7);
     m = uint8_t(m << 1 | carry);
-    dos::outportb(SC_DATA, m);
     o = uint16_t(o + carry);
 }
 
@@ -37,66 +36,112 @@ inline void stepRight(uint8_t& m, uint16_t& o) {
 inline void stepLeft(uint8_t& m, uint16_t& o) {
     const uint8_t borrow = uint8_t(m & 1);
     m = uint8_t(m >> 1 | borrow << 7);
-    dos::outportb(SC_DATA, m);
     o = uint16_t(o - borrow);
 }
 
-// Selects the Map Mask, programs the plane of x, stores the first pixel and
-// returns the doubled plane mask; o is set to the byte of x.
-inline uint8_t lineStart(uint16_t seg, uint16_t x, uint8_t c, uint16_t& o) {
-    const uint8_t m = uint8_t(0x11 << (x & 3));
-    dos::outportb(SC_INDEX, SC_MAPMASK);
-    dos::outportb(SC_DATA, m);
-    o = uint16_t(x >> 2);
-    dos::pokeb(seg, o, c);
-    return m;
-}
-
-// One sideways step of the doubled plane mask, right or left.
-template <bool right>
-inline void stepSideways(uint8_t& m, uint16_t& o) {
+// One sideways step of the doubled plane mask, right or left, and its Map
+// Mask write.
+template <bool right, class Sink>
+inline void stepSideways(uint8_t& m, uint16_t& o, Sink& sink) {
     if constexpr (right)
         stepRight(m, o);
     else
         stepLeft(m, o);
+    sink.mask(m);
 }
+
+// What a walk does, access by access: first(o, m) selects the Map Mask,
+// programs the first pixel's plane and stores it at byte o; mask(m) is a
+// Map Mask write, store(o) a store; last() restores the Map Mask to 0x0F.
+struct Accesses {
+    uint16_t seg;
+    uint8_t c;
+    void first(uint16_t o, uint8_t m) {
+        dos::outportb(SC_INDEX, SC_MAPMASK);
+        dos::outportb(SC_DATA, m);
+        dos::pokeb(seg, o, c);
+    }
+    void mask(uint8_t m) { dos::outportb(SC_DATA, m); }
+    void store(uint16_t o) { dos::pokeb(seg, o, c); }
+    void last() { dos::outportb(SC_DATA, 0x0F); }
+};
+
+// The same walk gathered as its stores, each with the Map Mask it is made
+// under, for the machine to take at once (dos::InStep::maskedPoints).
+struct Points {
+    static constexpr size_t kMost = 1024;
+    uint16_t offsets[kMost];
+    uint8_t masks[kMost];
+    size_t n = 0;
+    uint8_t m = 0;
+    void first(uint16_t o, uint8_t mask) { m = mask, store(o); }
+    void mask(uint8_t mask) { m = mask; }
+    void store(uint16_t o) { offsets[n] = o, masks[n++] = m; }
+    void last() {}
+};
 
 // The x-major walk: a step along x every pixel (the Map Mask written each
 // time), a row down when the error term is above 0.
-template <bool right>
-void xMajor(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint8_t c) {
-    uint16_t o;
-    uint8_t m = lineStart(seg, x, c, o);
+template <bool right, class Sink>
+void xWalk(uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, Sink& sink) {
+    uint16_t o = uint16_t(x >> 2);
+    uint8_t m = uint8_t(0x11 << (x & 3));
+    sink.first(o, m);
     uint16_t e = uint16_t(2 * dy - dx + kBias);
     for (uint16_t n = dx; n != 0; --n) {
-        stepSideways<right>(m, o);
+        stepSideways<right>(m, o, sink);
         if (above0(e)) {
             e = uint16_t(e - 2 * dx);
             o = uint16_t(o + pitch);
         }
         e = uint16_t(e + 2 * dy);
-        dos::pokeb(seg, o, c);
+        sink.store(o);
     }
-    dos::outportb(SC_DATA, 0x0F);
+    sink.last();
 }
 
 // The y-major walk: a row down every pixel, a sideways step (and a Map Mask
 // write) only when the error term is above 0.
-template <bool right>
-void yMajor(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint8_t c) {
-    uint16_t o;
-    uint8_t m = lineStart(seg, x, c, o);
+template <bool right, class Sink>
+void yWalk(uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, Sink& sink) {
+    uint16_t o = uint16_t(x >> 2);
+    uint8_t m = uint8_t(0x11 << (x & 3));
+    sink.first(o, m);
     uint16_t e = uint16_t(2 * dx - dy + kBias);
     for (uint16_t n = dy; n != 0; --n) {
         o = uint16_t(o + pitch);
         if (above0(e)) {
             e = uint16_t(e - 2 * dy);
-            stepSideways<right>(m, o);
+            stepSideways<right>(m, o, sink);
         }
         e = uint16_t(e + 2 * dx);
-        dos::pokeb(seg, o, c);
+        sink.store(o);
     }
-    dos::outportb(SC_DATA, 0x0F);
+    sink.last();
+}
+
+// A walk of `steps` steps from pixel x of the row at seg: the whole line in
+// one step where nothing could interrupt it and the machine can take it
+// (its bound: the Map Mask's selection, a write a step and the restore, a
+// store a pixel), else access by access.
+template <bool xMajorWalk, bool right>
+void walk(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint8_t c) {
+    const uint16_t steps = xMajorWalk ? dx : dy;
+    if (steps < Points::kMost) {
+        if (dos::Step whole{steps + 3u, steps + 1u}) {
+            Points points;
+            if constexpr (xMajorWalk)
+                xWalk<right>(x, dx, dy, pitch, points);
+            else
+                yWalk<right>(x, dx, dy, pitch, points);
+            if (dos::InStep::maskedPoints(seg, points.offsets, points.masks, points.n, c)) return;
+        }
+    }
+    Accesses each{seg, c};
+    if constexpr (xMajorWalk)
+        xWalk<right>(x, dx, dy, pitch, each);
+    else
+        yWalk<right>(x, dx, dy, pitch, each);
 }
 
 }  // namespace
@@ -105,24 +150,24 @@ void yMajor(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, u
 // seg, each y step pitch bytes on. Needs dx >= 1 and dy <= dx. The Map Mask is
 // written for every pixel (byte writes), then restored to 0x0F.
 void pLineXR(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
-    xMajor<true>(seg, x, dx, dy, pitch, uint8_t(colour));
+    walk<true, true>(seg, x, dx, dy, pitch, uint8_t(colour));
 }
 
 // x-major line towards decreasing x; otherwise as pLineXR.
 void pLineXL(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
-    xMajor<false>(seg, x, dx, dy, pitch, uint8_t(colour));
+    walk<true, false>(seg, x, dx, dy, pitch, uint8_t(colour));
 }
 
 // y-major line towards increasing x: dy + 1 pixels from pixel x of the row at
 // seg, one row (pitch bytes) a step. Needs dy >= 1 and dx <= dy. The Map Mask
 // is written only on sideways steps, then restored to 0x0F.
 void pLineYR(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
-    yMajor<true>(seg, x, dx, dy, pitch, uint8_t(colour));
+    walk<false, true>(seg, x, dx, dy, pitch, uint8_t(colour));
 }
 
 // y-major line towards decreasing x (and vertical lines); otherwise as pLineYR.
 void pLineYL(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint16_t colour) {
-    yMajor<false>(seg, x, dx, dy, pitch, uint8_t(colour));
+    walk<false, false>(seg, x, dx, dy, pitch, uint8_t(colour));
 }
 
 // Draws the line from (x1, y1) to (x2, y2) on the drawing page, both ends

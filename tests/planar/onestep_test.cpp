@@ -171,6 +171,13 @@ const std::vector<Call>& pixelCalls() {
         {"pCircle", [] { pCircle(160, 100, 90, 0xC5); }},
         {"pCircle of more points than one list holds", [] { pCircle(160, 100, 300, 0xC6); }},
         {"pCCircle across the page's edge", [] { pCCircle(0, 100, 70, 0xC7); }},
+        {"pLine x-major rightwards", [] { pLine(3, 5, 250, 90, 0xE1); }},
+        {"pLine x-major leftwards", [] { pLine(300, 10, 17, 60, 0xE2); }},
+        {"pLine y-major rightwards", [] { pLine(40, 2, 90, 199, 0xE3); }},
+        {"pLine y-major leftwards", [] { pLine(200, 0, 150, 180, 0xE4); }},
+        {"pLineXR longer than one list: none in one step", [] { pLineXR(seg(0), 0, 1100, 3, 80, 0xE5); }},
+        {"pLineYL upwards, wrapping its segment", [] { pLineYL(0xA000, 9, 4, 30, -80, 0xE6); }},
+        {"pLineYR across the window's end", [] { pLineYR(0xAF00, 9, 2, 60, 80, 0xE7); }},
         {"pCTriFill", [] { pCTriFill(10, 20, 300, 90, 120, 190, 0xD1, 0xD2); }},
         {"pCTriFill clipped", [] { pCTriFill(-50, -20, 400, 60, 100, 260, 0xD3, 0xD3); }},
     };
@@ -284,6 +291,7 @@ TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
         {{"pImgFill", [] { pImgFill(seg(30), 3, 80, 40, 3, 0x57); }}, 2800, 9400, 60},
         {{"pFCircle", [] { pFCircle(60, 60, 2, 0x58); }}, 2800, 43000, 800},
         {{"pCircle", [] { pCircle(60, 60, 1, 0x59); }}, 2800, 43000, 800},
+        {{"pLine", [] { pLine(60, 60, 70, 64, 0x5A); }}, 2800, 12000, 150},
         {{"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }}, 0, 1'700'000, 34'000},
         {{"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }}, 286'000, 288'500, 100},
     };
