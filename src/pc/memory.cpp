@@ -145,11 +145,12 @@ void memoryFill(FarAddress dst, uint8_t value, uint32_t count) {
         for (uint32_t i = 0; i < count; ++i) memoryWrite(dst.seg, uint16_t(dst.off + i), value);
         return;
     }
-    // One chunk of plain planar stores, the kit's usual run: straight to the
-    // planes.
+    // One chunk of plain planar stores, the kit's usual run, that ends before
+    // scan-out must catch up with the beam: straight to the planes.
     const uint32_t lin = linear(dst);
     if (vga::detail::writePath.plainPlanar && count <= kChunk && dst.off + count <= 0x10000 &&
-        lin >= kVgaWindowStart && lin + count <= kVgaWindowEnd) {
+        lin >= kVgaWindowStart && lin + count <= kVgaWindowEnd &&
+        clk.now + count * kVideoByteCostNs < clk.catchUpAt) {
         vga::detail::fillPlain(videoOffset(lin), count, value);
         return spend(count * kVideoByteCostNs);
     }

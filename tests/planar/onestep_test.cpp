@@ -327,4 +327,43 @@ TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
     pc::setOneStepForms(true);
 }
 
+// Drawing on the page shown while the beam draws it: scan-out catches up
+// before the writes that reach lines not yet drawn, so the one-step forms
+// must give way wherever a line begins before their end; the frames are the
+// same either way.
+TEST(OneStep, DrawingUnderTheBeamShowsTheSameFrames) {
+    const Call calls[] = {
+        {"pImgFill", [] { pImgFill(seg(40), 0, 80, 319, 30, 0x61); }},
+        {"pFCircle", [] { pFCircle(160, 55, 20, 0x62); }},
+        {"pLine", [] { pLine(0, 40, 319, 70, 0x63); }},
+        {"pSprCp", [] { putImages(), pSprCp(kImageSeg, 0, 13, 13, 11, seg(48), 37, 80); }},
+        {"pImgHFill", [] { pImgHFill(seg(50), 0, 319, 0x64); }},
+    };
+    for (const Call& call : calls) {
+        for (int64_t ahead = -40'000; ahead <= 400'000; ahead += 20'000) {
+            std::vector<std::vector<uint8_t>> shown[2];
+            Snapshot after[2];
+            for (int on = 0; on < 2; ++on) {
+                pc::setOneStepForms(on);
+                prepare(kStates[0]);
+                pc::Hooks hooks;
+                hooks.frame = [&](const pc::Frame& f) { shown[on].push_back(f.pixels); };
+                pc::setHooks(hooks);
+                // `ahead` ns before the beam begins scan line 100 (row 50).
+                const uint64_t frame = pc::BeamCursor(pc::now()).frame() + 1;
+                pc::skipTo(uint64_t(int64_t(pc::lineStart(frame, 100)) - ahead));
+                shown[on].clear();
+                call.run();
+                pc::skipTo(pc::displayEnd(frame) + 1'000'000);
+                pc::setHooks({});
+                after[on] = snapshot();
+            }
+            SCOPED_TRACE(call.name + " starting " + std::to_string(ahead) + " ns before line 100");
+            EXPECT_TRUE(after[1] == after[0]) << "differs in" << difference(after[1], after[0]);
+            EXPECT_TRUE(shown[1] == shown[0]) << "the frames differ";
+        }
+    }
+    pc::setOneStepForms(true);
+}
+
 }  // namespace
