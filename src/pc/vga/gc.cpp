@@ -39,9 +39,6 @@ Register reg(uint8_t index) {
 
 }  // namespace
 
-// The index port keeps the four bits that select a register.
-void gcSelect(uint8_t value) { graphics.index = value & kGcIndexMask; }
-
 // Reads a graphics controller register; 0xFF for an index that has none.
 uint8_t gcRead(uint8_t index) {
     const Register r = reg(index);

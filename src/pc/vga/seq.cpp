@@ -30,9 +30,6 @@ Register reg(uint8_t index) {
 
 }  // namespace
 
-// The index port keeps the three bits that select a register.
-void seqSelect(uint8_t value) { sequencer.index = value & kSeqIndexMask; }
-
 // Reads a sequencer register; 0xFF for an index that has none.
 uint8_t seqRead(uint8_t index) {
     const Register r = reg(index);

@@ -327,7 +327,8 @@ void clearMemory();
 void clearLatches();
 
 // seq.cpp, the Map Mask's write inline (the kit's hottest register)
-void seqSelect(uint8_t value);  // 0x3C4
+// 0x3C4: the index port keeps the three bits that select a register.
+inline void seqSelect(uint8_t value) { sequencer.index = value & kSeqIndexMask; }
 uint8_t seqRead(uint8_t index);
 void seqWriteOther(uint8_t index, uint8_t value);  // any index but the Map Mask's
 inline void seqWrite(uint8_t index, uint8_t value) {
@@ -340,7 +341,8 @@ inline void seqWritePair(uint8_t index, uint8_t value) {  // 0x3C4 then 0x3C5
     seqWrite(sequencer.index, value);
 }
 // gc.cpp, Read Map Select's write inline (written once a pixel by pixel reads)
-void gcSelect(uint8_t value);  // 0x3CE
+// 0x3CE: the index port keeps the four bits that select a register.
+inline void gcSelect(uint8_t value) { graphics.index = value & kGcIndexMask; }
 uint8_t gcRead(uint8_t index);
 void gcWriteOther(uint8_t index, uint8_t value);  // any index but Read Map Select's
 inline void gcWrite(uint8_t index, uint8_t value) {
