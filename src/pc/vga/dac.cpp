@@ -31,6 +31,16 @@ uint64_t dacChanged[4] = {~0ull, ~0ull, ~0ull, ~0ull};
 namespace {
 
 void changed(uint8_t entry) { dacChanged[entry >> 6] |= 1ull << (entry & 63); }
+// Entries first to first + n - 1 (n <= 256 - first), a word of marks at a
+// time: a mark an entry makes each one wait for the last store to the word.
+void changedRun(uint32_t first, uint32_t n) {
+    for (uint32_t a = first, end = first + n; a < end;) {
+        const uint32_t word = a >> 6, from = a & 63, to = std::min<uint32_t>(end - (a & ~63u), 64);
+        const uint64_t upTo = to == 64 ? ~0ull : (1ull << to) - 1;
+        dacChanged[word] |= upTo & ~((1ull << from) - 1);
+        a = (a & ~63u) + to;
+    }
+}
 void allChanged() {
     for (uint64_t& bits : dacChanged) bits = ~0ull;
 }
@@ -113,7 +123,7 @@ void dacDataOut(const uint8_t* values, uint32_t count) {
         uint8_t* e = &d.rgb[d.address][0];
         std::memcpy(e, values + i, 3 * n);
         for (uint32_t k = 0; k < 3 * n; ++k) e[k] &= 0x3F;
-        for (uint32_t k = 0; k < n; ++k) changed(uint8_t(d.address + k));
+        changedRun(d.address, n);
         d.address = uint8_t(d.address + n);
         i += 3 * n;
         entries -= n;
