@@ -270,7 +270,8 @@ bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_
                     out += repX;
                     continue;
                 }
-                for (uint32_t k = 0; k < repX; ++k) *out++ = v;
+                fillBytes(out, v, repX);  // a loop here would become a memset call
+                out += repX;
                 stores += repX;
             }
         }
@@ -296,7 +297,7 @@ bool stepBitBlock(FarAddress src, uint32_t bytes, uint32_t rows, uint16_t dstSeg
             for (uint32_t b = 0; b < bytes; ++b) {
                 for (int bit = 7; bit >= 0; --bit) {
                     if (s[b] >> bit & 1) {
-                        for (uint32_t k = 0; k < fx; ++k) out[k] = colour;
+                        fillBytes(out, colour, fx);
                         stores += fx;
                     }
                     out += fx;

@@ -37,7 +37,7 @@ uint16_t count8(uint16_t n) {
 void bitWalk(uint16_t srcSeg, uint16_t s, uint16_t bytes, uint16_t rows, uint16_t dstSeg, uint16_t x,
              uint16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy) {
     const uint64_t columns = 8ull * bytes * fx, columnBytes = 2ull * rows * fy;
-    if (dos::Step whole{columns + 3, columns * columnBytes}) {
+    if (dos::Step whole{columns + 3, wholeWalkBytes(columns * rows * fy)}) {
         if (dos::InStep::bitBlock(srcSeg, s, bytes, rows, dstSeg, x, int16_t(dstPitch), colour, fx, fy))
             return;
     }

@@ -31,6 +31,12 @@ inline void nextColumnOf(Bus, uint8_t& m, uint16_t& d) {
     if (carry) d = uint16_t(d + 1);
 }
 
+// The bound of a whole walk taken at once (dos::InStep::columnBlock,
+// bitBlock), in video-memory bytes: each of its destination pixels is a
+// read of conventional memory, a sixth of a video byte's time, and at most
+// one store.
+inline uint64_t wholeWalkBytes(uint64_t pixels) { return pixels + (pixels + 5) / 6; }
+
 // a x b modulo 65,536, as the 16-bit multiply of a walk's set-up forms it.
 // Taken in unsigned 32 bits: two 16-bit counts would overflow an int.
 inline uint16_t mul16(uint16_t a, uint16_t b) { return uint16_t(uint32_t(a) * b); }
@@ -50,7 +56,7 @@ inline void columnWalk(uint16_t srcSeg, uint16_t s, int16_t rowStep, int16_t col
                        uint16_t rows, uint16_t repX, uint16_t repY, uint16_t dstSeg, uint16_t x,
                        int16_t dstPitch) {
     const uint64_t columns = uint64_t(cols) * repX, columnBytes = 2ull * rows * repY;
-    if (dos::Step whole{columns + 3, columns * columnBytes}) {
+    if (dos::Step whole{columns + 3, wholeWalkBytes(columns * rows * repY)}) {
         if (dos::InStep::columnBlock(srcSeg, s, rowStep, colStep, cols, rows, repX, repY, dstSeg, x,
                                      dstPitch))
             return;
