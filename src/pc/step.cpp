@@ -216,7 +216,9 @@ inline uint32_t transparentRowMirrored(uint8_t* __restrict out, const uint8_t* _
         const uint64_t keep = (set >> 7) * 0xFF;
         o = (v & keep) | (o & ~keep);
         std::memcpy(out + c, &o, 8);
-        stores += uint32_t(std::popcount(set));
+        // The bytes not 0, summed into the top byte by one multiply (a
+        // popcount is a library call without the instruction).
+        stores += uint32_t(((set >> 7) * 0x0101010101010101ull) >> 56);
     }
     for (; c < n; ++c) {
         const uint8_t v = *(in - c);
