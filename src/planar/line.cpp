@@ -11,6 +11,7 @@
 // Map Mask at 0x0F with the sequencer index at 2. Nothing is clipped: every
 // pixel a call draws must lie on the page.
 
+#include <algorithm>
 #include <utility>
 
 #include "core/vgaregs.h"
@@ -220,11 +221,26 @@ void PageRuns::draw() {
     if (dos::Step whole{ports, bytes}) {
         if (dos::InStep::rowRuns(_PSEG, runs_, n, uint8_t(colour_), points_)) return;
     }
-    for (const uint16_t* r = runs_; r != runs_ + 3 * n; r += 3) {
-        if (points_)
-            pBytePut(pageRowSeg(int16_t(r[0])), r[1], colour_);
-        else
-            pImgHFill(pageRowSeg(int16_t(r[0])), r[1], r[2], colour_);
+    // Refused whole (most often an event falls due inside the shape): a few
+    // runs at a time, each few in one step where it can be, so that one
+    // event does not hold every run to the calls one by one.
+    constexpr size_t kFew = 16;
+    for (size_t i = 0; i < n; i += kFew) {
+        const uint16_t* const first = runs_ + 3 * i;
+        const size_t m = std::min(kFew, n - i);
+        uint64_t fewPorts = points_ ? 4 * m : 0, fewBytes = points_ ? 3 * m : 2 * m;
+        for (const uint16_t* r = first; !points_ && r != first + 3 * m; r += 3) {
+            if (r[1] <= r[2]) fewPorts += 5, fewBytes += (r[2] >> 2) - (r[1] >> 2) + 1u;
+        }
+        if (dos::Step few{fewPorts, fewBytes}) {
+            if (dos::InStep::rowRuns(_PSEG, first, m, uint8_t(colour_), points_)) continue;
+        }
+        for (const uint16_t* r = first; r != first + 3 * m; r += 3) {
+            if (points_)
+                pBytePut(pageRowSeg(int16_t(r[0])), r[1], colour_);
+            else
+                pImgHFill(pageRowSeg(int16_t(r[0])), r[1], r[2], colour_);
+        }
     }
 }
 

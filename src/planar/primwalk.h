@@ -61,8 +61,9 @@ inline void pCircleWalk(int32_t xc, int32_t yc, int32_t r, F&& f) {
 // for pBytePut(pageRowSeg(row), x, colour), the arguments narrowed to 16
 // bits as those calls narrow them. draw makes the calls in the order they
 // were given, in one step where nothing could interrupt them and the
-// machine can take them whole (dos::InStep::rowRuns), and empties the list;
-// a list that fills up is drawn and started afresh.
+// machine can take them whole (dos::InStep::rowRuns), else a few at a time
+// in steps of their own, and empties the list; a list that fills up is
+// drawn and started afresh.
 class PageRuns {
 public:
     void start(uint16_t colour, bool points) {

@@ -291,6 +291,10 @@ TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
         {{"pImgFill", [] { pImgFill(seg(30), 3, 80, 40, 3, 0x57); }}, 2800, 9400, 60},
         {{"pFCircle", [] { pFCircle(60, 60, 2, 0x58); }}, 2800, 43000, 800},
         {{"pCircle", [] { pCircle(60, 60, 1, 0x59); }}, 2800, 43000, 800},
+        // Shapes of several dozen runs or points, which give way a few at a
+        // time around the event.
+        {{"pFCircle of radius 12", [] { pFCircle(60, 60, 12, 0x5B); }}, 2800, 120'000, 1'500},
+        {{"pCircle of radius 8", [] { pCircle(60, 60, 8, 0x5C); }}, 2800, 130'000, 1'500},
         {{"pLine", [] { pLine(60, 60, 70, 64, 0x5A); }}, 2800, 12000, 150},
         {{"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }}, 0, 1'700'000, 34'000},
         {{"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }}, 286'000, 288'500, 100},
