@@ -57,7 +57,7 @@ private:
     void give(pc::Key key, bool down);
     void giveScriptUpTo(uint64_t frame);
     void onRetrace(uint64_t frame);
-    void onFrame(const pc::Frame& frame);
+    void onFrame(pc::Frame& frame);
     void finishOutputs();
 
     const RunOptions& opt_;
@@ -105,16 +105,18 @@ void Run::onRetrace(uint64_t frame) {
 }
 
 // Frames shown in text mode are blank (the text goes to the console), so
-// lastFrame keeps to the graphics ones, as the GIF and --png do.
-void Run::onFrame(const pc::Frame& frame) {
+// lastFrame keeps to the graphics ones, as the GIF and --png do. A frame
+// kept is swapped in, not copied: a copy of every frame was nearly half of
+// a headless run.
+void Run::onFrame(pc::Frame& frame) {
     ++result_.frames;
-    if (frame.graphics) {
-        result_.lastFrame = frame;
-        haveGraphicsFrame_ = true;
-    } else if (!haveGraphicsFrame_) {
-        result_.lastFrame = frame;
+    const pc::Frame* shown = &frame;
+    if (frame.graphics || !haveGraphicsFrame_) {
+        std::swap(result_.lastFrame, frame);
+        haveGraphicsFrame_ = result_.lastFrame.graphics;
+        shown = &result_.lastFrame;
     }
-    for (FrameSink* sink : sinks_) sink->frame(frame);
+    for (FrameSink* sink : sinks_) sink->frame(*shown);
 }
 
 void Run::finishOutputs() {
@@ -170,7 +172,7 @@ RunResult Run::go() {
     pc::trackTears(opt_.report);
     pc::Hooks hooks;
     hooks.retraceStart = [this](uint64_t f) { onRetrace(f); };
-    hooks.frame = [this](const pc::Frame& f) { onFrame(f); };
+    hooks.frame = [this](pc::Frame& f) { onFrame(f); };
     hooks.inputExhausted = [this] { return !live_ && scriptOver(); };
     pc::setHooks(std::move(hooks));
     if (opt_.echoConsole) {

@@ -106,8 +106,14 @@ void StopRules::frame(const pc::Frame& frame) {
     if (!headless_ || !scriptOver_()) return;
     uint64_t end = script_.lastFrame();
     if (frame.number <= end) return;
-    unchangedFrames_ = previous_.number != 0 && sameFrame(frame, previous_) ? unchangedFrames_ + 1 : 0;
-    previous_ = frame;
+    // A frame the same as the one before need not be kept in its place: an
+    // idle program's frames then cost a comparison each and no copy.
+    if (previous_.number != 0 && sameFrame(frame, previous_)) {
+        ++unchangedFrames_;
+    } else {
+        unchangedFrames_ = 0;
+        previous_ = frame;
+    }
     if (unchangedFrames_ >= kIdleFrames)
         throw StopRun{kStatusStopped,
                       scriptEnd(script_) + " and the program is still waiting for keys; stopping"};

@@ -173,8 +173,11 @@ struct Hooks {
     // When the display of frame `frame` (the picture drawn after retrace
     // number `frame`) has ended, with the frame as the beam drew it, each
     // scan line from the state at the moment it was drawn. Frames are
-    // composed only while this is set.
-    std::function<void(const Frame&)> frame;
+    // composed only while this is set. The frame is the hook's to keep: it
+    // may swap it out for a frame of its own, whose contents scan-out
+    // overwrites before they are shown again, so that keeping a frame
+    // costs no copy.
+    std::function<void(Frame&)> frame;
     // True when no key will ever arrive again (a finished key script). A
     // program that then waits for a key in getch is stopped (InputExhausted).
     std::function<bool()> inputExhausted;

@@ -636,7 +636,7 @@ void restoreBeamCheckpoint() {
     setCatchUpPoint();
 }
 
-const Frame& shownFrame() { return live.shown; }
+Frame& shownFrame() { return live.shown; }
 
 void setLatch(Latch latch) { live.latch = latch; }
 Latch latch() { return live.latch; }

@@ -95,7 +95,7 @@ bool writesNeedNoCatchUp(uint16_t off, uint32_t count, uint64_t until);
 // it).
 uint32_t videoWriteRun(uint16_t off, uint32_t count, uint64_t cost);
 // The last frame whose display has ended.
-const Frame& shownFrame();
+Frame& shownFrame();
 void setLatch(Latch latch);
 Latch latch();
 void trackTears(bool on);
