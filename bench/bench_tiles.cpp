@@ -49,6 +49,7 @@ void BM_DemoRun(benchmark::State& state) {
         auto t0 = Clock::now();
         host::RunOptions o;
         o.scene = "rolscr";
+        o.keepLastFrame = false;
         host::RunResult r = host::runHeadless(o);
         wallNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         frames += r.frames;

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     if (!host::loadKeyScript(cl, source, error)) return fail(error);
     host::RunOptions& run = cl.run;
     run.echoConsole = true;
+    run.keepLastFrame = false;  // what is shown goes to the outputs and the window
     // An unknown scene is refused before anything else is decided or made.
     if (!host::findScene(run.scene))
         return fail("unknown scene " + host::quote(run.scene) + " (vgademo --list-scenes shows them)");

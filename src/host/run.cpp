@@ -57,6 +57,7 @@ private:
     void give(pc::Key key, bool down);
     void giveScriptUpTo(uint64_t frame);
     void onRetrace(uint64_t frame);
+    bool needPicture(uint64_t frame) const;
     void onFrame(pc::Frame& frame);
     void finishOutputs();
 
@@ -77,6 +78,7 @@ private:
     std::vector<std::unique_ptr<FrameSink>> outputs_;
     StopRules stopRules_{opt_.frames, live_ == nullptr, prep_.script, [this] { return scriptOver(); }};
     std::vector<FrameSink*> sinks_;
+    bool keepLast_ = false;  // lastFrame is wanted: every frame is composed
     bool haveGraphicsFrame_ = false;
 };
 
@@ -111,7 +113,7 @@ void Run::onRetrace(uint64_t frame) {
 void Run::onFrame(pc::Frame& frame) {
     ++result_.frames;
     const pc::Frame* shown = &frame;
-    if (frame.graphics || !haveGraphicsFrame_) {
+    if (keepLast_ && (frame.graphics || !haveGraphicsFrame_)) {
         std::swap(result_.lastFrame, frame);
         haveGraphicsFrame_ = result_.lastFrame.graphics;
         shown = &result_.lastFrame;
@@ -119,8 +121,15 @@ void Run::onFrame(pc::Frame& frame) {
     for (FrameSink* sink : sinks_) sink->frame(*shown);
 }
 
+bool Run::needPicture(uint64_t frame) const {
+    if (keepLast_) return true;
+    for (const FrameSink* sink : sinks_)
+        if (sink->needsPicture(frame)) return true;
+    return false;
+}
+
 void Run::finishOutputs() {
-    if (result_.frames == 0) result_.lastFrame = pc::displayFrame();
+    if (keepLast_ && result_.frames == 0) result_.lastFrame = pc::displayFrame();
     RunEnd end{result_.lastFrame, pc::frameCount(), errors_};
     for (FrameSink* sink : sinks_) sink->finish(end);
     if (!prep_.recordKeysPath.empty()) {
@@ -173,6 +182,8 @@ RunResult Run::go() {
     pc::Hooks hooks;
     hooks.retraceStart = [this](uint64_t f) { onRetrace(f); };
     hooks.frame = [this](pc::Frame& f) { onFrame(f); };
+    keepLast_ = opt_.keepLastFrame || !prep_.pngPath.empty() || !prep_.gifPath.empty();
+    hooks.needPicture = [this](uint64_t f) { return needPicture(f); };
     hooks.inputExhausted = [this] { return !live_ && scriptOver(); };
     pc::setHooks(std::move(hooks));
     if (opt_.echoConsole) {

@@ -41,6 +41,12 @@ struct RunOptions {
     std::string tracePorts;      // what the trace keeps (parseTraceFilter); empty: everything
     pc::Latch latch = pc::Latch::Frame;
     bool report = false;  // analyse every frame for judder and tears (RunResult::report)
+    // Fill RunResult::lastFrame, which takes composing every frame, since
+    // any may be the last. Without it (and without --png or a GIF, which
+    // need the same) the frames that no output and no stop rule looks at
+    // are not composed, and lastFrame stays empty: vgademo, whose frames
+    // go only to its outputs, turns it off.
+    bool keepLastFrame = true;
 };
 
 struct RunResult {
@@ -51,6 +57,7 @@ struct RunResult {
     bool stoppedByFrameLimit = false;
     // The last frame shown in a graphics mode (the frames after a return to
     // text mode are blank); the last frame of any kind when there was none.
+    // Empty without RunOptions::keepLastFrame.
     pc::Frame lastFrame;
     BeamReport report;  // with RunOptions::report
 };

@@ -80,6 +80,12 @@ void NumberedCapture::frame(const pc::Frame& frame) {
     }
 }
 
+bool NumberedCapture::needsPicture(uint64_t frame) const {
+    for (const auto& numbered : frames_)
+        if (numbered.first == frame) return true;
+    return false;
+}
+
 void NumberedCapture::finish(const RunEnd& end) {
     for (size_t i = 0; i < frames_.size(); ++i)
         if (!done_[i])
@@ -97,6 +103,10 @@ bool VramPngCapture::write(const pc::Frame& frame, const std::string& path) {
 }
 
 // --- Stop rules --------------------------------------------------------------------
+
+bool StopRules::needsPicture(uint64_t frame) const {
+    return frameLimit_ < 0 && headless_ && frame > script_.lastFrame();
+}
 
 void StopRules::frame(const pc::Frame& frame) {
     if (frameLimit_ >= 0) {

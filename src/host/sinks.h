@@ -45,9 +45,14 @@ struct RunEnd {
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
-    // Every composed frame, in order. May throw StopRun.
+    // Every frame, in order: with its picture where some sink needs it
+    // (needsPicture), bare (pc::Frame::composed false) where none does.
+    // May throw StopRun.
     virtual void frame(const pc::Frame& frame) = 0;
     virtual void finish(const RunEnd&) {}
+    // Whether this sink looks at the picture of frame `frame`: asked before
+    // the frame is drawn, so the answer depends on the number alone.
+    virtual bool needsPicture(uint64_t) const { return true; }
 };
 
 // Centiseconds from power-on to the end of retrace `frame` (exact, no drift).
@@ -105,6 +110,7 @@ public:
         : frames_(std::move(frames)), done_(frames_.size()), what_(what), errors_(errors) {}
     void frame(const pc::Frame& frame) override;
     void finish(const RunEnd& end) override;
+    bool needsPicture(uint64_t frame) const override;
 
 protected:
     virtual bool write(const pc::Frame& frame, const std::string& path) = 0;
@@ -154,6 +160,8 @@ public:
     StopRules(int64_t frameLimit, bool headless, const KeyScript& script, std::function<bool()> scriptOver)
         : frameLimit_(frameLimit), headless_(headless), script_(script), scriptOver_(std::move(scriptOver)) {}
     void frame(const pc::Frame& frame) override;
+    // The frames after the script's last event, which the idle rule compares.
+    bool needsPicture(uint64_t frame) const override;
 
 private:
     int64_t frameLimit_;

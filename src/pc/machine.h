@@ -128,6 +128,9 @@ struct Frame {
     // mode's lines are blank; its text is on the console).
     bool graphics = false;
     FrameTrace trace;
+    // False for a frame whose picture no one asked for (Hooks::needPicture):
+    // it has its number and nothing else (0 x 0, no pixels, no trace).
+    bool composed = true;
 
     // The colours of scan line y.
     std::array<Rgb, 256> paletteAt(int y) const;
@@ -178,6 +181,14 @@ struct Hooks {
     // overwrites before they are shown again, so that keeping a frame
     // costs no copy.
     std::function<void(Frame&)> frame;
+    // Whether frame `frame`'s picture is needed; unset: every frame's. A
+    // frame that is not is still handed to `frame` when its display ends,
+    // as a bare one (Frame::composed false), and costs scan-out nothing
+    // while it is drawn; the frames after it are composed exactly as in a
+    // run that composes every one. Asked once a frame, before its first
+    // line, at a time that depends on what the program does (even before
+    // retraceStart(frame)): the answer must depend on the number alone.
+    std::function<bool(uint64_t frame)> needPicture;
     // True when no key will ever arrive again (a finished key script). A
     // program that then waits for a key in getch is stopped (InputExhausted).
     std::function<bool()> inputExhausted;

@@ -241,6 +241,55 @@ TEST_F(RecordedRunTest, RecordedKeysReplayTheRun) {
     EXPECT_EQ(b.lastFrame.pixels, a.lastFrame.pixels);
 }
 
+TEST_F(RecordedRunTest, ARunWithoutLastFrameComposesOnlyWhatItsOutputsNeedAndEndsTheSame) {
+    // Each run twice, keeping lastFrame (every frame composed) and not: the
+    // stop rules, the frame limit and the pictures of numbered frames must
+    // not tell the two apart.
+    hosttest::TempDir dir;
+    struct Case {
+        const char* name;
+        RunOptions options;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"idle after the script", {}});
+    cases.back().options.scene = "test-idle";
+    cases.push_back({"busy after the script", {}});
+    cases.back().options.scene = "test-busy";
+    cases.back().options.keys = "5 a tap\n";
+    cases.push_back({"waiting for a key", {}});
+    cases.back().options.scene = "test-echo";
+    cases.push_back({"numbered pictures to the end", pattern("")});
+    cases.back().options.pngAt = {{59, ""}, {61, ""}};
+    cases.back().options.pngVram = {{60, ""}};
+    cases.push_back({"numbered pictures to a frame limit", pattern("")});
+    cases.back().options.frames = 80;
+    cases.back().options.pngAt = {{79, ""}};
+    cases.back().options.pngVram = {{80, ""}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r[2];
+        std::vector<std::vector<uint8_t>> pictures[2];
+        for (int keep = 0; keep < 2; ++keep) {
+            RunOptions o = c.options;
+            o.keepLastFrame = keep;
+            for (auto* numbered : {&o.pngAt, &o.pngVram})
+                for (auto& [n, path] : *numbered) path = dir / (std::to_string(n) + ".png");
+            r[keep] = runHeadless(o);
+            for (const auto* numbered : {&o.pngAt, &o.pngVram})
+                for (const auto& [n, path] : *numbered) pictures[keep].push_back(hosttest::readBytes(path));
+        }
+        EXPECT_EQ(r[0].status, r[1].status);
+        EXPECT_EQ(r[0].error, r[1].error);
+        EXPECT_EQ(r[0].frames, r[1].frames);
+        EXPECT_EQ(r[0].console, r[1].console);
+        EXPECT_EQ(r[0].stoppedByFrameLimit, r[1].stoppedByFrameLimit);
+        EXPECT_EQ(pictures[0], pictures[1]);
+        for (const auto& p : pictures[0]) EXPECT_GT(p.size(), 100u);
+        EXPECT_TRUE(r[0].lastFrame.pixels.empty());
+        EXPECT_EQ(r[1].lastFrame.pixels.size(), 320u * 400);
+    }
+}
+
 TEST_F(RunTest, FrameTimesDoNotDrift) {
     EXPECT_EQ(frameTimeCs(0), 0u);
     EXPECT_EQ(frameTimeCs(70086), 100000u);  // 70,086 frames: 1,000.0 s

@@ -414,7 +414,13 @@ struct Live {
     uint64_t nextAt = 0;
     Walk walk;
     LineSetup setup{};  // as readSetup() last read it (lineSetupStale)
-    Frame building, shown;
+    // The frame being drawn is one whose picture no one needs
+    // (Hooks::needPicture): none of its lines is drawn, and its display
+    // has no catch-up point; the latch points and the end of its display
+    // stay exact, and the hook gets `bare` for it.
+    bool skip = false;
+    bool shownBare = false;  // the last frame whose display ended was skipped
+    Frame building, shown, bare;
     PaletteWatch palette;
     DisplayWindow window;
     Latched latched;
@@ -423,12 +429,20 @@ constinit Live live;  // ready before the machine powers on (machine.cpp)
 
 // The beam is drawing the frame's lines (the last of them until the end of
 // the display).
-bool inDisplay() { return live.next > 0 && live.next <= kDisplayEnd; }
+bool inDisplay() { return !live.skip && live.next > 0 && live.next <= kDisplayEnd; }
 
 void setCatchUpPoint() {
     live.nextAt = live.on ? momentTime(live.frame, live.next) : UINT64_MAX;
     // While tears are tracked, every write in the display stops by.
     setCatchUpAt(live.on && live.tears && inDisplay() ? 0 : live.nextAt);
+}
+
+// Asked before the first line of each frame, when the frame number is
+// known and nothing of the frame has been drawn.
+void enterFrame() {
+    const auto& need = hooks().needPicture;
+    live.skip = need && !need(live.frame);
+    live.next = live.skip ? kDisplayEnd : 0;
 }
 
 void latchStart() { live.latched = {true, startAddress(), live.nextAt, registerWrites.startAddress}; }
@@ -443,6 +457,7 @@ void beginFrame() {
     L.palette.update([](int) {});
     f.palette = L.palette.colours();
     f.graphics = true;
+    f.composed = true;
 
     // Without a latch point passed (the beam followed from the middle of a
     // frame), the start address as it is now.
@@ -483,14 +498,23 @@ void takeMoment(uint64_t t) {
     switch (L.next) {
         case kDisplayEnd:
             if (L.latch == Latch::Vga) latchStart();
-            std::swap(L.shown, L.building);
-            L.shown.number = L.frame;
+            L.shownBare = L.skip;
+            if (L.skip) {
+                // Afresh each time: the hook may have swapped it for a frame of its own.
+                L.bare = Frame{};
+                L.bare.width = L.bare.height = 0;
+                L.bare.composed = false;
+                L.bare.number = L.frame;
+            } else {
+                std::swap(L.shown, L.building);
+                L.shown.number = L.frame;
+            }
             L.next = kRetraceEnd;
             return;
         case kRetraceEnd:
             if (L.latch == Latch::Frame) latchStart();
             ++L.frame;
-            L.next = 0;
+            enterFrame();
             return;
         default: {
             const BeamCursor beam(t);
@@ -533,8 +557,8 @@ void follow(bool on, uint64_t t) {
         // frame is the first.
         const BeamCursor beam(t);
         L.frame = beam.frame() + (beam.line() >= kHeight ? 1 : 0);
-        L.next = 0;
         L.latched = Latched{};
+        enterFrame();
         L.palette.invalidate();
     }
     setCatchUpPoint();
@@ -636,7 +660,7 @@ void restoreBeamCheckpoint() {
     setCatchUpPoint();
 }
 
-Frame& shownFrame() { return live.shown; }
+Frame& shownFrame() { return live.shownBare ? live.bare : live.shown; }
 
 void setLatch(Latch latch) { live.latch = latch; }
 Latch latch() { return live.latch; }

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "dos/dos.h"
@@ -260,6 +262,110 @@ TEST_F(Beam, ACheckpointBringsBackTheFrameBeingDrawn) {
         EXPECT_EQ(drawn[round][1].trace.startAddress, 80);
         EXPECT_EQ(line(drawn[round][1], 0), std::vector<uint8_t>(320, uint8_t(0x40 + round)));
     }
+}
+
+// The trace fields of two frames, as a tuple to compare.
+auto traceOf(const pc::Frame& f) {
+    const pc::FrameTrace& t = f.trace;
+    return std::tuple(t.startAddress, t.panning, t.offset, t.latchedAt, t.startWrittenAt, t.panningWrittenAt,
+                      t.tearFirst, t.tearLast);
+}
+
+TEST_F(Beam, AFrameAfterOnesNotComposedIsTheOneAComposingRunDraws) {
+    // A program that writes everything scan-out keeps track of, in frames
+    // that are composed and frames that are not: palette entries and the
+    // PEL mask in the display and in the last line's blanking, start
+    // addresses in the display, after it and in the retrace, pel panning,
+    // and block writes over the rows shown.
+    const auto program = [] {
+        pc::skipTo(at(1, 100));
+        dacOut(7, 63, 0, 0);
+        pc::skipTo(at(1, 300));
+        dos::repStosb(dos::MK_FP(0xA000, 100 * 80), 0x5A, 8000);
+        pc::skipTo(at(2, 150));
+        dacOut(9, 0, 63, 0);
+        pc::skipTo(at(2, 250));
+        setStart(80 * 30);
+        pc::skipTo(at(3, 200));
+        setStart(80 * 40);
+        dos::repStosb(dos::MK_FP(0xA000, 80 * 40), 0x33, 16000);
+        pc::skipTo(at(3, 405));
+        setStart(80 * 50);
+        attrOut(0x13, 2);
+        pc::skipTo(at(3, 413));
+        setStart(80 * 60);
+        pc::skipTo(at(4, 10));
+        pc::vga::out(0x3C6, 0x7F);
+        pc::skipTo(at(4, 399, 25'000));
+        dacOut(7, 0, 0, 63);
+        pc::skipTo(at(5, 120));
+        attrOut(0x13, 4);
+        dos::repStosb(dos::MK_FP(0xA000, 80 * 100), 0x44, 20000);
+        pc::skipTo(at(6, 200));
+        pc::vga::out(0x3C6, 0xFF);
+        setStart(0);
+        pc::skipTo(pc::displayEnd(7));
+    };
+    const std::vector<uint64_t> all{1, 2, 3, 4, 5, 6, 7};
+    for (pc::Latch latch : {pc::Latch::Frame, pc::Latch::Vga}) {
+        for (const std::vector<uint64_t>& composed :
+             {std::vector<uint64_t>{2, 5, 7}, std::vector<uint64_t>{}}) {
+            SCOPED_TRACE(testing::Message() << (latch == pc::Latch::Vga ? "vga" : "frame") << " latch, "
+                                            << composed.size() << " composed");
+            std::map<uint64_t, pc::Frame> runs[2];
+            std::vector<uint64_t> order;
+            for (int some = 0; some < 2; ++some) {
+                SetUp();
+                pc::setLatch(latch);
+                pc::Hooks h;
+                h.frame = [&, some](const pc::Frame& f) {
+                    runs[some][f.number] = f;
+                    if (some) order.push_back(f.number);
+                };
+                if (some)
+                    h.needPicture = [&](uint64_t n) {
+                        return std::find(composed.begin(), composed.end(), n) != composed.end();
+                    };
+                pc::setHooks(h);
+                program();
+            }
+            EXPECT_EQ(order, all) << "every frame reaches the hook, in order";
+            for (uint64_t n : all) {
+                SCOPED_TRACE(testing::Message() << "frame " << n);
+                const pc::Frame &want = runs[0].at(n), &got = runs[1].at(n);
+                if (std::find(composed.begin(), composed.end(), n) == composed.end()) {
+                    EXPECT_FALSE(got.composed);
+                    EXPECT_TRUE(got.pixels.empty());
+                    continue;
+                }
+                EXPECT_TRUE(got.composed);
+                EXPECT_EQ(got.pixels, want.pixels);
+                EXPECT_EQ(got.palette, want.palette);
+                EXPECT_EQ(got.paletteChanges, want.paletteChanges);
+                EXPECT_EQ(got.graphics, want.graphics);
+                EXPECT_EQ(traceOf(got), traceOf(want));
+            }
+            // The composing run saw what the program wrote, so the frames
+            // compared are not all alike.
+            EXPECT_FALSE(runs[0].at(2).paletteChanges.empty());
+            EXPECT_NE(runs[0].at(5).trace.startAddress, runs[0].at(2).trace.startAddress);
+        }
+    }
+}
+
+TEST_F(Beam, AFrameNotComposedStopsNoWriteInItsDisplay) {
+    pc::Hooks h;
+    h.frame = [](const pc::Frame&) {};
+    h.needPicture = [](uint64_t n) { return n != 3; };
+    pc::setHooks(h);
+    // A port write lets scan-out catch up, and so shows its next stop.
+    pc::skipTo(at(2, 10));
+    pc::vga::out(0x3C8, 0);
+    EXPECT_EQ(pc::clk.catchUpAt, pc::lineStart(2, 11)) << "a composed frame stops by at every line";
+    pc::skipTo(at(3, 10));
+    pc::vga::out(0x3C8, 0);
+    EXPECT_EQ(pc::clk.catchUpAt, pc::displayEnd(3));
+    EXPECT_TRUE(pc::vga::writesNeedNoCatchUp(0, 64000, at(3, 390)));
 }
 
 TEST_F(Beam, RegisterValuesThatMakeNoSenseGiveADefinedPicture) {
