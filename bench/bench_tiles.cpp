@@ -41,7 +41,8 @@ void BM_DrawMapWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMapWindow)->Unit(benchmark::kMicrosecond);
 
-// The scene's own demonstration script, headless, with no output files.
+// The scene's own demonstration script, headless, with no output files, as
+// vgademo runs it: only the frames the stop rules look at are composed.
 void BM_DemoRun(benchmark::State& state) {
     uint64_t frames = 0;
     double wallNs = 0;

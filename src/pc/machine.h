@@ -177,9 +177,8 @@ struct Hooks {
     // number `frame`) has ended, with the frame as the beam drew it, each
     // scan line from the state at the moment it was drawn. Frames are
     // composed only while this is set. The frame is the hook's to keep: it
-    // may swap it out for a frame of its own, whose contents scan-out
-    // overwrites before they are shown again, so that keeping a frame
-    // costs no copy.
+    // may swap it for a frame of its own, which scan-out draws a later
+    // frame over, so that keeping a frame costs no copy.
     std::function<void(Frame&)> frame;
     // Whether frame `frame`'s picture is needed; unset: every frame's. A
     // frame that is not is still handed to `frame` when its display ends,
