@@ -53,6 +53,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "pc/beam.h"
 #include "pc/clock.h"
@@ -108,10 +109,15 @@ inline uint16_t memoryAddress(const Scan& s, uint16_t a, uint8_t rowScan) {
     return m;
 }
 
-// One line's 320 pixels, in 16-byte moves: a plain memcpy of this size
-// becomes a string move whose start-up costs more than the copy.
+// One line's 320 pixels, in 16-byte moves spelt out one by one: a memcpy
+// of this size, or a loop of smaller ones, becomes a string move whose
+// start-up costs more than the copy.
+template <size_t... I>
+inline void copyChunks(uint8_t* out, const uint8_t* from, std::index_sequence<I...>) {
+    (std::memcpy(out + 16 * I, from + 16 * I, 16), ...);
+}
 inline void copyLine(uint8_t* out, const uint8_t* from) {
-    for (int i = 0; i < kWidth; i += 16) std::memcpy(out + i, from + i, 16);
+    copyChunks(out, from, std::make_index_sequence<kWidth / 16>{});
 }
 
 // Fetches kFetches + 1 addresses from row on, shaped by `shape`, into out.
@@ -135,15 +141,16 @@ void drawLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pa
     } else if (s.mode == AddressMode::Doubleword) {
         if ((row & 0x3FFF) + kFetches + 1 <= 0x4000) {
             // Within a quarter of the address space a>>14 is fixed: a
-            // plain stride of four addresses.
-            // The stride hides the next row from the hardware prefetcher.
-            const uint32_t at = uint32_t(uint16_t(row << 2 | row >> 14)) * 4;
-            const bool prefetch = at + 2 * 16 * (kFetches + 1) <= sizeof memory.words;
-            const uint8_t* from = memory.bytes() + at;
-            for (int c = 0; c <= kFetches; ++c) {
-                if (prefetch && (c & 3) == 0) __builtin_prefetch(from + 16 * (kFetches + c));
-                std::memcpy(fetched + 4 * c, from + 16 * c, 4);
+            // plain stride of four addresses, which the compiler turns into
+            // vector moves (a software prefetch in the loop stops that and
+            // costs more than it saves).
+            const uint8_t* from = memory.bytes() + uint32_t(uint16_t(row << 2 | row >> 14)) * 4;
+            // Unpanned, the fetches are the line itself.
+            if (!pan) {
+                for (int c = 0; c < kFetches; ++c) std::memcpy(out + 4 * c, from + 16 * c, 4);
+                return;
             }
+            for (int c = 0; c <= kFetches; ++c) std::memcpy(fetched + 4 * c, from + 16 * c, 4);
         } else {
             fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 2 | a >> 14); });
         }
@@ -152,7 +159,7 @@ void drawLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pa
     } else {
         fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 1 | (a >> 13 & 1)); });
     }
-    std::memcpy(out, fetched + pan, kWidth);
+    copyLine(out, fetched + pan);
 }
 
 uint8_t widen(uint8_t v) { return uint8_t(v << 2 | v >> 4); }
