@@ -162,6 +162,17 @@ void drawLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pa
     copyLine(out, fetched + pan);
 }
 
+// The same line address by address, every fetch shaped in full: the
+// reference the fast forms above are tested against.
+void drawLinePlain(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pan) {
+    uint8_t fetched[(kFetches + 1) * 4];
+    for (int c = 0; c <= kFetches; ++c)
+        for (int plane = 0; plane < 4; ++plane)
+            fetched[4 * c + plane] =
+                memory.bytes()[uint32_t(memoryAddress(s, uint16_t(row + c), rowScan)) * 4 + plane];
+    for (int x = 0; x < kWidth; ++x) out[x] = fetched[x + pan];
+}
+
 uint8_t widen(uint8_t v) { return uint8_t(v << 2 | v >> 4); }
 
 bool graphicsMode() { return (graphics.misc & kGcGraphicsMode) && (attribute.modeControl & kAttrGraphics); }
@@ -248,7 +259,8 @@ inline void advance(Walk& w, const LineSetup& s, int y) {
 // Lines [from, to) of px from the registers of s, the walk going on from w.
 // A line the same as the one before it in this run is copied; the first is
 // always fetched, since memory may have changed since the line above it.
-void drawLines(uint8_t* px, const LineSetup& setup, Walk& walk, int from, int to) {
+// Plain: every line fetched, address by address.
+void drawLines(uint8_t* px, const LineSetup& setup, Walk& walk, int from, int to, bool plain = false) {
     // Copies, which the stores into the picture cannot alias.
     const LineSetup s = setup;
     Walk w = walk;
@@ -266,7 +278,9 @@ void drawLines(uint8_t* px, const LineSetup& setup, Walk& walk, int from, int to
         } else {
             const int pan = w.split && s.panCompat ? 0 : s.pan;
             const uint8_t scanBits = w.rowScan & s.scanBitsUsed;
-            if (havePrevious && w.row == prevRow && scanBits == prevScanBits && pan == prevPan) {
+            if (plain) {
+                drawLinePlain(out, s.scan, w.row, w.rowScan, pan);
+            } else if (havePrevious && w.row == prevRow && scanBits == prevScanBits && pan == prevPan) {
                 copyLine(out, out - kWidth);
             } else {
                 drawLine(out, s.scan, w.row, w.rowScan, pan);
@@ -535,9 +549,11 @@ void takeMoment(uint64_t t) {
 
 }  // namespace
 
+namespace {
+
 // Fills frame (320 x 400, palette indices, and the 256 colours they show)
 // from the present memory and registers. Changes no adapter state.
-void compose(Frame& frame) {
+void composeFrame(Frame& frame, bool plain) {
     frame.width = kWidth;
     frame.height = kHeight;
     frame.pixels.resize(size_t(kWidth) * kHeight);
@@ -551,8 +567,13 @@ void compose(Frame& frame) {
     frame.trace.panning = uint8_t(s.pan);
     frame.trace.offset = crtController.offset;
     Walk w = frameWalk(start);
-    drawLines(frame.pixels.data(), s, w, 0, kHeight);
+    drawLines(frame.pixels.data(), s, w, 0, kHeight, plain);
 }
+
+}  // namespace
+
+void compose(Frame& frame) { composeFrame(frame, false); }
+void composeReference(Frame& frame) { composeFrame(frame, true); }
 
 void follow(bool on, uint64_t t) {
     Live& L = live;

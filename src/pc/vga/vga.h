@@ -60,6 +60,8 @@ void setCursorLocation(uint16_t location);
 // Scan-out: fills frame with what the monitor would show if memory and the
 // registers stood as they are now.
 void compose(Frame& frame);
+// The same with every line fetched address by address (reference for tests).
+void composeReference(Frame& frame);
 
 // The adapter's part of the machine's checkpoint (machine.h): registers,
 // derived paths, latches and video memory.

@@ -190,4 +190,50 @@ TEST_F(VgaScanout, ScreenOffIsBlackAndNoPaletteSourceShowsTheBorder) {
     for (uint8_t p : g.pixels) ASSERT_EQ(p, 0x07);
 }
 
+// The line composition's fast forms (a line copied from the one above, the
+// unchained row copied whole, the chained fetches at a stride) against every
+// line fetched address by address, over the addressing modes and the
+// register states that choose between them.
+TEST_F(VgaScanout, FastLinesMatchTheAddressByAddressReference) {
+    struct Mode {
+        const char* name;
+        uint8_t underline, modeControl;  // CRTC 0x14, 0x17
+    } modes[] = {
+        {"byte", 0x00, 0xE3},         {"doubleword", 0x40, 0xA3}, {"word, bit 13", 0x00, 0x83},
+        {"word, bit 15", 0x00, 0xA3}, {"row scan 0", 0x00, 0xE2}, {"row scan 1, doubleword", 0x40, 0xE1},
+    };
+    struct State {
+        uint16_t start;
+        uint8_t offset, panning, maxScan, preset;  // CRTC 0x13, attribute 0x13, CRTC 0x09 low bits, CRTC 0x08
+        int lineCompare;
+        bool panCompat;
+    } states[] = {
+        {0, 40, 0, 0x41, 0, 1023, false},         {0x3FC0, 40, 2, 0x41, 0, 1023, false},
+        {0xFFE0, 80, 6, 0x43, 0x02, 1023, false}, {0x7FF8, 0, 7, 0xC0, 0x61, 250, true},
+        {123, 255, 1, 0x41, 0, 0, false},         {0x3FB0, 40, 4, 0x40, 0x1F, 199, true},
+        {0xFFB0, 40, 6, 0x41, 0, 1023, false},    {0, 0, 2, 0x41, 0, 100, true},
+    };
+    pc::Frame fast;
+    for (const Mode& m : modes)
+        for (const State& st : states) {
+            SCOPED_TRACE(testing::Message()
+                         << m.name << ", start " << st.start << " offset " << int(st.offset) << " pan "
+                         << int(st.panning) << " max scan " << int(st.maxScan) << " preset " << int(st.preset)
+                         << " compare " << st.lineCompare);
+            crtcOut(0x14, m.underline);
+            crtcOut(0x17, m.modeControl);
+            setStart(st.start);
+            crtcOut(0x13, st.offset);
+            attrOut(0x13, st.panning);
+            crtcOut(0x09, st.maxScan);
+            crtcOut(0x08, st.preset);
+            setLineCompare(uint16_t(st.lineCompare));
+            attrOut(0x10, st.panCompat ? 0x61 : 0x41);
+            pc::vga::compose(fast);
+            pc::Frame plain;
+            pc::vga::composeReference(plain);
+            ASSERT_EQ(fast.pixels, plain.pixels);
+        }
+}
+
 }  // namespace
