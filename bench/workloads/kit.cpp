@@ -9,6 +9,7 @@
 // time per nominal pixel: what a program on the modelled PC would see.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -225,7 +226,16 @@ void withScanout(F&& f) {
         for (int y = 0; y < 200; ++y) {
             const uint8_t* src = frame.pixels.data() + size_t(2 * y) * 320;
             uint32_t* dst = argb.data() + size_t(y) * 320;
-            for (int x = 0; x < 320; ++x) dst[x] = colours[src[x]];
+            // Eight indices from one load: a byte at a time, the compiler
+            // emulates a vector gather, which costs more than the lookups.
+            for (int x = 0; x < 320; x += 8) {
+                uint64_t k;
+                std::memcpy(&k, src + x, 8);
+                for (int j = 0; j < 8; ++j)
+                    dst[x + j] =
+                        colours[k >> (std::endian::native == std::endian::little ? 8 * j : 56 - 8 * j) &
+                                0xFF];
+            }
         }
         benchmark::DoNotOptimize(argb.data());
     });
