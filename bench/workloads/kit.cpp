@@ -206,39 +206,46 @@ void withFade(bool staged, F&& f) {
     f(percents, [](int16_t p) { brightCtrl(0, 256, fadeR.ptr(), fadeG.ptr(), fadeB.ptr(), p); });
 }
 
+// The frame's distinct lines (every second scan line of 400) as ARGB8888
+// pixels through its palette.
+void frameToArgb(const pc::Frame& frame, std::vector<uint32_t>& argb) {
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = 0xFF000000u | uint32_t(frame.palette[size_t(i)].r) << 16 |
+                     uint32_t(frame.palette[size_t(i)].g) << 8 | frame.palette[size_t(i)].b;
+    for (int y = 0; y < 200; ++y) {
+        const uint8_t* src = frame.pixels.data() + size_t(2 * y) * 320;
+        uint32_t* dst = argb.data() + size_t(y) * 320;
+        // Eight indices from one load: a byte at a time, the compiler
+        // emulates a vector gather, which costs more than the lookups.
+        for (int x = 0; x < 320; x += 8) {
+            uint64_t k;
+            std::memcpy(&k, src + x, 8);
+            for (int j = 0; j < 8; ++j)
+                dst[x + j] =
+                    colours[k >> (std::endian::native == std::endian::little ? 8 * j : 56 - 8 * j) & 0xFF];
+        }
+    }
+    benchmark::DoNotOptimize(argb.data());
+}
+
 // Mode 0x13 showing the picture of note E with palette P; one item composes
-// the frame and turns its distinct lines (every second scan line of 400)
-// into ARGB8888 pixels through the frame's palette.
+// the frame and turns it into ARGB8888 pixels. Composed beforehand, the
+// item is the peers' work alone: an indexed picture that exists, converted.
 template <class F>
-void withScanout(F&& f) {
+void withScanout(bool composedBefore, F&& f) {
     SetVgaMode();
     const std::vector<uint8_t> pic = pictureIndices(320, 200);
     dos::copyIn(dos::MK_FP(0xA000, 0), pic.data(), pic.size());
     for (int i = 0; i < 256; ++i) set1DACR(u16(i), paletteR(i) >> 2, paletteG(i) >> 2, paletteB(i) >> 2);
     static std::vector<uint32_t> argb(64000);
     std::vector<Once> items(1);
-    f(items, [](const Once&) {
-        const pc::Frame& frame = pc::displayFrame();
-        uint32_t colours[256];
-        for (int i = 0; i < 256; ++i)
-            colours[i] = 0xFF000000u | uint32_t(frame.palette[size_t(i)].r) << 16 |
-                         uint32_t(frame.palette[size_t(i)].g) << 8 | frame.palette[size_t(i)].b;
-        for (int y = 0; y < 200; ++y) {
-            const uint8_t* src = frame.pixels.data() + size_t(2 * y) * 320;
-            uint32_t* dst = argb.data() + size_t(y) * 320;
-            // Eight indices from one load: a byte at a time, the compiler
-            // emulates a vector gather, which costs more than the lookups.
-            for (int x = 0; x < 320; x += 8) {
-                uint64_t k;
-                std::memcpy(&k, src + x, 8);
-                for (int j = 0; j < 8; ++j)
-                    dst[x + j] =
-                        colours[k >> (std::endian::native == std::endian::little ? 8 * j : 56 - 8 * j) &
-                                0xFF];
-            }
-        }
-        benchmark::DoNotOptimize(argb.data());
-    });
+    if (composedBefore) {
+        static pc::Frame frame;
+        frame = pc::displayFrame();
+        return f(items, [](const Once&) { frameToArgb(frame, argb); });
+    }
+    f(items, [](const Once&) { frameToArgb(pc::displayFrame(), argb); });
 }
 
 // The file decoded once and checked by colour before f is called.
@@ -295,6 +302,8 @@ std::vector<std::string> kitForms(const Workload& w) {
             return {"kit", "kit_planar"};
         case Family::Fade:
             return {"kit", "kit_SetBright"};
+        case Family::Scanout:
+            return {"kit", "kit_composed"};
         case Family::HostBaseline:
             return {};
         default:
@@ -404,7 +413,7 @@ std::string withKit(const Workload& w, const std::string& variant, F&& f) {
             withFade(variant == "kit_SetBright", f);
             break;
         case Family::Scanout:
-            withScanout(f);
+            withScanout(variant == "kit_composed", f);
             break;
         case Family::HostBaseline:
             return "no kit form";
@@ -539,6 +548,9 @@ int printKitDigests(const std::string& filter) {
         if (id.find(filter) == std::string::npos) continue;
         const Workload& w = workload(id);
         for (const std::string& form : kitForms(w)) {
+            // Its item converts a frame composed beforehand: the machine
+            // does nothing that a digest would show.
+            if (form == "kit_composed") continue;
             const Digest plain = digest(w, form, false), traced = digest(w, form, true);
             const bool agree =
                 plain.clocks == traced.clocks && plain.frames == traced.frames && plain.state == traced.state;
