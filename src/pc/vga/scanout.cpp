@@ -127,38 +127,46 @@ inline void fetchRow(uint8_t* out, uint16_t row, Shape shape) {
         std::memcpy(out + 4 * c, memory.bytes() + uint32_t(shape(uint16_t(row + c))) * 4, 4);
 }
 
-// One displayed line from row address `row`, shifted left by `pan` pixels.
-void drawLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pan) {
+// One displayed line from row address `row`, shifted left by `pan` pixels,
+// in each addressing mode; a run of lines picks its form once.
+
+// Byte mode: the row's planes are the line, unless it wraps at 64 KiB.
+inline void byteLine(uint8_t* out, uint16_t row, int pan) {
+    if (row + kFetches + 1 <= 0x10000) return copyLine(out, memory.bytes() + uint32_t(row) * 4 + pan);
     uint8_t fetched[(kFetches + 1) * 4];
-    if (s.scanBit0 || s.scanBit1) {
-        fetchRow(fetched, row, [&](uint16_t a) { return memoryAddress(s, a, rowScan); });
-    } else if (s.mode == AddressMode::Byte) {
-        if (row + kFetches + 1 <= 0x10000) {
-            copyLine(out, memory.bytes() + uint32_t(row) * 4 + pan);
+    fetchRow(fetched, row, [](uint16_t a) { return a; });
+    copyLine(out, fetched + pan);
+}
+
+inline void doublewordLine(uint8_t* out, uint16_t row, int pan) {
+    uint8_t fetched[(kFetches + 1) * 4];
+    if ((row & 0x3FFF) + kFetches + 1 <= 0x4000) {
+        // Within a quarter of the address space a>>14 is fixed: a plain
+        // stride of four addresses, which the compiler turns into vector
+        // moves (a software prefetch in the loop stops that and costs more
+        // than it saves).
+        const uint8_t* from = memory.bytes() + uint32_t(uint16_t(row << 2 | row >> 14)) * 4;
+        // Unpanned, the fetches are the line itself.
+        if (!pan) {
+            for (int c = 0; c < kFetches; ++c) std::memcpy(out + 4 * c, from + 16 * c, 4);
             return;
         }
-        fetchRow(fetched, row, [](uint16_t a) { return a; });
-    } else if (s.mode == AddressMode::Doubleword) {
-        if ((row & 0x3FFF) + kFetches + 1 <= 0x4000) {
-            // Within a quarter of the address space a>>14 is fixed: a
-            // plain stride of four addresses, which the compiler turns into
-            // vector moves (a software prefetch in the loop stops that and
-            // costs more than it saves).
-            const uint8_t* from = memory.bytes() + uint32_t(uint16_t(row << 2 | row >> 14)) * 4;
-            // Unpanned, the fetches are the line itself.
-            if (!pan) {
-                for (int c = 0; c < kFetches; ++c) std::memcpy(out + 4 * c, from + 16 * c, 4);
-                return;
-            }
-            for (int c = 0; c <= kFetches; ++c) std::memcpy(fetched + 4 * c, from + 16 * c, 4);
-        } else {
-            fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 2 | a >> 14); });
-        }
-    } else if (s.wrapBit15) {
-        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 1 | a >> 15); });
+        for (int c = 0; c <= kFetches; ++c) std::memcpy(fetched + 4 * c, from + 16 * c, 4);
     } else {
-        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 1 | (a >> 13 & 1)); });
+        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 2 | a >> 14); });
     }
+    copyLine(out, fetched + pan);
+}
+
+// Word mode, and any mode whose row scan replaces address bits.
+inline void shapedLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pan) {
+    uint8_t fetched[(kFetches + 1) * 4];
+    if (s.scanBit0 || s.scanBit1)
+        fetchRow(fetched, row, [&](uint16_t a) { return memoryAddress(s, a, rowScan); });
+    else if (s.wrapBit15)
+        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 1 | a >> 15); });
+    else
+        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 1 | (a >> 13 & 1)); });
     copyLine(out, fetched + pan);
 }
 
@@ -256,40 +264,61 @@ inline void advance(Walk& w, const LineSetup& s, int y) {
     }
 }
 
-// Lines [from, to) of px from the registers of s, the walk going on from w.
-// A line the same as the one before it in this run is copied; the first is
-// always fetched, since memory may have changed since the line above it.
-// Plain: every line fetched, address by address.
-void drawLines(uint8_t* px, const LineSetup& setup, Walk& walk, int from, int to, bool plain = false) {
-    // Copies, which the stores into the picture cannot alias.
-    const LineSetup s = setup;
-    Walk w = walk;
+// Lines [from, to) of px that show memory, each drawn by draw(out, row,
+// rowScan, pan). Unless `fetchAll`, a line the same as the one before it in
+// this run is copied; the first is always fetched, since memory may have
+// changed since the line above it.
+template <bool fetchAll = false, typename Draw>
+inline void drawShownLines(uint8_t* px, const LineSetup& s, Walk& w, int from, int to, Draw draw) {
     bool havePrevious = false;
     uint16_t prevRow = 0;
     uint8_t prevScanBits = 0;
     int prevPan = 0;
     for (int y = from; y < to; ++y) {
         uint8_t* out = px + size_t(y) * kWidth;
-        if (!s.colour256) {
-            std::memset(out, 0, kWidth);
-        } else if (!s.paletteSource || y > s.lastLine) {
-            std::memset(out, s.overscan, kWidth);
-            havePrevious = false;
+        const int pan = w.split && s.panCompat ? 0 : s.pan;
+        const uint8_t scanBits = w.rowScan & s.scanBitsUsed;
+        if (!fetchAll && havePrevious && w.row == prevRow && scanBits == prevScanBits && pan == prevPan) {
+            copyLine(out, out - kWidth);
         } else {
-            const int pan = w.split && s.panCompat ? 0 : s.pan;
-            const uint8_t scanBits = w.rowScan & s.scanBitsUsed;
-            if (plain) {
-                drawLinePlain(out, s.scan, w.row, w.rowScan, pan);
-            } else if (havePrevious && w.row == prevRow && scanBits == prevScanBits && pan == prevPan) {
-                copyLine(out, out - kWidth);
-            } else {
-                drawLine(out, s.scan, w.row, w.rowScan, pan);
-                havePrevious = true;
-                prevRow = w.row;
-                prevScanBits = scanBits;
-                prevPan = pan;
-            }
+            draw(out, w.row, w.rowScan, pan);
+            havePrevious = true;
+            prevRow = w.row;
+            prevScanBits = scanBits;
+            prevPan = pan;
         }
+        advance(w, s, y);
+    }
+}
+
+// Lines [from, to) of px from the registers of s, the walk going on from w.
+// Plain: every line fetched, address by address.
+void drawLines(uint8_t* px, const LineSetup& setup, Walk& walk, int from, int to, bool plain = false) {
+    // Copies, which the stores into the picture cannot alias.
+    const LineSetup s = setup;
+    Walk w = walk;
+    // Lines below the last displayed one show the border; so does every
+    // line without the palette address source.
+    const int shownEnd = !s.colour256 ? from : !s.paletteSource ? from : std::clamp(s.lastLine + 1, from, to);
+    if (plain)
+        drawShownLines<true>(px, s, w, from, shownEnd,
+                             [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
+                                 drawLinePlain(out, s.scan, row, rowScan, pan);
+                             });
+    else if (s.scan.scanBit0 || s.scan.scanBit1 || s.scan.mode == AddressMode::Word)
+        drawShownLines(px, s, w, from, shownEnd, [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
+            shapedLine(out, s.scan, row, rowScan, pan);
+        });
+    else if (s.scan.mode == AddressMode::Byte)
+        drawShownLines(px, s, w, from, shownEnd,
+                       [](uint8_t* out, uint16_t row, uint8_t, int pan) { byteLine(out, row, pan); });
+    else
+        drawShownLines(px, s, w, from, shownEnd,
+                       [](uint8_t* out, uint16_t row, uint8_t, int pan) { doublewordLine(out, row, pan); });
+    // Text and the 16-colour modes are blank.
+    const uint8_t border = s.colour256 ? s.overscan : 0;
+    for (int y = shownEnd; y < to; ++y) {
+        std::memset(px + size_t(y) * kWidth, border, kWidth);
         advance(w, s, y);
     }
     walk = w;
