@@ -160,6 +160,7 @@ TEST_F(VgaScanout, PaletteHoldsTheDacThroughThePelMask) {
 TEST_F(VgaScanout, TextModeIsBlank) {
     pc::vga::setMode(0x03);
     pc::vga::fill(0, 0x41, 4000);
+    attrOut(0x11, 0x55);  // not even the border shows
     const pc::Frame& f = pc::displayFrame();
     EXPECT_EQ(f.width, 320);
     EXPECT_EQ(f.height, 400);
