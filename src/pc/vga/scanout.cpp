@@ -297,9 +297,9 @@ void drawLines(uint8_t* px, const LineSetup& setup, Walk& walk, int from, int to
     // Copies, which the stores into the picture cannot alias.
     const LineSetup s = setup;
     Walk w = walk;
-    // Lines below the last displayed one show the border; so does every
-    // line without the palette address source.
-    const int shownEnd = !s.colour256 ? from : !s.paletteSource ? from : std::clamp(s.lastLine + 1, from, to);
+    // Lines below the last displayed one show the border, and so does every
+    // line without the palette address source; other modes show none.
+    const int shownEnd = !s.colour256 || !s.paletteSource ? from : std::clamp(s.lastLine + 1, from, to);
     if (plain)
         drawShownLines<true>(px, s, w, from, shownEnd,
                              [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
