@@ -184,6 +184,10 @@ bool InStep::moveRows(FarPtr dst, FarPtr src, uint16_t width, uint16_t rows, int
     return pc::stepMoveRows({dst.seg, dst.off}, {src.seg, src.off}, width, rows, uint16_t(srcPitch),
                             uint16_t(dstPitch));
 }
+bool InStep::nibbleBlock(FarPtr src, uint16_t bytes, uint16_t rows, FarPtr dst, int16_t dstPitch,
+                         uint8_t colour) {
+    return pc::stepNibbleBlock(at(src), bytes, rows, at(dst), uint16_t(dstPitch), colour);
+}
 bool InStep::rowRuns(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
     return pc::stepRowRuns({table.seg, table.off}, runs, n, colour, points);
 }

@@ -243,6 +243,17 @@ struct InStep {
                             int16_t dstPitch);
     static bool bitBlock(uint16_t srcSeg, uint16_t srcOff, uint16_t bytes, uint16_t rows, uint16_t dstSeg,
                          uint16_t x, int16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy);
+    // The nibble-masked one-bit image of rows rows of bytes bytes at src
+    // (packed, bytes apart), onto two destination bytes a source byte from
+    // dst on, rows dstPitch apart: outportb(0x3C4, 2); per source byte v in
+    // ascending order peekb(v), outportb(0x3C5, v >> 4), pokeb of colour
+    // at the first byte, outportb(0x3C5, v & 0x0F), pokeb at the second;
+    // outportb(0x3C5, 0x0F). Taken at once where the machine can (the write
+    // plain, the image in conventional memory, the block in the graphics
+    // window, neither wrapping its segment); false, having done nothing,
+    // elsewhere.
+    static bool nibbleBlock(FarPtr src, uint16_t bytes, uint16_t rows, FarPtr dst, int16_t dstPitch,
+                            uint8_t colour);
     // A shape of one colour as its runs along the rows of a row table: runs
     // holds n triples (row, x1, x2). Each run reads its row's segment, the
     // word at table + 2 x row, and where x1 <= x2 stores pixels x1 to x2 of

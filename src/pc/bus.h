@@ -105,6 +105,11 @@ bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_
                      uint32_t repX, uint32_t repY, uint16_t dstSeg, uint16_t x, uint16_t dstPitch);
 bool stepBitBlock(FarAddress src, uint32_t bytes, uint32_t rows, uint16_t dstSeg, uint16_t x,
                   uint16_t dstPitch, uint8_t colour, uint32_t fx, uint32_t fy);
+// The planar kit's nibble-masked one-bit image (dos.h), where the write is
+// plain, the image lies in conventional memory and the block in the
+// graphics window, each without wrapping.
+bool stepNibbleBlock(FarAddress src, uint32_t bytes, uint32_t rows, FarAddress dst, uint16_t dstPitch,
+                     uint8_t colour);
 // A list of runs or points of one colour on the rows of a row table
 // (dos.h), where the write is plain, the table lies in conventional memory
 // and every run in the graphics window.

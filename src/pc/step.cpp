@@ -312,6 +312,31 @@ bool stepBitBlock(FarAddress src, uint32_t bytes, uint32_t rows, uint16_t dstSeg
     return true;
 }
 
+bool stepNibbleBlock(FarAddress src, uint32_t bytes, uint32_t rows, FarAddress dst, uint16_t dstPitch,
+                     uint8_t colour) {
+    uint32_t lo, hi, dLo, dHi;
+    if (!vga::detail::writePath.plainPlanar || !block(src.seg, src.off, 1, bytes, bytes, rows, lo, hi) ||
+        hi >= kVgaWindowStart || !block(dst.seg, dst.off, 1, 2 * bytes, int16_t(dstPitch), rows, dLo, dHi) ||
+        dLo < kVgaWindowStart || dHi >= kVgaWindowEnd)
+        return false;
+    // Each source byte's nibbles are the Map Masks of two neighbouring
+    // stores: in the planes' interleaved layout, the bytes of one plane word
+    // each, the stores' planes chosen by the nibble's bits.
+    const uint8_t* s = ram + (uint32_t(src.seg) << 4) + src.off;
+    uint32_t at = (uint32_t(dst.seg) << 4) + dst.off - kVgaWindowStart;
+    const int32_t down = int16_t(dstPitch);
+    for (uint32_t r = 0; r < rows; ++r, at = uint32_t(int32_t(at) + down)) {
+        for (uint32_t i = 0; i < bytes; ++i, ++s) {
+            vga::detail::storePlanes(uint16_t(at + 2 * i), uint8_t(*s >> 4), colour);
+            vga::detail::storePlanes(uint16_t(at + 2 * i + 1), uint8_t(*s & 0x0F), colour);
+        }
+    }
+    vga::detail::seqWritePair(0x02, 0x0F);
+    const uint64_t n = uint64_t(bytes) * rows;
+    charge((2 * n + 2) * kPortCostNs + n * kRamByteCostNs + 2 * n * kVideoByteCostNs);
+    return true;
+}
+
 // --- Runs of one colour ----------------------------------------------------------------
 
 bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {

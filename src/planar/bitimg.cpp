@@ -95,6 +95,11 @@ void pFBitImgCp(uint16_t srcSeg, uint16_t srcOff, uint16_t bytesPerRow, uint16_t
     const uint8_t c = uint8_t(colour);
     const uint16_t nextRow = uint16_t(uint16_t(dstPitch) - 2 * bytes);
     const uint64_t n = uint64_t(bytes) * height;
+    if (dos::Step whole{2 * n + 2, 3 * n}) {
+        if (dos::InStep::nibbleBlock(dos::MK_FP(srcSeg, srcOff), bytes, height, dos::MK_FP(dstSeg, dstOff),
+                                     dstPitch, c))
+            return;
+    }
     dos::inOneStep(2 * n + 2, 3 * n, [&](auto bus) {
         bus.outportb(SC_INDEX, SC_MAPMASK);
         uint16_t s = srcOff, d = dstOff;

@@ -236,6 +236,13 @@ const std::vector<Call>& blitCalls() {
         {"pZoomOutBitImgCp 2 x 3",
          [] { putImages(), pZoomOutBitImgCp(kImageSeg, 0x100, 2, 7, seg(90), 11, 80, 0x78, 2, 3); }},
         {"pFBitImgCp", [] { putImages(), pFBitImgCp(kImageSeg, 0x100, 2, 7, seg(120), 12, 80, 0x79); }},
+        {"pFBitImgCp upwards",
+         [] { putImages(), pFBitImgCp(kImageSeg, 0x100, 2, 7, seg(120), 12, -80, 0x7A); }},
+        {"pFBitImgCp from video memory", [] { pFBitImgCp(0xA000, 100, 2, 7, seg(120), 12, 80, 0x7B); }},
+        {"pFBitImgCp across the window's end",
+         [] { putImages(), pFBitImgCp(kImageSeg, 0x100, 2, 7, 0xAFF0, 1, 80, 0x7C); }},
+        {"pFBitImgCp wrapping its segment",
+         [] { putImages(), pFBitImgCp(kImageSeg, 0x100, 2, 7, 0xA000, 0xFFF0, 80, 0x7D); }},
         {"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }},
         {"pLoadPcx across the window's end", [] { pLoadPcx(pictureFile().c_str(), 0xAF6E); }},
         // The latched copies under write mode 1 (the grid's other states keep
