@@ -79,8 +79,8 @@ namespace {
 // memset for the short runs of the kit's shapes, most of them under a
 // hundred bytes, where the call and its dispatch would cost more than the
 // stores: sixteen bytes a store, the last store overlapping the one before
-// (n >= 1).
-inline void fillBytes(uint8_t* p, uint8_t v, size_t n) {
+// (n >= 1). Inlined, as a call would cost as much as a short run's stores.
+[[gnu::always_inline]] inline void fillBytes(uint8_t* p, uint8_t v, size_t n) {
     if (n < 8) {  // two stores that may overlap (a loop would become memset)
         if (n >= 4) {
             const uint32_t w = 0x01010101u * v;
@@ -339,49 +339,106 @@ bool stepNibbleBlock(FarAddress src, uint32_t bytes, uint32_t rows, FarAddress d
 
 // --- Runs of one colour ----------------------------------------------------------------
 
-bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
-    constexpr size_t kMost = 1024;
-    if (!vga::detail::writePath.plainPlanar || n > kMost) return false;
-    // The rows' segments: every entry read lies in conventional memory and
-    // in the table's segment.
+namespace {
+
+// A list's runs as the machine stores them: each run's first byte in the
+// planes' interleaved layout (pixel x of a row is byte x of the row's
+// words) and its length in pixels (0 for a reversed run, which only reads
+// its row's segment), with the port cycles and video bytes of all of them.
+struct RunList {
+    uint32_t start[1024];
+    uint16_t length[1024];
+    uint64_t portCycles = 0, videoBytes = 0;
+};
+
+// Reads each run's row segment from the table; false unless every entry
+// lies in conventional memory within the table's segment and every drawn
+// run in the graphics window. A point is its run's first pixel alone.
+template <bool points>
+bool runStarts(FarAddress table, const uint16_t* runs, size_t n, RunList& out) {
     const uint32_t base = uint32_t(table.seg) << 4;
+    uint32_t lowest = UINT32_MAX, highest = 0;
+    uint64_t bytes = 0, oneByte = 0;
+    if ((table.off & 1) == 0 && base + 0xFFFF < kVgaWindowStart) {
+        // The whole segment lies below the window and an even table has no
+        // entry across the segment's end: no entry needs a test of its own.
+        // The kit's shapes give hundreds of short runs, so the pass has no
+        // branch; a reversed run sends the list to the pass below.
+        int32_t reversed = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const uint16_t* r = runs + 3 * i;
+            uint16_t word;
+            std::memcpy(&word, ram + base + uint16_t(table.off + 2 * r[0]), 2);
+            const uint32_t row = uint32_t(word) << 4, b1 = r[1] >> 2;
+            out.start[i] = 4 * (row - kVgaWindowStart) + r[1];
+            lowest = std::min(lowest, row + b1);
+            if constexpr (points) {
+                highest = std::max(highest, row + b1);
+                continue;
+            }
+            const uint32_t b2 = r[2] >> 2;
+            highest = std::max(highest, row + b2);
+            reversed |= int32_t(r[2]) - int32_t(r[1]);
+            bytes += b2 - b1 + 1;
+            oneByte += b1 == b2;
+            out.length[i] = uint16_t(r[2] - r[1] + 1);
+        }
+        if constexpr (points) {
+            out.portCycles = 4 * n, out.videoBytes = n;
+            return lowest >= kVgaWindowStart && highest < kVgaWindowEnd;
+        }
+        if (reversed >= 0) {
+            out.portCycles = 5 * n - 2 * oneByte, out.videoBytes = bytes;
+            return lowest >= kVgaWindowStart && highest < kVgaWindowEnd;
+        }
+        lowest = UINT32_MAX, highest = 0, bytes = 0, oneByte = 0;
+    }
     uint32_t lastEntry = 0;
     for (size_t i = 0; i < n; ++i)
         lastEntry = std::max<uint32_t>(lastEntry, uint16_t(table.off + 2 * runs[3 * i]));
     if (lastEntry >= 0xFFFF || base + lastEntry + 1 >= kVgaWindowStart) return false;
-    // Every run's first byte in the planes' interleaved layout, where pixel
-    // x of a row is byte x of the row's words; nothing is done unless all of
-    // them lie in the graphics window. Few branches: the kit's shapes give
-    // hundreds of short runs.
-    uint32_t start[kMost];
-    uint32_t lowest = UINT32_MAX, highest = 0;
+    uint64_t drawn = 0;
     for (size_t i = 0; i < n; ++i) {
         const uint16_t* r = runs + 3 * i;
         const uint32_t row = uint32_t(ramWord(base + uint16_t(table.off + 2 * r[0]))) << 4;
-        const bool drawn = r[1] <= r[2];  // else only the row's segment is read
-        lowest = std::min(lowest, drawn ? row + (r[1] >> 2) : UINT32_MAX);
-        highest = std::max(highest, drawn ? row + (r[2] >> 2) : 0);
-        start[i] = 4 * (row - kVgaWindowStart) + r[1];
+        const uint16_t x2 = points ? r[1] : r[2];
+        out.start[i] = 4 * (row - kVgaWindowStart) + r[1];
+        out.length[i] = 0;
+        if (r[1] > x2) continue;
+        const uint32_t b1 = r[1] >> 2, b2 = x2 >> 2;
+        lowest = std::min(lowest, row + b1);
+        highest = std::max(highest, row + b2);
+        bytes += b2 - b1 + 1;
+        oneByte += b1 == b2;
+        ++drawn;
+        out.length[i] = uint16_t(x2 - r[1] + 1);
     }
-    if (lowest < kVgaWindowStart || highest >= kVgaWindowEnd) return false;
+    out.portCycles = points ? 4 * n : 5 * drawn - 2 * oneByte, out.videoBytes = bytes;
+    return lowest >= kVgaWindowStart && highest < kVgaWindowEnd;
+}
+
+}  // namespace
+
+bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
+    RunList list;
+    if (!vga::detail::writePath.plainPlanar || n > std::size(list.start) ||
+        !(points ? runStarts<true>(table, runs, n, list) : runStarts<false>(table, runs, n, list)))
+        return false;
     uint8_t* const planes = vga::detail::memory.bytes();
-    uint64_t portCycles = 0, videoBytes = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint16_t* r = runs + 3 * i;
-        if (r[1] > r[2]) continue;
-        const uint32_t b1 = r[1] >> 2, bytes = (r[2] >> 2) - b1 + 1;
-        if (points) {
-            planes[start[i]] = colour;
-            portCycles += 4;
-        } else {
-            fillBytes(planes + start[i], colour, size_t(r[2] - r[1]) + 1);
-            portCycles += bytes == 1 ? 3 : 5;
+    if (points) {
+        for (size_t i = 0; i < n; ++i) planes[list.start[i]] = colour;
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            if (list.length[i] != 0) fillBytes(planes + list.start[i], colour, list.length[i]);
         }
-        videoBytes += bytes;
-        vga::detail::memory.noteWritten(start[i] >> 2, bytes);
     }
-    if (videoBytes != 0) vga::detail::seqWritePair(0x02, 0x0F);
-    charge(portCycles * kPortCostNs + n * 2 * kRamByteCostNs + videoBytes * kVideoByteCostNs);
+    for (size_t i = 0; checkpoint::kWritesTracked && i < n; ++i) {
+        const uint32_t pixels = points ? 1 : list.length[i];  // a point's length is not kept
+        if (pixels != 0)
+            vga::detail::memory.noteWritten(list.start[i] >> 2, ((list.start[i] & 3) + pixels + 3) >> 2);
+    }
+    if (list.videoBytes != 0) vga::detail::seqWritePair(0x02, 0x0F);
+    charge(list.portCycles * kPortCostNs + n * 2 * kRamByteCostNs + list.videoBytes * kVideoByteCostNs);
     return true;
 }
 
