@@ -188,7 +188,7 @@ bool InStep::nibbleBlock(FarPtr src, uint16_t bytes, uint16_t rows, FarPtr dst, 
                          uint8_t colour) {
     return pc::stepNibbleBlock(at(src), bytes, rows, at(dst), uint16_t(dstPitch), colour);
 }
-bool InStep::rowRuns(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
+bool rowRunsInOneStep(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
     return pc::stepRowRuns({table.seg, table.off}, runs, n, colour, points);
 }
 

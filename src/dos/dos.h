@@ -254,17 +254,6 @@ struct InStep {
     // elsewhere.
     static bool nibbleBlock(FarPtr src, uint16_t bytes, uint16_t rows, FarPtr dst, int16_t dstPitch,
                             uint8_t colour);
-    // A shape of one colour as its runs along the rows of a row table: runs
-    // holds n triples (row, x1, x2). Each run reads its row's segment, the
-    // word at table + 2 x row, and where x1 <= x2 stores pixels x1 to x2 of
-    // that row as mapMaskSpan does with the masks of the end pixels' planes
-    // (outportb(0x3C4, 2), the masked ends, the bytes between under 0x0F,
-    // 0x0F again); with points each is one pixel x1 (= x2) stored as
-    // mapMaskPoke does. Taken at once where the machine can (the write
-    // plain, the table in conventional memory, every run in the graphics
-    // window, none wrapping its segment); false, having done nothing,
-    // elsewhere.
-    static bool rowRuns(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
     // The planar kit's rectangle fill: pixels x1 to x2 (x1 <= x2) of count
     // rows, the first at seg and each further one pitch bytes on, as the
     // Map Mask stores them: outportb(0x3C4, 2); where bytes x1 / 4 and
@@ -307,6 +296,19 @@ decltype(auto) inOneStep(uint64_t portCycles, uint64_t bytes, F&& f) {
     if (Step step{portCycles, bytes}) return f(InStep{});
     return f(Each{});
 }
+
+// A shape of one colour as its runs along the rows of a row table: runs
+// holds n triples (row, x1, x2). Each run reads its row's segment, the word
+// at table + 2 x row, and where x1 <= x2 stores pixels x1 to x2 of that row
+// as mapMaskSpan does with the masks of the end pixels' planes
+// (outportb(0x3C4, 2), the masked ends, the bytes between under 0x0F, 0x0F
+// again); with points each is one pixel x1 (= x2) stored as mapMaskPoke
+// does. Taken in one step of its own where the machine can: a Step of the
+// list's own cost, which the machine knows exactly once it has read the
+// table, granted (no event falls due within it, no trace), the write plain,
+// the table in conventional memory, every run in the graphics window, none
+// wrapping its segment; false, having done nothing, elsewhere.
+bool rowRunsInOneStep(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
 
 // ---------------------------------------------------------------------------
 // Interrupts and the BIOS

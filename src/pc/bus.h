@@ -79,6 +79,7 @@ void busReset();  // poll-loop recognition started afresh
 // stepBegin gives the clock's bound for the stretch in endsBy, which
 // stepEnd checks.
 bool stepBegin(uint64_t portCycles, uint64_t bytes, uint64_t& endsBy);
+bool stepBeginCost(uint64_t ns, uint64_t& endsBy);  // the same for a stretch of a known cost
 void stepEnd(uint64_t endsBy);
 void stepPortOut(uint16_t port, uint8_t value);
 void stepPortOutWord(uint16_t port, uint16_t value);
@@ -112,7 +113,8 @@ bool stepNibbleBlock(FarAddress src, uint32_t bytes, uint32_t rows, FarAddress d
                      uint8_t colour);
 // A list of runs or points of one colour on the rows of a row table
 // (dos.h), where the write is plain, the table lies in conventional memory
-// and every run in the graphics window.
+// and every run in the graphics window: a stretch of its own, which asks
+// stepBegin for the list's exact cost once it has read the table.
 bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
 // rows rep movsb of width bytes each (dos.h), where both blocks lie in the
 // graphics window apart from each other under write mode 1.

@@ -32,11 +32,19 @@ uint64_t oneStepsTaken() { return stepsTaken; }
 // changes no line the beam draws meanwhile, whatever its port and memory
 // writes (beam.h); and without a trace nothing sees its accesses one by
 // one. clk.videoWriteAt is the earlier of the first two times.
-bool stepBegin(uint64_t portCycles, uint64_t bytes, uint64_t& endsBy) {
-    endsBy = clk.now + portCycles * kPortCostNs + bytes * kVideoByteCostNs;
-    if (!stepsOn || endsBy >= clk.videoWriteAt || trace::on) return false;
+namespace {
+bool mayTake(uint64_t ns) { return stepsOn && clk.now + ns < clk.videoWriteAt && !trace::on; }
+}  // namespace
+
+bool stepBeginCost(uint64_t ns, uint64_t& endsBy) {
+    endsBy = clk.now + ns;
+    if (!mayTake(ns)) return false;
     ++stepsTaken;
     return true;
+}
+
+bool stepBegin(uint64_t portCycles, uint64_t bytes, uint64_t& endsBy) {
+    return stepBeginCost(portCycles * kPortCostNs + bytes * kVideoByteCostNs, endsBy);
 }
 
 // A stretch that cost more than it asked for may have passed over an
@@ -420,10 +428,17 @@ bool runStarts(FarAddress table, const uint16_t* runs, size_t n, RunList& out) {
 }  // namespace
 
 bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
+    // The least a list of n can cost, so that one that cannot fit is
+    // refused before its table is read.
+    const uint64_t least = n * (2 * kRamByteCostNs + (points ? 4 : 3) * kPortCostNs + kVideoByteCostNs);
     RunList list;
-    if (!vga::detail::writePath.plainPlanar || n > std::size(list.start) ||
+    if (!vga::detail::writePath.plainPlanar || n > std::size(list.start) || !mayTake(least) ||
         !(points ? runStarts<true>(table, runs, n, list) : runStarts<false>(table, runs, n, list)))
         return false;
+    const uint64_t cost =
+        list.portCycles * kPortCostNs + n * 2 * kRamByteCostNs + list.videoBytes * kVideoByteCostNs;
+    uint64_t endsBy;
+    if (!stepBeginCost(cost, endsBy)) return false;
     uint8_t* const planes = vga::detail::memory.bytes();
     if (points) {
         for (size_t i = 0; i < n; ++i) planes[list.start[i]] = colour;
@@ -438,7 +453,8 @@ bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colou
             vga::detail::memory.noteWritten(list.start[i] >> 2, ((list.start[i] & 3) + pixels + 3) >> 2);
     }
     if (list.videoBytes != 0) vga::detail::seqWritePair(0x02, 0x0F);
-    charge(list.portCycles * kPortCostNs + n * 2 * kRamByteCostNs + list.videoBytes * kVideoByteCostNs);
+    charge(cost);
+    stepEnd(endsBy);
     return true;
 }
 

@@ -214,13 +214,7 @@ void PageRuns::draw() {
     const size_t n = n_;
     if (n == 0) return;
     n_ = 0;
-    // Each call reads its row's segment (2 bytes); a point is two 16-bit
-    // port writes and a store.
-    const uint64_t ports = points_ ? 4 * n : ports_, bytes = 2 * n + (points_ ? n : bytes_);
-    ports_ = bytes_ = 0;
-    if (dos::Step whole{ports, bytes}) {
-        if (dos::InStep::rowRuns(_PSEG, runs_, n, uint8_t(colour_), points_)) return;
-    }
+    if (dos::rowRunsInOneStep(_PSEG, runs_, n, uint8_t(colour_), points_)) return;
     // Refused whole (most often an event falls due inside the shape): a few
     // runs at a time, each few in one step where it can be, so that one
     // event does not hold every run to the calls one by one.
@@ -228,13 +222,7 @@ void PageRuns::draw() {
     for (size_t i = 0; i < n; i += kFew) {
         const uint16_t* const first = runs_ + 3 * i;
         const size_t m = std::min(kFew, n - i);
-        uint64_t fewPorts = points_ ? 4 * m : 0, fewBytes = points_ ? 3 * m : 2 * m;
-        for (const uint16_t* r = first; !points_ && r != first + 3 * m; r += 3) {
-            if (r[1] <= r[2]) fewPorts += 5, fewBytes += (r[2] >> 2) - (r[1] >> 2) + 1u;
-        }
-        if (dos::Step few{fewPorts, fewBytes}) {
-            if (dos::InStep::rowRuns(_PSEG, first, m, uint8_t(colour_), points_)) continue;
-        }
+        if (dos::rowRunsInOneStep(_PSEG, first, m, uint8_t(colour_), points_)) continue;
         for (const uint16_t* r = first; r != first + 3 * m; r += 3) {
             if (points_)
                 pBytePut(pageRowSeg(int16_t(r[0])), r[1], colour_);

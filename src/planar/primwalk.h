@@ -61,7 +61,7 @@ inline void pCircleWalk(int32_t xc, int32_t yc, int32_t r, F&& f) {
 // for pBytePut(pageRowSeg(row), x, colour), the arguments narrowed to 16
 // bits as those calls narrow them. draw makes the calls in the order they
 // were given, in one step where nothing could interrupt them and the
-// machine can take them whole (dos::InStep::rowRuns), else a few at a time
+// machine can take them whole (dos::rowRunsInOneStep), else a few at a time
 // in steps of their own, and empties the list; a list that fills up is
 // drawn and started afresh.
 class PageRuns {
@@ -70,10 +70,7 @@ public:
         draw();
         colour_ = colour, points_ = points;
     }
-    void run(int32_t row, int32_t x1, int32_t x2) {
-        uint16_t* r = add(row, x1, x2);
-        if (r[1] <= r[2]) ports_ += 5, bytes_ += (r[2] >> 2) - (r[1] >> 2) + 1u;
-    }
+    void run(int32_t row, int32_t x1, int32_t x2) { add(row, x1, x2); }
     void point(int32_t row, int32_t x) { add(row, x, x); }
     void draw();
 
@@ -88,7 +85,6 @@ private:
     static constexpr size_t kMax = 1024;
     uint16_t runs_[3 * kMax];
     size_t n_ = 0;
-    uint64_t ports_ = 0, bytes_ = 0;  // the runs' bound besides the rows' segments
     uint16_t colour_ = 0;
     bool points_ = false;
 };
