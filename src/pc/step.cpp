@@ -236,6 +236,39 @@ inline uint32_t transparentRowMirrored(uint8_t* __restrict out, const uint8_t* _
     return stores;
 }
 
+// A row that reads every second source byte (a reduction by two): the
+// even bytes of sixteen gathered into eight by masks and shifts, then
+// stored as the mirrored row stores them. The last group may read the byte
+// after the row's last one, which lies in host memory below the window and
+// is never used.
+inline uint32_t transparentRowHalf(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
+    const auto even = [](uint64_t x) {
+        x &= 0x00FF00FF00FF00FFull;
+        x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+        return (x | x >> 16) & 0x00000000FFFFFFFFull;
+    };
+    uint32_t stores = 0, c = 0;
+    for (; c + 8 <= n; c += 8) {
+        uint64_t a, b, o;
+        std::memcpy(&a, in + 2 * c, 8);
+        std::memcpy(&b, in + 2 * c + 8, 8);
+        std::memcpy(&o, out + c, 8);
+        const uint64_t v = even(a) | even(b) << 32;
+        const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t set = (((v & low7) + low7) | v) & ~low7;
+        const uint64_t keep = (set >> 7) * 0xFF;
+        o = (v & keep) | (o & ~keep);
+        std::memcpy(out + c, &o, 8);
+        stores += uint32_t(((set >> 7) * 0x0101010101010101ull) >> 56);
+    }
+    for (; c < n; ++c) {
+        const uint8_t v = in[2 * c];
+        out[c] = v ? v : out[c];
+        stores += v != 0;
+    }
+    return stores;
+}
+
 }  // namespace
 
 bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_t cols, uint32_t rows,
@@ -254,6 +287,10 @@ bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_
             uint8_t* out = d.start;
             if (repX == 1 && (across == 1 || across == -1)) {
                 stores += across == 1 ? transparentRow(out, s, cols) : transparentRowMirrored(out, s, cols);
+                continue;
+            }
+            if (repX == 1 && across == 2) {
+                stores += transparentRowHalf(out, s, cols);
                 continue;
             }
             const uint8_t* in = s;

@@ -229,6 +229,8 @@ const std::vector<Call>& blitCalls() {
          [] { putImages(), pZoomOutSprCpMirUD(kImageSeg, 0, 13, 13, 11, seg(20), 6, 80, 3, 1); }},
         {"pZoomInSprCp 2 x 2",
          [] { putImages(), pZoomInSprCp(kImageSeg, 0, 13, 13, 11, seg(20), 7, 80, 2, 2); }},
+        {"pZoomInSprCp 2 x 1, eight columns and more",
+         [] { putImages(), pZoomInSprCp(kImageSeg, 0, 26, 26, 5, seg(20), 7, 80, 2, 1); }},
         {"pZoomInSprCpUD 3 x 2",
          [] { putImages(), pZoomInSprCpUD(kImageSeg, 0, 13, 13, 11, seg(20), 8, 80, 3, 2); }},
         {"pBitImgCp", [] { putImages(), pBitImgCp(kImageSeg, 0x100, 2, 7, seg(90), 9, 80, 0x77); }},
