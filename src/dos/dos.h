@@ -297,6 +297,12 @@ decltype(auto) inOneStep(uint64_t portCycles, uint64_t bytes, F&& f) {
     return f(Each{});
 }
 
+// mapMaskSpan in one step of its own where the machine can take it whole:
+// a Step of the span's own cost granted, the write plain, the bytes in the
+// graphics window; false, having done nothing, elsewhere.
+bool mapMaskSpanInOneStep(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
+                          uint8_t value);
+
 // A shape of one colour as its runs along the rows of a row table: runs
 // holds n triples (row, x1, x2). Each run reads its row's segment, the word
 // at table + 2 x row, and where x1 <= x2 stores pixels x1 to x2 of that row

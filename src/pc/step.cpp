@@ -129,22 +129,51 @@ bool stepMapMaskPoke(FarAddress a, uint8_t mask, uint8_t value) {
 
 // outportb(0x3C4, 2), then the left byte under its mask (both masks when
 // first == last), the right one under its own, the bytes between under
-// 0x0F, and 0x0F again.
+// 0x0F, and 0x0F again. The bytes between are the planes' interleaved bytes
+// in one run, stored without a memset call for the short spans most
+// shapes give.
+namespace {
+
+[[gnu::always_inline]] inline void storeSpan(uint16_t at, uint32_t n, uint8_t left, uint8_t right,
+                                             uint8_t value) {
+    if (n == 1) {
+        vga::detail::storePlanes(at, uint8_t(left & right), value);
+    } else {
+        vga::detail::storePlanes(at, left, value);
+        vga::detail::storePlanes(uint16_t(at + n - 1), right, value);
+        if (n > 2) {
+            vga::detail::memory.noteWritten(uint16_t(at + 1), n - 2);
+            fillBytes(vga::detail::memory.bytes() + 4 * (uint32_t(at) + 1), value, 4 * (n - 2));
+        }
+    }
+    vga::detail::seqWritePair(0x02, 0x0F);
+}
+
+uint64_t spanCost(uint32_t n) { return (n == 1 ? 3 : 5) * kPortCostNs + n * kVideoByteCostNs; }
+
+}  // namespace
+
 bool stepMapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
                      uint8_t value) {
     uint16_t at;
     if (!vga::detail::writePath.plainPlanar || first > last || !inWindow(seg, first, last, at)) return false;
-    if (first == last) {
-        vga::detail::storePlanes(at, uint8_t(left & right), value);
-        charge(3 * kPortCostNs + kVideoByteCostNs);
-    } else {
-        const uint32_t n = uint32_t(last - first) + 1;
-        vga::detail::storePlanes(at, left, value);
-        vga::detail::storePlanes(uint16_t(at + n - 1), right, value);
-        vga::detail::storeAllPlanes(uint16_t(at + 1), n - 2, value);
-        charge(5 * kPortCostNs + n * kVideoByteCostNs);
-    }
-    vga::detail::seqWritePair(0x02, 0x0F);
+    const uint32_t n = uint32_t(last - first) + 1;
+    storeSpan(at, n, left, right, value);
+    charge(spanCost(n));
+    return true;
+}
+
+bool stepMapMaskSpanAlone(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
+                          uint8_t value) {
+    uint16_t at;
+    if (!vga::detail::writePath.plainPlanar || first > last || !inWindow(seg, first, last, at)) return false;
+    const uint32_t n = uint32_t(last - first) + 1;
+    const uint64_t cost = spanCost(n);
+    uint64_t endsBy;
+    if (!stepBeginCost(cost, endsBy)) return false;
+    storeSpan(at, n, left, right, value);
+    charge(cost);
+    stepEnd(endsBy);
     return true;
 }
 

@@ -22,6 +22,14 @@ namespace {
 constexpr uint8_t kLeftMask[4] = {0x0F, 0x1E, 0x3C, 0x78};
 constexpr uint8_t kRightMask[4] = {0xE1, 0xC3, 0x87, 0x0F};
 
+// A span the machine did not take whole in a step of its own: its accesses
+// in a step of the bound's size where one is granted, else one by one. Out
+// of line, so that the span taken whole costs its caller no frame.
+[[gnu::noinline]] void spanEach(uint16_t seg, uint16_t b1, uint8_t left, uint16_t b2, uint8_t right,
+                                uint8_t c) {
+    dos::inOneStep(5, b2 - b1 + 1u, [&](auto bus) { bus.mapMaskSpan(seg, b1, left, b2, right, c); });
+}
+
 }  // namespace
 
 // Each routine takes its accesses through dos::inOneStep: one by one, or in
@@ -68,9 +76,9 @@ void pImgVFill(uint16_t seg, uint16_t x, int16_t pitch, uint16_t count, uint16_t
 void pImgHFill(uint16_t seg, uint16_t x1, uint16_t x2, uint16_t colour) {
     if (x1 > x2) return;
     const uint16_t b1 = uint16_t(x1 >> 2), b2 = uint16_t(x2 >> 2);
-    dos::inOneStep(5, b2 - b1 + 1u, [&](auto bus) {
-        bus.mapMaskSpan(seg, b1, kLeftMask[x1 & 3], b2, kRightMask[x2 & 3], uint8_t(colour));
-    });
+    const uint8_t left = kLeftMask[x1 & 3], right = kRightMask[x2 & 3];
+    if (!dos::mapMaskSpanInOneStep(seg, b1, left, b2, right, uint8_t(colour)))
+        spanEach(seg, b1, left, b2, right, uint8_t(colour));
 }
 
 // Fills the rectangle of columns x1 to x2 (both included) over count rows,
