@@ -188,6 +188,9 @@ bool InStep::nibbleBlock(FarPtr src, uint16_t bytes, uint16_t rows, FarPtr dst, 
                          uint8_t colour) {
     return pc::stepNibbleBlock(at(src), bytes, rows, at(dst), uint16_t(dstPitch), colour);
 }
+bool gcOutPeekInOneStep(uint16_t word, uint16_t seg, uint16_t off, uint8_t& value) {
+    return pc::stepGcOutReadAlone(word, seg, off, value);
+}
 bool mapMaskSpanInOneStep(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
                           uint8_t value) {
     return pc::stepMapMaskSpanAlone(seg, first, left, last, right, value);

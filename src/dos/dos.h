@@ -297,6 +297,10 @@ decltype(auto) inOneStep(uint64_t portCycles, uint64_t bytes, F&& f) {
     return f(Each{});
 }
 
+// outport(0x3CE, word), then value = peekb(seg, off), in one step of their
+// own where a Step of their own cost is granted; false, having done
+// nothing, elsewhere.
+bool gcOutPeekInOneStep(uint16_t word, uint16_t seg, uint16_t off, uint8_t& value);
 // mapMaskSpan in one step of its own where the machine can take it whole:
 // a Step of the span's own cost granted, the write plain, the bytes in the
 // graphics window; false, having done nothing, elsewhere.

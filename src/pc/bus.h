@@ -99,6 +99,9 @@ bool stepBitColumn(FarAddress src, uint16_t srcStep, uint32_t rows, FarAddress d
                    uint32_t repeat, unsigned shift, uint8_t colour);
 bool stepMapMaskPoke(FarAddress a, uint8_t mask, uint8_t value);
 bool stepMapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right, uint8_t value);
+// outport(0x3CE, word) and the read of seg:off as a stretch of their own,
+// which asks stepBegin for their exact cost (dos.h).
+bool stepGcOutReadAlone(uint16_t word, uint16_t seg, uint16_t off, uint8_t& value);
 // The same span as a stretch of its own, which asks stepBegin for its exact
 // cost (dos.h).
 bool stepMapMaskSpanAlone(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,

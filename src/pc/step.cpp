@@ -69,6 +69,20 @@ void stepPortOutWord(uint16_t port, uint16_t value) {
     vga::outWord(port, value);
 }
 
+bool stepGcOutReadAlone(uint16_t word, uint16_t seg, uint16_t off, uint8_t& value) {
+    const uint32_t at = linearOf(seg, off);
+    const uint64_t cost =
+        2 * kPortCostNs + (regionOf(at) == Region::Video ? kVideoByteCostNs : kRamByteCostNs);
+    uint64_t endsBy;
+    if (!stepBeginCost(cost, endsBy)) return false;
+    vga::detail::lineSetupStale = true;  // as any graphics controller write
+    vga::detail::gcWritePair(uint8_t(word), uint8_t(word >> 8));
+    charge(2 * kPortCostNs);
+    value = cpuRead<false>(at);
+    stepEnd(endsBy);
+    return true;
+}
+
 namespace {
 
 // The planar address of seg:off when the bytes from there to last (the same

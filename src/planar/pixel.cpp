@@ -30,6 +30,15 @@ constexpr uint8_t kRightMask[4] = {0xE1, 0xC3, 0x87, 0x0F};
     dos::inOneStep(5, b2 - b1 + 1u, [&](auto bus) { bus.mapMaskSpan(seg, b1, left, b2, right, c); });
 }
 
+// pByteGet's accesses where the machine did not take them in a step of
+// their own.
+[[gnu::noinline]] uint16_t byteGetEach(uint16_t seg, uint16_t x) {
+    return dos::inOneStep(2, 1, [&](auto bus) {
+        bus.outport(GC_INDEX, uint16_t((x & 0xFF) << 8 | GC_READMAP));
+        return uint16_t(bus.peekb(seg, uint16_t(x >> 2)));
+    });
+}
+
 }  // namespace
 
 // Each routine takes its accesses through dos::inOneStep: one by one, or in
@@ -49,10 +58,10 @@ void pBytePut(uint16_t seg, uint16_t x, uint16_t colour) {
 // x's low byte) and leaves it there, with the graphics controller index at 4.
 // Expects read mode 0. The Map Mask is not touched.
 uint16_t pByteGet(uint16_t seg, uint16_t x) {
-    return dos::inOneStep(2, 1, [&](auto bus) {
-        bus.outport(GC_INDEX, uint16_t((x & 0xFF) << 8 | GC_READMAP));
-        return uint16_t(bus.peekb(seg, uint16_t(x >> 2)));
-    });
+    const uint16_t select = uint16_t((x & 0xFF) << 8 | GC_READMAP);
+    uint8_t value;
+    if (dos::gcOutPeekInOneStep(select, seg, uint16_t(x >> 2), value)) return value;
+    return byteGetEach(seg, x);
 }
 
 // Sets pixel x in count rows: the first row at seg, each further one pitch
