@@ -452,30 +452,34 @@ bool runStarts(FarAddress table, const uint16_t* runs, size_t n, RunList& out) {
         // entry across the segment's end: no entry needs a test of its own.
         // The kit's shapes give hundreds of short runs, so the pass has no
         // branch; a reversed run sends the list to the pass below.
+        const uint8_t* const entries = ram + base;
+        const uint32_t first = table.off;
         int32_t reversed = 0;
         for (size_t i = 0; i < n; ++i) {
             const uint16_t* r = runs + 3 * i;
             uint16_t word;
-            std::memcpy(&word, ram + base + uint16_t(table.off + 2 * r[0]), 2);
-            const uint32_t row = uint32_t(word) << 4, b1 = r[1] >> 2;
-            out.start[i] = 4 * (row - kVgaWindowStart) + r[1];
-            lowest = std::min(lowest, row + b1);
-            if constexpr (points) {
-                highest = std::max(highest, row + b1);
-                continue;
+            std::memcpy(&word, entries + ((first + 2 * uint32_t(r[0])) & 0xFFFF), 2);
+            const uint32_t row = uint32_t(word) << 4, x1 = r[1], x2 = points ? x1 : r[2];
+            out.start[i] = 4 * (row - kVgaWindowStart) + x1;
+            lowest = std::min(lowest, row + (x1 >> 2));
+            highest = std::max(highest, row + (x2 >> 2));
+            if constexpr (!points) {
+                reversed |= int32_t(x2) - int32_t(x1);
+                out.length[i] = uint16_t(x2 - x1 + 1);
             }
-            const uint32_t b2 = r[2] >> 2;
-            highest = std::max(highest, row + b2);
-            reversed |= int32_t(r[2]) - int32_t(r[1]);
-            bytes += b2 - b1 + 1;
-            oneByte += b1 == b2;
-            out.length[i] = uint16_t(r[2] - r[1] + 1);
         }
         if constexpr (points) {
             out.portCycles = 4 * n, out.videoBytes = n;
             return lowest >= kVgaWindowStart && highest < kVgaWindowEnd;
         }
         if (reversed >= 0) {
+            // The bytes each run stores, in a pass of its own that the
+            // compiler can widen.
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t b = ((out.start[i] & 3) + out.length[i] + 3) >> 2;
+                bytes += b;
+                oneByte += b == 1;
+            }
             out.portCycles = 5 * n - 2 * oneByte, out.videoBytes = bytes;
             return lowest >= kVgaWindowStart && highest < kVgaWindowEnd;
         }
