@@ -324,47 +324,55 @@ bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_
         return false;
     const uint8_t* s = ram + (uint32_t(src.seg) << 4) + src.off;
     const ptrdiff_t across = int16_t(colStep), down = int16_t(rowStep);
-    uint64_t stores = 0;
-    for (uint32_t r = 0; r < rows; ++r, s += down) {
-        for (uint32_t j = 0; j < repY; ++j, d.start += d.rowBytes) {
-            uint8_t* out = d.start;
-            if (repX == 1 && (across == 1 || across == -1)) {
-                stores += across == 1 ? transparentRow(out, s, cols) : transparentRowMirrored(out, s, cols);
-                continue;
-            }
-            if (repX == 1 && across == 2) {
-                stores += transparentRowHalf(out, s, cols);
-                continue;
-            }
-            const uint8_t* in = s;
-            if (repX == 1) {
-                for (uint32_t c = 0; c < cols; ++c, in += across) {
-                    const uint8_t v = *in;
-                    out[c] = v ? v : out[c];
-                    stores += v != 0;
-                }
-                continue;
-            }
-            if (repX == 2) {
-                for (uint32_t c = 0; c < cols; ++c, in += across, out += 2) {
-                    const uint8_t v = *in;
-                    out[0] = v ? v : out[0];
-                    out[1] = v ? v : out[1];
-                    stores += v != 0 ? 2 : 0;
-                }
-                continue;
-            }
+    // The row's form is chosen once, so that each form's loop is compiled
+    // on its own and the narrow rows do not pay for the wide ones' code.
+    const auto rowsBy = [&](auto row) {
+        uint64_t n = 0;
+        const uint8_t* in = s;
+        for (uint32_t r = 0; r < rows; ++r, in += down)
+            for (uint32_t j = 0; j < repY; ++j, d.start += d.rowBytes) n += row(d.start, in);
+        return n;
+    };
+    uint64_t stores;
+    if (repX == 1 && across == 1) {
+        stores = rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRow(out, in, cols); });
+    } else if (repX == 1 && across == -1) {
+        stores =
+            rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRowMirrored(out, in, cols); });
+    } else if (repX == 1 && across == 2 && cols >= 8) {
+        stores = rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRowHalf(out, in, cols); });
+    } else if (repX == 1) {
+        stores = rowsBy([&](uint8_t* out, const uint8_t* in) {
+            uint32_t n = 0;
             for (uint32_t c = 0; c < cols; ++c, in += across) {
                 const uint8_t v = *in;
-                if (v == 0) {
-                    out += repX;
-                    continue;
-                }
-                fillBytes(out, v, repX);  // a loop here would become a memset call
-                out += repX;
-                stores += repX;
+                out[c] = v ? v : out[c];
+                n += v != 0;
             }
-        }
+            return n;
+        });
+    } else if (repX == 2) {
+        stores = rowsBy([&](uint8_t* out, const uint8_t* in) {
+            uint32_t n = 0;
+            for (uint32_t c = 0; c < cols; ++c, in += across, out += 2) {
+                const uint8_t v = *in;
+                out[0] = v ? v : out[0];
+                out[1] = v ? v : out[1];
+                n += v != 0 ? 2 : 0;
+            }
+            return n;
+        });
+    } else {
+        stores = rowsBy([&](uint8_t* out, const uint8_t* in) {
+            uint32_t n = 0;
+            for (uint32_t c = 0; c < cols; ++c, in += across, out += repX) {
+                const uint8_t v = *in;
+                if (v == 0) continue;
+                fillBytes(out, v, repX);  // a loop here would become a memset call
+                n += repX;
+            }
+            return n;
+        });
     }
     const uint64_t columns = uint64_t(cols) * repX;
     finishWalk(columns, columns * rows * repY, stores);
