@@ -55,7 +55,8 @@ inline void setCatchUpAt(uint64_t t) {
 void deliverDueEvents();
 void refreshNextEvent();
 inline void interruptPoint() {
-    if (clk.now >= clk.nextEventAt) deliverDueEvents();
+    if (clk.now >= clk.nextEventAt) [[unlikely]]
+        deliverDueEvents();
 }
 
 // An operation's cost, then an interrupt point: a CPU memory access, a bus

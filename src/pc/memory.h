@@ -83,8 +83,9 @@ inline uint8_t cpuRead(uint32_t linear) {
 }
 
 // A video-memory write past clk.videoWriteAt: the interrupt point, then
-// scan-out catching up where it must (memory.cpp).
-void videoWriteDue(uint16_t off);
+// scan-out catching up where it must (memory.cpp). Kept out of line, so
+// that a byte loop's fast path falls straight through its one test.
+[[gnu::noinline]] void videoWriteDue(uint16_t off);
 
 // In a stretch taken in one step (bus.h) the stretch ends before
 // clk.videoWriteAt, so neither the interrupt point nor a catch-up is due.
@@ -99,7 +100,8 @@ inline void cpuWrite(uint32_t linear, uint8_t value) {
         case Region::Video: {
             charge(kVideoByteCostNs);
             const uint16_t off = uint16_t(linear - kVgaWindowStart);
-            if (points && clk.now >= clk.videoWriteAt) videoWriteDue(off);
+            if (points && clk.now >= clk.videoWriteAt) [[unlikely]]
+                videoWriteDue(off);
             vga::detail::writeOne(off, value);
             return;
         }

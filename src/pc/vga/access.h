@@ -71,10 +71,12 @@ inline uint32_t planeEnable(uint16_t off) { return writePath.mapMask & addressin
 // The write modes' full pipeline, out of line (memory.cpp).
 void writeGeneral(uint16_t off, uint8_t v);
 
+// The kinds are tested in the order of a byte loop's cost: the word store
+// laid out straight on, the others one jump away.
 inline void writeOne(uint16_t off, uint8_t v) {
     switch (writePath.store) {
         case StoreKind::AllPlanes:
-            return storeWord(off, 0x01010101u * v, memory);
+            [[likely]] return storeWord(off, 0x01010101u * v, memory);
         case StoreKind::OnePlane:
             memory.bytes()[uint32_t(off) * 4 + writePath.plane] = v;
             memory.noteWritten(off, 1);
@@ -239,7 +241,8 @@ inline uint32_t writeTransparentColumn(const uint8_t* src, int32_t srcStep, uint
 inline uint8_t readOne(uint16_t off) {
     const ReadPath& r = readPath;
     memory.latches = loadWord(off & addressing.addressMask, memory);
-    if (!r.colorCompare) return uint8_t(memory.latches >> r.planeShift[off & 3]);
+    if (!r.colorCompare) [[likely]]
+        return uint8_t(memory.latches >> r.planeShift[off & 3]);
     // Read mode 1: a bit is 1 where every plane that takes part matches the
     // colour compare value.
     uint32_t diff = (memory.latches ^ r.compare) & r.dontCare;
