@@ -81,6 +81,8 @@ inline void writeOne(uint16_t off, uint8_t v) {
             memory.bytes()[uint32_t(off) * 4 + writePath.plane] = v;
             memory.noteWritten(off, 1);
             return;
+        case StoreKind::Latches:
+            return storeWord(off, memory.latches, memory);
         default:
             break;
     }

@@ -48,6 +48,7 @@ void updateAddressing() {
         a.planar = true;
     }
     writePath.plainPlanar = writePath.kind == WriteKind::Plain && a.planar;
+    writePath.latchedPlanar = writePath.kind == WriteKind::Latches && a.planar;
     updateMapMask();
 }
 
@@ -67,6 +68,7 @@ void updateWritePath() {
     else
         w.kind = WriteKind::General;
     w.plainPlanar = w.kind == WriteKind::Plain && addressing.planar;
+    w.latchedPlanar = w.kind == WriteKind::Latches && addressing.planar;
     updateMapMask();
 }
 

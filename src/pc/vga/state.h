@@ -212,15 +212,17 @@ enum class WriteKind : uint8_t {
 
 // How a write at a planar address stores, given the write path, the map mask
 // and the addressing: the CPU byte unchanged in all four planes (one word
-// store) or in one plane (one byte store), or anything else through the
-// write kind's steps.
-enum class StoreKind : uint8_t { AllPlanes, OnePlane, Other };
+// store) or in one plane (one byte store), the latches whole into all four
+// (one word store: the latched copy), or anything else through the write
+// kind's steps.
+enum class StoreKind : uint8_t { AllPlanes, OnePlane, Latches, Other };
 
 // The write path as the registers set it, expanded to plane words.
 struct WritePath {
     StoreKind store = StoreKind::Other;
     uint8_t plane = 0;         // the one plane, for StoreKind::OnePlane
     bool plainPlanar = false;  // WriteKind::Plain and planar addressing: the store kind follows the map mask
+    bool latchedPlanar = false;  // WriteKind::Latches and planar addressing
     WriteKind kind = WriteKind::Plain;
     uint8_t mode = 0;        // write mode 0-3
     uint8_t rotate = 0;      // rotate count 0-7
@@ -320,7 +322,9 @@ inline void updateMapMask() {
     const uint8_t m = sequencer.mapMask & kMapMaskBits;
     WritePath& w = writePath;
     w.mapMask = planes::kExpanded.mask[m];
-    w.store = w.plainPlanar ? planes::kExpanded.store[m] : StoreKind::Other;
+    w.store = w.plainPlanar                          ? planes::kExpanded.store[m]
+              : w.latchedPlanar && m == kMapMaskBits ? StoreKind::Latches
+                                                     : StoreKind::Other;
     w.plane = planes::kExpanded.plane[m];
 }
 void clearMemory();

@@ -282,6 +282,31 @@ TEST_F(VgaMemory, FastPathsDoWhatSingleAccessesDo) {
     }
 }
 
+// A single write takes the shortest store its state allows (a word, a plane
+// byte, the latches whole); each must leave what the full pipeline leaves,
+// with latches loaded from elsewhere before it.
+TEST_F(VgaMemory, SingleWritesDoWhatTheFullPipelineDoes) {
+    const uint16_t offsets[] = {0x0000, 0x0001, 0x0102, 0x0203, 0x3333, 0xFFFF};
+    for (const RegState& st : kStates) {
+        SCOPED_TRACE(st.what);
+        auto run = [&](bool reference) {
+            prepare(st);
+            for (size_t i = 0; i < std::size(offsets); ++i) {
+                const uint16_t off = offsets[i];
+                const uint8_t value = uint8_t(0x35 * i + 0x5A);
+                pc::vga::read(uint16_t(off ^ 0x4444));
+                if (reference)
+                    pc::vga::fillReference(off, value, 1);
+                else
+                    pc::vga::write(off, value);
+            }
+            return snapshot();
+        };
+        const std::vector<uint8_t> expected = run(true);
+        EXPECT_TRUE(run(false) == expected);
+    }
+}
+
 TEST_F(VgaMemory, BlockMovesWithHostBuffersDoWhatSingleAccessesDo) {
     const struct {
         uint16_t off;
