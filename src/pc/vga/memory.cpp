@@ -199,6 +199,12 @@ void fill(uint16_t off, uint8_t value, uint32_t count) {
         storeMasked(o & addressing.addressMask, data, planeEnable(o));
     };
     for (; i < count && (uint16_t(off + i) & (group - 1)); ++i) single(i);
+    // With every plane enabled a group replaces its whole word: nothing of
+    // the old one to read.
+    if (writePath.mapMask == ~0u) {
+        for (; count - i >= group; i += group)
+            storeWord(uint16_t(off + i) & addressing.addressMask, data, memory);
+    }
     for (; count - i >= group; i += group)
         storeMasked(uint16_t(off + i) & addressing.addressMask, data, writePath.mapMask);
     for (; i < count; ++i) single(i);
