@@ -242,6 +242,10 @@ inline uint32_t writeTransparentColumn(const uint8_t* src, int32_t srcStep, uint
 
 inline uint8_t readOne(uint16_t off) {
     const ReadPath& r = readPath;
+    if (r.onePlane) [[likely]] {
+        memory.latches = loadWord(off, memory);
+        return uint8_t(memory.latches >> r.planeShift[0]);
+    }
     memory.latches = loadWord(off & addressing.addressMask, memory);
     if (!r.colorCompare) [[likely]]
         return uint8_t(memory.latches >> r.planeShift[off & 3]);

@@ -78,6 +78,7 @@ void updateReadPath() {
     r.colorCompare = (g.mode & kGcReadMode1) != 0;
     r.compare = expandPlanes(g.colorCompare);
     r.dontCare = expandPlanes(g.colorDontCare);
+    r.onePlane = !r.colorCompare && addressing.planar && !(g.mode & kGcHostOddEven);
     updateReadMap();
 }
 
@@ -283,14 +284,22 @@ void readBlock(uint8_t* dst, uint16_t off, uint32_t count) {
 }
 
 // The definition the fast paths are tested against: byte by byte, every
-// write through the full write-mode pipeline (not the shortcuts that
-// write() takes for the plain and latched states, so those are checked too).
+// write through the full write-mode pipeline and every read through the
+// addressing and both read modes (not the shortcuts that write() and read()
+// take for the common states, so those are checked too).
 void fillReference(uint16_t off, uint8_t value, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) writeGeneral(uint16_t(off + i), value);
 }
 
+uint8_t readReference(uint16_t off) {
+    memory.latches = loadWord(off & addressing.addressMask, memory);
+    if (!readPath.colorCompare) return uint8_t(memory.latches >> readPath.planeShift[off & 3]);
+    uint32_t diff = (memory.latches ^ readPath.compare) & readPath.dontCare;
+    return uint8_t(~(diff | diff >> 8 | diff >> 16 | diff >> 24));
+}
+
 void copyReference(uint16_t dst, uint16_t src, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) writeGeneral(uint16_t(dst + i), readOne(uint16_t(src + i)));
+    for (uint32_t i = 0; i < count; ++i) writeGeneral(uint16_t(dst + i), readReference(uint16_t(src + i)));
 }
 
 uint8_t planeByte(int plane, uint16_t off) { return memory.bytes()[uint32_t(off) * 4 + (plane & 3)]; }

@@ -235,7 +235,11 @@ struct WritePath {
 };
 
 struct ReadPath {
-    bool colorCompare = false;   // read mode 1
+    bool colorCompare = false;  // read mode 1
+    // Read mode 0 under planar addressing without host odd/even: every
+    // offset reads its own address in the plane of planeShift[0]. Read Map
+    // Select, written once a pixel by pixel reads, does not change it.
+    bool onePlane = false;
     uint8_t planeShift[4] = {};  // by offset & 3: 8 * plane read in read mode 0
     uint32_t compare = 0;        // colour compare, 0x00 or 0xFF per plane
     uint32_t dontCare = 0;       // colour don't care, 0xFF per plane that takes part

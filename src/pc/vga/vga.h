@@ -28,6 +28,7 @@ void copy(uint16_t dst, uint16_t src, uint32_t count);  // each byte: read src, 
 // The same, always through the general per-byte path (reference for tests).
 void fillReference(uint16_t off, uint8_t value, uint32_t count);
 void copyReference(uint16_t dst, uint16_t src, uint32_t count);
+uint8_t readReference(uint16_t off);
 // Between video memory and a host buffer (a block move to or from RAM): what
 // count single writes or reads in ascending order do.
 void writeBlock(uint16_t off, const uint8_t* src, uint32_t count);

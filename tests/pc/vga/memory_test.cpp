@@ -282,19 +282,20 @@ TEST_F(VgaMemory, FastPathsDoWhatSingleAccessesDo) {
     }
 }
 
-// A single write takes the shortest store its state allows (a word, a plane
-// byte, the latches whole); each must leave what the full pipeline leaves,
-// with latches loaded from elsewhere before it.
-TEST_F(VgaMemory, SingleWritesDoWhatTheFullPipelineDoes) {
+// A single access takes the shortest path its state allows (a word, a plane
+// byte or the latches whole stored; one plane read at the offset's own
+// address); each must leave and return what the full pipeline does, the
+// writes with latches loaded from elsewhere.
+TEST_F(VgaMemory, SingleAccessesDoWhatTheFullPipelineDoes) {
     const uint16_t offsets[] = {0x0000, 0x0001, 0x0102, 0x0203, 0x3333, 0xFFFF};
     for (const RegState& st : kStates) {
         SCOPED_TRACE(st.what);
-        auto run = [&](bool reference) {
+        auto run = [&](bool reference, std::vector<uint8_t>& reads) {
             prepare(st);
             for (size_t i = 0; i < std::size(offsets); ++i) {
-                const uint16_t off = offsets[i];
+                const uint16_t off = offsets[i], from = uint16_t(off ^ 0x4445);
                 const uint8_t value = uint8_t(0x35 * i + 0x5A);
-                pc::vga::read(uint16_t(off ^ 0x4444));
+                reads.push_back(reference ? pc::vga::readReference(from) : pc::vga::read(from));
                 if (reference)
                     pc::vga::fillReference(off, value, 1);
                 else
@@ -302,8 +303,10 @@ TEST_F(VgaMemory, SingleWritesDoWhatTheFullPipelineDoes) {
             }
             return snapshot();
         };
-        const std::vector<uint8_t> expected = run(true);
-        EXPECT_TRUE(run(false) == expected);
+        std::vector<uint8_t> expectedReads, actualReads;
+        const std::vector<uint8_t> expected = run(true, expectedReads);
+        EXPECT_TRUE(run(false, actualReads) == expected);
+        EXPECT_EQ(actualReads, expectedReads);
     }
 }
 
