@@ -201,10 +201,13 @@ void fill(uint16_t off, uint8_t value, uint32_t count) {
     };
     for (; i < count && (uint16_t(off + i) & (group - 1)); ++i) single(i);
     // With every plane enabled a group replaces its whole word: nothing of
-    // the old one to read.
-    if (writePath.mapMask == ~0u) {
-        for (; count - i >= group; i += group)
-            storeWord(uint16_t(off + i) & addressing.addressMask, data, memory);
+    // the old one to read. A group's first offset is its word's address;
+    // the groups run up to the wrap, then on from 0.
+    while (writePath.mapMask == ~0u && count - i >= group) {
+        const uint32_t a = uint16_t(off + i), n = std::min(count - i, kPlaneSize - a) / group;
+        memory.noteWritten(a, (n - 1) * group + 1);
+        for (uint32_t k = 0; k < n; ++k) memory.words[a + k * group] = data;
+        i += n * group;
     }
     for (; count - i >= group; i += group)
         storeMasked(uint16_t(off + i) & addressing.addressMask, data, writePath.mapMask);
