@@ -31,6 +31,15 @@ Addressing addressing;
 WritePath writePath;
 ReadPath readPath;
 
+namespace {
+StoreRow storeRow(WriteKind kind, bool planar) {
+    if (!planar) return StoreRow::Other;
+    return kind == WriteKind::Plain     ? StoreRow::Plain
+           : kind == WriteKind::Latches ? StoreRow::Latches
+                                        : StoreRow::Other;
+}
+}  // namespace
+
 void updateAddressing() {
     const Sequencer& s = sequencer;
     Addressing& a = addressing;
@@ -48,7 +57,7 @@ void updateAddressing() {
         a.planar = true;
     }
     writePath.plainPlanar = writePath.kind == WriteKind::Plain && a.planar;
-    writePath.latchedPlanar = writePath.kind == WriteKind::Latches && a.planar;
+    writePath.storeRow = storeRow(writePath.kind, a.planar);
     updateMapMask();
 }
 
@@ -68,7 +77,7 @@ void updateWritePath() {
     else
         w.kind = WriteKind::General;
     w.plainPlanar = w.kind == WriteKind::Plain && addressing.planar;
-    w.latchedPlanar = w.kind == WriteKind::Latches && addressing.planar;
+    w.storeRow = storeRow(w.kind, addressing.planar);
     updateMapMask();
 }
 

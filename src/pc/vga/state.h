@@ -217,12 +217,17 @@ enum class WriteKind : uint8_t {
 // kind's steps.
 enum class StoreKind : uint8_t { AllPlanes, OnePlane, Latches, Other };
 
+// Which store kinds a Map Mask value can give under the write kind and the
+// addressing: those of a plain planar write, of a latched planar one, or
+// none but Other.
+enum class StoreRow : uint8_t { Other, Plain, Latches };
+
 // The write path as the registers set it, expanded to plane words.
 struct WritePath {
     StoreKind store = StoreKind::Other;
     uint8_t plane = 0;         // the one plane, for StoreKind::OnePlane
     bool plainPlanar = false;  // WriteKind::Plain and planar addressing: the store kind follows the map mask
-    bool latchedPlanar = false;  // WriteKind::Latches and planar addressing
+    StoreRow storeRow = StoreRow::Other;  // the row of planes::kExpanded.store the map mask picks from
     WriteKind kind = WriteKind::Plain;
     uint8_t mode = 0;        // write mode 0-3
     uint8_t rotate = 0;      // rotate count 0-7
@@ -296,14 +301,18 @@ namespace planes {
 constexpr auto kExpanded = [] {
     struct {
         uint32_t mask[16];
-        StoreKind store[16];
+        StoreKind store[3][16];  // by StoreRow
         uint8_t plane[16];
     } t{};
     for (int m = 0; m < 16; ++m) {
         for (int p = 0; p < 4; ++p)
             if (m & (1 << p)) t.mask[m] |= 0xFFu << (8 * p);
         const bool one = m != 0 && (m & (m - 1)) == 0;
-        t.store[m] = m == 0x0F ? StoreKind::AllPlanes : one ? StoreKind::OnePlane : StoreKind::Other;
+        t.store[int(StoreRow::Other)][m] = StoreKind::Other;
+        t.store[int(StoreRow::Plain)][m] = m == 0x0F ? StoreKind::AllPlanes
+                                           : one     ? StoreKind::OnePlane
+                                                     : StoreKind::Other;
+        t.store[int(StoreRow::Latches)][m] = m == 0x0F ? StoreKind::Latches : StoreKind::Other;
         for (int p = 0; one && p < 4; ++p)
             if (m == 1 << p) t.plane[m] = uint8_t(p);
     }
@@ -326,9 +335,7 @@ inline void updateMapMask() {
     const uint8_t m = sequencer.mapMask & kMapMaskBits;
     WritePath& w = writePath;
     w.mapMask = planes::kExpanded.mask[m];
-    w.store = w.plainPlanar                          ? planes::kExpanded.store[m]
-              : w.latchedPlanar && m == kMapMaskBits ? StoreKind::Latches
-                                                     : StoreKind::Other;
+    w.store = planes::kExpanded.store[int(w.storeRow)][m];
     w.plane = planes::kExpanded.plane[m];
 }
 void clearMemory();
