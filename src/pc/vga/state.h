@@ -331,11 +331,14 @@ inline void updateReadMap() {
     }
 }
 
-inline void updateMapMask() {
+[[gnu::always_inline]] inline void updateMapMask() {
     const uint8_t m = sequencer.mapMask & kMapMaskBits;
     WritePath& w = writePath;
     w.mapMask = planes::kExpanded.mask[m];
-    w.store = planes::kExpanded.store[int(w.storeRow)][m];
+    // Spelt out for the plain row, so that a caller that has just tested
+    // plainPlanar (the kit's one-step forms) gets its store kind folded.
+    w.store = w.plainPlanar ? planes::kExpanded.store[int(StoreRow::Plain)][m]
+                            : planes::kExpanded.store[int(w.storeRow)][m];
     w.plane = planes::kExpanded.plane[m];
 }
 void clearMemory();
@@ -346,12 +349,12 @@ void clearLatches();
 inline void seqSelect(uint8_t value) { sequencer.index = value & kSeqIndexMask; }
 uint8_t seqRead(uint8_t index);
 void seqWriteOther(uint8_t index, uint8_t value);  // any index but the Map Mask's
-inline void seqWrite(uint8_t index, uint8_t value) {
+[[gnu::always_inline]] inline void seqWrite(uint8_t index, uint8_t value) {
     if (index != 0x02) return seqWriteOther(index, value);
     sequencer.mapMask = value & kMapMaskBits;
     updateMapMask();
 }
-inline void seqWritePair(uint8_t index, uint8_t value) {  // 0x3C4 then 0x3C5
+[[gnu::always_inline]] inline void seqWritePair(uint8_t index, uint8_t value) {  // 0x3C4 then 0x3C5
     seqSelect(index);
     seqWrite(sequencer.index, value);
 }
