@@ -72,9 +72,8 @@ inline uint32_t planeEnable(uint16_t off) { return writePath.mapMask & addressin
 void writeGeneral(uint16_t off, uint8_t v);
 
 // The kinds are tested in the order of a byte loop's cost: the word store
-// laid out straight on, the plane byte one jump away; the latched word is
-// found under its write kind, so that the kit's plain stores test no more
-// kinds than they need.
+// laid out straight on, the plane byte one jump away, the latched word
+// (the latched copy) out of the way of the kit's stores.
 inline void writeOne(uint16_t off, uint8_t v) {
     switch (writePath.store) {
         case StoreKind::AllPlanes:
@@ -83,6 +82,8 @@ inline void writeOne(uint16_t off, uint8_t v) {
             memory.bytes()[uint32_t(off) * 4 + writePath.plane] = v;
             memory.noteWritten(off, 1);
             return;
+        case StoreKind::Latches:
+            [[unlikely]] return storeWord(off, memory.latches, memory);
         default:
             break;
     }
@@ -92,7 +93,6 @@ inline void writeOne(uint16_t off, uint8_t v) {
             data = 0x01010101u * v;
             break;
         case WriteKind::Latches:
-            if (writePath.store == StoreKind::Latches) return storeWord(off, memory.latches, memory);
             data = memory.latches;
             break;
         default:
