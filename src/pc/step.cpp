@@ -339,7 +339,9 @@ bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_
     } else if (repX == 1 && across == -1) {
         stores =
             rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRowMirrored(out, in, cols); });
-    } else if (repX == 1 && across == 2 && cols >= 8) {
+    } else if (repX == 1 && across == 2 && cols >= 16) {
+        // Below two groups the gathering's tail costs more than the plain
+        // loop saves (a 24-pixel sprite halved: 1.2 times the instructions).
         stores = rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRowHalf(out, in, cols); });
     } else if (repX == 1) {
         stores = rowsBy([&](uint8_t* out, const uint8_t* in) {
