@@ -111,6 +111,14 @@ void generate(Workload& w, uint32_t seed, int n, Make make) {
     for (int i = 0; i < n; ++i) w.items.push_back(make(r));
 }
 
+// `count` coordinates, x and y by turns, each from its range, then a colour.
+Item pointsItem(Rng& r, int count, int x0, int x1, int y0, int y1) {
+    Item it{};
+    for (int k = 0; k < count; ++k) it.v[k] = k % 2 == 0 ? r.range(x0, x1) : r.range(y0, y1);
+    it.c = r.range(1, 255);
+    return it;
+}
+
 Item pixelItem(Rng& r) {
     Item it{};
     it.v[0] = r.range(0, 319), it.v[1] = r.range(0, 199), it.c = r.range(1, 255);
@@ -212,12 +220,7 @@ Workload makeWorkload(const std::string& id) {
         const bool clipped = id == "line_clipped";
         w.family = clipped ? Family::LineClipped : Family::Line;
         generate(w, clipped ? 1010 : 1009, 1000, [clipped](Rng& r) {
-            Item it{};
-            for (int k = 0; k < 4; ++k)
-                it.v[k] = k % 2 == 0 ? (clipped ? r.range(-400, 719) : r.range(0, 319))
-                                     : (clipped ? r.range(-300, 499) : r.range(0, 199));
-            it.c = r.range(1, 255);
-            return it;
+            return clipped ? pointsItem(r, 4, -400, 719, -300, 499) : pointsItem(r, 4, 0, 319, 0, 199);
         });
     } else if (id == "circle_onscreen" || id == "disc_onscreen") {
         w.family = id == "circle_onscreen" ? Family::Circle : Family::Disc;
@@ -246,12 +249,7 @@ Workload makeWorkload(const std::string& id) {
         const bool clipped = id == "triangle_clipped";
         w.family = clipped ? Family::TriangleClipped : Family::Triangle;
         generate(w, clipped ? 1014 : 1013, 1000, [clipped](Rng& r) {
-            Item it{};
-            for (int k = 0; k < 6; ++k)
-                it.v[k] = k % 2 == 0 ? (clipped ? r.range(-160, 479) : r.range(0, 319))
-                                     : (clipped ? r.range(-100, 299) : r.range(0, 199));
-            it.c = r.range(1, 255);
-            return it;
+            return clipped ? pointsItem(r, 6, -160, 479, -100, 299) : pointsItem(r, 6, 0, 319, 0, 199);
         });
     } else if (id.rfind("sprite", 0) == 0) {
         makeSprite(w);

@@ -253,23 +253,28 @@ inline uint32_t transparentRow(uint8_t* __restrict out, const uint8_t* __restric
     }
     return stores;
 }
-// Eight bytes at a time, reversed by one byte swap; a byte's top bit in
-// `set` marks it as not 0.
+// Eight source bytes v onto out's eight, each unless it is 0; returns the
+// bytes stored. A byte's top bit in `set` marks it as not 0.
+inline uint32_t transparentGroup(uint8_t* __restrict out, uint64_t v) {
+    uint64_t o;
+    std::memcpy(&o, out, 8);
+    const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t set = (((v & low7) + low7) | v) & ~low7;
+    const uint64_t keep = (set >> 7) * 0xFF;
+    o = (v & keep) | (o & ~keep);
+    std::memcpy(out, &o, 8);
+    // The bytes not 0, summed into the top byte by one multiply (a popcount
+    // is a library call without the instruction).
+    return uint32_t(((set >> 7) * 0x0101010101010101ull) >> 56);
+}
+
+// Eight bytes at a time, reversed by one byte swap.
 inline uint32_t transparentRowMirrored(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
     uint32_t stores = 0, c = 0;
     for (; c + 8 <= n; c += 8) {
-        uint64_t v, o;
+        uint64_t v;
         std::memcpy(&v, in - c - 7, 8);
-        std::memcpy(&o, out + c, 8);
-        v = __builtin_bswap64(v);
-        const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-        const uint64_t set = (((v & low7) + low7) | v) & ~low7;
-        const uint64_t keep = (set >> 7) * 0xFF;
-        o = (v & keep) | (o & ~keep);
-        std::memcpy(out + c, &o, 8);
-        // The bytes not 0, summed into the top byte by one multiply (a
-        // popcount is a library call without the instruction).
-        stores += uint32_t(((set >> 7) * 0x0101010101010101ull) >> 56);
+        stores += transparentGroup(out + c, __builtin_bswap64(v));
     }
     for (; c < n; ++c) {
         const uint8_t v = *(in - c);
@@ -281,9 +286,8 @@ inline uint32_t transparentRowMirrored(uint8_t* __restrict out, const uint8_t* _
 
 // A row that reads every second source byte (a reduction by two): the
 // even bytes of sixteen gathered into eight by masks and shifts, then
-// stored as the mirrored row stores them. The last group may read the byte
-// after the row's last one, which lies in host memory below the window and
-// is never used.
+// stored as a group. The last group may read the byte after the row's last
+// one, which lies in host memory below the window and is never used.
 inline uint32_t transparentRowHalf(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
     const auto even = [](uint64_t x) {
         x &= 0x00FF00FF00FF00FFull;
@@ -292,17 +296,10 @@ inline uint32_t transparentRowHalf(uint8_t* __restrict out, const uint8_t* __res
     };
     uint32_t stores = 0, c = 0;
     for (; c + 8 <= n; c += 8) {
-        uint64_t a, b, o;
+        uint64_t a, b;
         std::memcpy(&a, in + 2 * c, 8);
         std::memcpy(&b, in + 2 * c + 8, 8);
-        std::memcpy(&o, out + c, 8);
-        const uint64_t v = even(a) | even(b) << 32;
-        const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-        const uint64_t set = (((v & low7) + low7) | v) & ~low7;
-        const uint64_t keep = (set >> 7) * 0xFF;
-        o = (v & keep) | (o & ~keep);
-        std::memcpy(out + c, &o, 8);
-        stores += uint32_t(((set >> 7) * 0x0101010101010101ull) >> 56);
+        stores += transparentGroup(out + c, even(a) | even(b) << 32);
     }
     for (; c < n; ++c) {
         const uint8_t v = in[2 * c];

@@ -283,6 +283,40 @@ TEST(OneStep, TheKitsStateTakesTheSteps) {
     pc::setOneStepForms(true);
 }
 
+// Runs the call with the one-step forms off and then on, from where
+// startAt() moves the clock until finish() has moved it past what must be
+// seen: the machine after it and every frame the hooks saw must be the same
+// either way. With watchRetrace the hooks also note, at each retrace, the
+// moment and the registers a routine leaves on its way.
+template <class Start, class Finish>
+void expectSameEitherWay(const Call& call, const std::string& when, bool watchRetrace, Start startAt,
+                         Finish finish) {
+    std::vector<std::vector<uint8_t>> shown[2];
+    Snapshot after[2];
+    for (int on = 0; on < 2; ++on) {
+        pc::setOneStepForms(on);
+        prepare(kStates[0]);
+        pc::Hooks hooks;
+        hooks.frame = [&](const pc::Frame& f) { shown[on].push_back(f.pixels); };
+        if (watchRetrace)
+            hooks.retraceStart = [&](uint64_t) {
+                shown[on].push_back({uint8_t(pc::now() & 0xFF), vd::sequencer.index, vd::sequencer.mapMask,
+                                     vd::graphics.index});
+            };
+        pc::setHooks(hooks);
+        startAt();
+        shown[on].clear();
+        call.run();
+        finish();
+        pc::setHooks({});
+        after[on] = snapshot();
+    }
+    SCOPED_TRACE(call.name + " starting " + when);
+    EXPECT_TRUE(after[1] == after[0]) << "differs in" << difference(after[1], after[0]);
+    EXPECT_TRUE(shown[1] == shown[0])
+        << (watchRetrace ? "the events saw different states" : "the frames differ");
+}
+
 // A retrace falling due at every point of a routine's run (and just after
 // it): the one-step form must give way to the accesses one by one, so that
 // the event's hooks see the state of the moment.
@@ -310,31 +344,12 @@ TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
     };
     for (const auto& [call, from, to, step] : calls) {
         for (int64_t ahead = from; ahead <= to; ahead += step) {
-            std::vector<std::vector<uint8_t>> shown[2];
-            Snapshot after[2];
-            for (int on = 0; on < 2; ++on) {
-                pc::setOneStepForms(on);
-                prepare(kStates[0]);
-                pc::Hooks hooks;
-                hooks.frame = [&](const pc::Frame& f) { shown[on].push_back(f.pixels); };
-                // The moment, and the registers a routine leaves on its way.
-                hooks.retraceStart = [&](uint64_t) {
-                    shown[on].push_back({uint8_t(pc::now() & 0xFF), vd::sequencer.index,
-                                         vd::sequencer.mapMask, vd::graphics.index});
-                };
-                pc::setHooks(hooks);
+            expectSameEitherWay(
+                call, std::to_string(ahead) + " ns before a retrace", true,
                 // The routine starts `ahead` ns before the next retrace.
-                const uint64_t at = pc::retraceStart(pc::frameCount() + 1) - uint64_t(ahead);
-                pc::skipTo(at);
-                shown[on].clear();
-                call.run();
-                pc::skipTo(pc::now() + 100'000);  // the retrace's end, if the call ended before it
-                pc::setHooks({});
-                after[on] = snapshot();
-            }
-            SCOPED_TRACE(call.name + " starting " + std::to_string(ahead) + " ns before a retrace");
-            EXPECT_TRUE(after[1] == after[0]) << "differs in" << difference(after[1], after[0]);
-            EXPECT_TRUE(shown[1] == shown[0]) << "the events saw different states";
+                [&] { pc::skipTo(pc::retraceStart(pc::frameCount() + 1) - uint64_t(ahead)); },
+                // The retrace's end, if the call ended before it.
+                [] { pc::skipTo(pc::now() + 100'000); });
         }
     }
     pc::setOneStepForms(true);
@@ -354,26 +369,15 @@ TEST(OneStep, DrawingUnderTheBeamShowsTheSameFrames) {
     };
     for (const Call& call : calls) {
         for (int64_t ahead = -40'000; ahead <= 400'000; ahead += 20'000) {
-            std::vector<std::vector<uint8_t>> shown[2];
-            Snapshot after[2];
-            for (int on = 0; on < 2; ++on) {
-                pc::setOneStepForms(on);
-                prepare(kStates[0]);
-                pc::Hooks hooks;
-                hooks.frame = [&](const pc::Frame& f) { shown[on].push_back(f.pixels); };
-                pc::setHooks(hooks);
+            uint64_t frame = 0;
+            expectSameEitherWay(
+                call, std::to_string(ahead) + " ns before line 100", false,
                 // `ahead` ns before the beam begins scan line 100 (row 50).
-                const uint64_t frame = pc::BeamCursor(pc::now()).frame() + 1;
-                pc::skipTo(uint64_t(int64_t(pc::lineStart(frame, 100)) - ahead));
-                shown[on].clear();
-                call.run();
-                pc::skipTo(pc::displayEnd(frame) + 1'000'000);
-                pc::setHooks({});
-                after[on] = snapshot();
-            }
-            SCOPED_TRACE(call.name + " starting " + std::to_string(ahead) + " ns before line 100");
-            EXPECT_TRUE(after[1] == after[0]) << "differs in" << difference(after[1], after[0]);
-            EXPECT_TRUE(shown[1] == shown[0]) << "the frames differ";
+                [&] {
+                    frame = pc::BeamCursor(pc::now()).frame() + 1;
+                    pc::skipTo(uint64_t(int64_t(pc::lineStart(frame, 100)) - ahead));
+                },
+                [&] { pc::skipTo(pc::displayEnd(frame) + 1'000'000); });
         }
     }
     pc::setOneStepForms(true);
