@@ -191,9 +191,8 @@ bool InStep::nibbleBlock(FarPtr src, uint16_t bytes, uint16_t rows, FarPtr dst, 
 bool gcOutPeekInOneStep(uint16_t word, uint16_t seg, uint16_t off, uint8_t& value) {
     return pc::stepGcOutReadAlone(word, seg, off, value);
 }
-bool mapMaskSpanInOneStep(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
-                          uint8_t value) {
-    return pc::stepMapMaskSpanAlone(seg, first, left, last, right, value);
+bool pixelSpanInOneStep(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t value) {
+    return pc::stepPixelSpanAlone(seg, x1, x2, value);
 }
 bool rowRunsInOneStep(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
     return pc::stepRowRuns({table.seg, table.off}, runs, n, colour, points);

@@ -301,11 +301,13 @@ decltype(auto) inOneStep(uint64_t portCycles, uint64_t bytes, F&& f) {
 // own where a Step of their own cost is granted; false, having done
 // nothing, elsewhere.
 bool gcOutPeekInOneStep(uint16_t word, uint16_t seg, uint16_t off, uint8_t& value);
-// mapMaskSpan in one step of its own where the machine can take it whole:
-// a Step of the span's own cost granted, the write plain, the bytes in the
-// graphics window; false, having done nothing, elsewhere.
-bool mapMaskSpanInOneStep(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
-                          uint8_t value);
+// mapMaskSpan of pixels x1 to x2 of the row at seg (x1 > x2 refused), with the
+// masks of the end pixels' planes, in one step of its own where the machine
+// can take it whole: a Step of the span's own cost granted, the write
+// plain, the bytes in the graphics window; false, having done nothing,
+// elsewhere. (The kit's edge masks carry rotated high bits, which the Map
+// Mask drops: they make no difference.)
+bool pixelSpanInOneStep(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t value);
 
 // A shape of one colour as its runs along the rows of a row table: runs
 // holds n triples (row, x1, x2). Each run reads its row's segment, the word

@@ -102,10 +102,10 @@ bool stepMapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, 
 // outport(0x3CE, word) and the read of seg:off as a stretch of their own,
 // which asks stepBegin for their exact cost (dos.h).
 bool stepGcOutReadAlone(uint16_t word, uint16_t seg, uint16_t off, uint8_t& value);
-// The same span as a stretch of its own, which asks stepBegin for its exact
-// cost (dos.h).
-bool stepMapMaskSpanAlone(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
-                          uint8_t value);
+// The span of pixels x1 to x2 of the row at seg, its edge masks those of
+// the end pixels' planes, as a stretch of its own, which asks stepBegin for
+// its exact cost (dos.h).
+bool stepPixelSpanAlone(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t value);
 // The planar kit's whole column walks (dos.h), where the machine can take
 // them whole: the write plain, the source in conventional memory and the
 // block in the graphics window, each without wrapping.

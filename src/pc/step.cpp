@@ -148,6 +148,12 @@ bool stepMapMaskPoke(FarAddress a, uint8_t mask, uint8_t value) {
 // shapes give.
 namespace {
 
+// The sequencer as a span's last write leaves it; most spans find it so.
+[[gnu::always_inline]] inline void restoreMapMask() {
+    if (vga::detail::sequencer.index != 0x02 || vga::detail::sequencer.mapMask != 0x0F)
+        vga::detail::seqWritePair(0x02, 0x0F);
+}
+
 [[gnu::always_inline]] inline void storeSpan(uint16_t at, uint32_t n, uint8_t left, uint8_t right,
                                              uint8_t value) {
     if (n == 1) {
@@ -160,7 +166,7 @@ namespace {
             fillBytes(vga::detail::memory.bytes() + 4 * (uint32_t(at) + 1), value, 4 * (n - 2));
         }
     }
-    vga::detail::seqWritePair(0x02, 0x0F);
+    restoreMapMask();
 }
 
 uint64_t spanCost(uint32_t n) { return (n == 1 ? 3 : 5) * kPortCostNs + n * kVideoByteCostNs; }
@@ -177,15 +183,20 @@ bool stepMapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, 
     return true;
 }
 
-bool stepMapMaskSpanAlone(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
-                          uint8_t value) {
+// In the planes' interleaved layout plane p of address a is byte 4a + p:
+// with the edge masks of the end pixels' planes the span's bytes are one
+// run, the pixels themselves from left to right.
+bool stepPixelSpanAlone(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t value) {
+    const uint16_t first = uint16_t(x1 >> 2), last = uint16_t(x2 >> 2);
     uint16_t at;
-    if (!vga::detail::writePath.plainPlanar || first > last || !inWindow(seg, first, last, at)) return false;
+    if (!vga::detail::writePath.plainPlanar || x1 > x2 || !inWindow(seg, first, last, at)) return false;
     const uint32_t n = uint32_t(last - first) + 1;
     const uint64_t cost = spanCost(n);
     uint64_t endsBy;
     if (!stepBeginCost(cost, endsBy)) return false;
-    storeSpan(at, n, left, right, value);
+    vga::detail::memory.noteWritten(at, n);
+    fillBytes(vga::detail::memory.bytes() + 4 * uint32_t(at) + (x1 & 3), value, uint32_t(x2 - x1) + 1);
+    restoreMapMask();
     charge(cost);
     stepEnd(endsBy);
     return true;

@@ -83,11 +83,9 @@ void pImgVFill(uint16_t seg, uint16_t x, int16_t pitch, uint16_t count, uint16_t
 // with all planes on, four pixels a store. Expects x1 <= x2; reversed ends
 // draw nothing and write no register (the clipped pCLineH2 orders them).
 void pImgHFill(uint16_t seg, uint16_t x1, uint16_t x2, uint16_t colour) {
-    if (x1 > x2) return;
+    if (x1 > x2 || dos::pixelSpanInOneStep(seg, x1, x2, uint8_t(colour))) return;
     const uint16_t b1 = uint16_t(x1 >> 2), b2 = uint16_t(x2 >> 2);
-    const uint8_t left = kLeftMask[x1 & 3], right = kRightMask[x2 & 3];
-    if (!dos::mapMaskSpanInOneStep(seg, b1, left, b2, right, uint8_t(colour)))
-        spanEach(seg, b1, left, b2, right, uint8_t(colour));
+    spanEach(seg, b1, kLeftMask[x1 & 3], b2, kRightMask[x2 & 3], uint8_t(colour));
 }
 
 // Fills the rectangle of columns x1 to x2 (both included) over count rows,
