@@ -17,6 +17,7 @@
 #include "core/bright.h"
 #include "core/evga.h"
 #include "dos/dos.h"
+#include "host/image.h"
 #include "image/loadpic.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
@@ -207,25 +208,10 @@ void withFade(bool staged, F&& f) {
 }
 
 // The frame's distinct lines (every second scan line of 400) as ARGB8888
-// pixels through its palette.
+// pixels through its palette, by the host's conversion, as a kit user who
+// wants ARGB pixels would make them.
 void frameToArgb(const pc::Frame& frame, std::vector<uint32_t>& argb) {
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i)
-        colours[i] = 0xFF000000u | uint32_t(frame.palette[size_t(i)].r) << 16 |
-                     uint32_t(frame.palette[size_t(i)].g) << 8 | frame.palette[size_t(i)].b;
-    for (int y = 0; y < 200; ++y) {
-        const uint8_t* src = frame.pixels.data() + size_t(2 * y) * 320;
-        uint32_t* dst = argb.data() + size_t(y) * 320;
-        // Eight indices from one load: a byte at a time, the compiler
-        // emulates a vector gather, which costs more than the lookups.
-        for (int x = 0; x < 320; x += 8) {
-            uint64_t k;
-            std::memcpy(&k, src + x, 8);
-            for (int j = 0; j < 8; ++j)
-                dst[x + j] =
-                    colours[k >> (std::endian::native == std::endian::little ? 8 * j : 56 - 8 * j) & 0xFF];
-        }
-    }
+    host::frameToArgb(frame, false, argb);
     benchmark::DoNotOptimize(argb.data());
 }
 

@@ -1,5 +1,6 @@
 #include "host/image.h"
 
+#include <bit>
 #include <cstring>
 
 namespace host {
@@ -65,6 +66,37 @@ void foldPalettes(const pc::Frame& frame, int step, IndexedImage& out) {
 }
 
 }  // namespace
+
+// Eight indices from one load: a byte at a time, the compiler emulates a
+// vector gather, which costs more than the lookups (and on the machines
+// measured so did the processor's own gather).
+void indicesToArgb(const uint8_t* indices, size_t n, const uint32_t* colours, uint32_t* out) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t k;
+        std::memcpy(&k, indices + i, 8);
+        for (int j = 0; j < 8; ++j)
+            out[i + size_t(j)] =
+                colours[k >> (std::endian::native == std::endian::little ? 8 * j : 56 - 8 * j) & 0xFF];
+    }
+    for (; i < n; ++i) out[i] = colours[indices[i]];
+}
+
+void frameToArgb(const pc::Frame& frame, bool scanlines, std::vector<uint32_t>& out) {
+    const int step = scanlines || frame.height < 2 ? 1 : 2;
+    const int height = frame.height / step;
+    const size_t width = size_t(frame.width);
+    out.resize(width * size_t(height));
+    uint32_t colours[256];
+    for (size_t i = 0; i < 256; ++i) colours[i] = argbOf(frame.palette[i]);
+    size_t change = 0;
+    for (int y = 0; y < height; ++y) {
+        const int line = y * step;
+        for (; change < frame.paletteChanges.size() && frame.paletteChanges[change].line <= line; ++change)
+            colours[frame.paletteChanges[change].index] = argbOf(frame.paletteChanges[change].colour);
+        indicesToArgb(&frame.pixels[size_t(line) * width], width, colours, &out[size_t(y) * width]);
+    }
+}
 
 void captureFrame(const pc::Frame& frame, bool scanlines, IndexedImage& out) {
     int step = scanlines || frame.height < 2 ? 1 : 2;

@@ -42,4 +42,15 @@ struct RgbImage {
 // indexes (past 256 colours in all, the nearest one). Reuses out's storage.
 void captureFrame(const pc::Frame& frame, bool scanlines, IndexedImage& out);
 
+// A colour as an ARGB8888 pixel, alpha opaque.
+inline uint32_t argbOf(pc::Rgb c) { return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+
+// n palette indices as ARGB8888 pixels through colours (256 of them).
+void indicesToArgb(const uint8_t* indices, size_t n, const uint32_t* colours, uint32_t* out);
+
+// The frame's picture as ARGB8888 pixels, the lines captureFrame keeps
+// (every scan line with scanlines, else every second one of a 200-row
+// mode), each line in the colours it was drawn in. Reuses out's storage.
+void frameToArgb(const pc::Frame& frame, bool scanlines, std::vector<uint32_t>& out);
+
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "host/image.h"
 #include "host/keys.h"
 #include "host/png_writer.h"
 #include "host/textscreen.h"
@@ -36,8 +37,6 @@ constexpr int kMaxSpeedShift = 3;  // 8x, and 1/8x
 double pictureShape(bool aspect, int width) {
     return aspect ? 4.0 / 3 : width >= 640 ? 640.0 / 400 : 320.0 / 200;
 }
-
-uint32_t argb(pc::Rgb c) { return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
 
 std::string speedText(int shift) {
     if (shift > 0) return std::to_string(1 << shift) + "x";
@@ -315,23 +314,14 @@ void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
         drawTextScreen(readTextScreen(), frame.palette, phase, image_);
         return present(image_, pictureShape(options_.aspect, image_.width));
     }
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = argb(frame.palette[size_t(i)]);
-    argb_.resize(frame.pixels.size());
     // Each line in its own colours, where the palette changed as it was drawn.
-    size_t change = 0;
-    for (int y = 0; y < frame.height; ++y) {
-        for (; change < frame.paletteChanges.size() && frame.paletteChanges[change].line <= y; ++change)
-            colours[frame.paletteChanges[change].index] = argb(frame.paletteChanges[change].colour);
-        const size_t row = size_t(y) * size_t(frame.width);
-        for (size_t i = row; i < row + size_t(frame.width); ++i) argb_[i] = colours[frame.pixels[i]];
-    }
+    frameToArgb(frame, true, argb_);
     show({frame.width, frame.height}, pictureShape(options_.aspect, frame.width));
 }
 
 void Window::present(const RgbImage& image, double shape) {
     argb_.resize(image.pixels.size());
-    for (size_t i = 0; i < image.pixels.size(); ++i) argb_[i] = argb(image.pixels[i]);
+    for (size_t i = 0; i < image.pixels.size(); ++i) argb_[i] = argbOf(image.pixels[i]);
     show({image.width, image.height}, shape);
 }
 

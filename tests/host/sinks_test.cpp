@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "host/image.h"
 #include "temp_dir.h"
 
 namespace host {
@@ -83,6 +88,35 @@ TEST(CaptureFrame, FoldsThePalettesOfAFrameWhoseColoursChangedAsItWasDrawn) {
     captureFrame(full, true, image);
     EXPECT_EQ(image.pixels[256], 200);
     EXPECT_EQ(image.palette, full.palette);
+}
+
+// The window's and the harness's conversion: each kept line in the colours
+// it was drawn in, a width with a tail past the eight-pixel groups.
+TEST(FrameToArgb, GivesEachKeptLineItsOwnColours) {
+    pc::Frame f;
+    f.width = 13;
+    f.height = 6;
+    f.pixels.resize(78);
+    for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = uint8_t(i * 37);
+    for (int i = 0; i < 256; ++i) f.palette[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i ^ 0x5A)};
+    // From line 3 on, the index of line 4's tail pixel (a line both kinds keep).
+    const pc::Rgb red{255, 0, 0};
+    f.paletteChanges = {{3, f.pixels[13 * 4 + 12], red}};
+    for (bool scanlines : {true, false}) {
+        SCOPED_TRACE(scanlines ? "every line" : "every second line");
+        std::vector<uint32_t> argb(5, 0);  // storage of the wrong size is reused
+        frameToArgb(f, scanlines, argb);
+        const int step = scanlines ? 1 : 2;
+        ASSERT_EQ(argb.size(), size_t(13 * 6 / step));
+        for (int y = 0; y < 6 / step; ++y) {
+            const std::array<pc::Rgb, 256> colours = f.paletteAt(y * step);
+            for (int x = 0; x < 13; ++x)
+                ASSERT_EQ(argb[size_t(y * 13 + x)], argbOf(colours[f.pixels[size_t(y * step * 13 + x)]]))
+                    << x << "," << y;
+        }
+        EXPECT_TRUE(std::count(argb.begin(), argb.end(), 0xFFFF0000u) > 0) << "the change shows nowhere";
+    }
+    EXPECT_EQ(argbOf(red), 0xFFFF0000u);
 }
 
 }  // namespace
