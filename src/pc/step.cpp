@@ -34,17 +34,21 @@ uint64_t oneStepsTaken() { return stepsTaken; }
 // one. clk.videoWriteAt is the earlier of the first two times.
 namespace {
 bool mayTake(uint64_t ns) { return stepsOn && clk.now + ns < clk.videoWriteAt && !trace::on; }
-}  // namespace
 
-bool stepBeginCost(uint64_t ns, uint64_t& endsBy) {
+// Inlined into the forms here, whose whole call is often no longer than
+// the call to it.
+[[gnu::always_inline]] inline bool beginCost(uint64_t ns, uint64_t& endsBy) {
     endsBy = clk.now + ns;
     if (!mayTake(ns)) return false;
     ++stepsTaken;
     return true;
 }
+}  // namespace
+
+bool stepBeginCost(uint64_t ns, uint64_t& endsBy) { return beginCost(ns, endsBy); }
 
 bool stepBegin(uint64_t portCycles, uint64_t bytes, uint64_t& endsBy) {
-    return stepBeginCost(portCycles * kPortCostNs + bytes * kVideoByteCostNs, endsBy);
+    return beginCost(portCycles * kPortCostNs + bytes * kVideoByteCostNs, endsBy);
 }
 
 // A stretch that cost more than it asked for may have passed over an
@@ -74,7 +78,7 @@ bool stepGcOutReadAlone(uint16_t word, uint16_t seg, uint16_t off, uint8_t& valu
     const uint64_t cost =
         2 * kPortCostNs + (regionOf(at) == Region::Video ? kVideoByteCostNs : kRamByteCostNs);
     uint64_t endsBy;
-    if (!stepBeginCost(cost, endsBy)) return false;
+    if (!beginCost(cost, endsBy)) return false;
     vga::detail::lineSetupStale = true;  // as any graphics controller write
     vga::detail::gcWritePair(uint8_t(word), uint8_t(word >> 8));
     charge(2 * kPortCostNs);
@@ -100,8 +104,18 @@ namespace {
 
 // memset for the short runs of the kit's shapes, most of them under a
 // hundred bytes, where the call and its dispatch would cost more than the
-// stores: sixteen bytes a store, the last store overlapping the one before
-// (n >= 1). Inlined, as a call would cost as much as a short run's stores.
+// stores. Sixteen bytes a store, in classes of size whose stores overlap
+// at the end (n >= 1), rather than a loop: a shape's runs change length
+// from one to the next, and a loop's exit would be mispredicted once a run.
+// Inlined, as a call would cost as much as a short run's stores.
+// k stores of 16 bytes from the start and k that end at the end (16 k < n
+// <= 32 k).
+template <size_t k>
+[[gnu::always_inline]] inline void fillEnds(uint8_t* p, size_t n, const uint64_t* w2) {
+    for (size_t i = 0; i < k; ++i) std::memcpy(p + 16 * i, w2, 16);
+    for (size_t i = 0; i < k; ++i) std::memcpy(p + n - 16 * (k - i), w2, 16);
+}
+
 [[gnu::always_inline]] inline void fillBytes(uint8_t* p, uint8_t v, size_t n) {
     if (n < 8) {  // two stores that may overlap (a loop would become memset)
         if (n >= 4) {
@@ -115,18 +129,20 @@ namespace {
         }
         return;
     }
-    if (n > 128) {
-        std::memset(p, v, n);
-        return;
-    }
     const uint64_t w = 0x0101010101010101ull * v;
     if (n <= 16) {
         std::memcpy(p, &w, 8), std::memcpy(p + n - 8, &w, 8);
         return;
     }
-    uint64_t w2[2] = {w, w};
-    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(p + i, w2, 16);
-    std::memcpy(p + n - 16, w2, 16);
+    if (n > 256) {
+        std::memset(p, v, n);
+        return;
+    }
+    const uint64_t w2[2] = {w, w};
+    if (n <= 32) return fillEnds<1>(p, n, w2);
+    if (n <= 64) return fillEnds<2>(p, n, w2);
+    if (n <= 128) return fillEnds<4>(p, n, w2);
+    fillEnds<8>(p, n, w2);
 }
 
 }  // namespace
@@ -193,7 +209,7 @@ bool stepPixelSpanAlone(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t value) {
     const uint32_t n = uint32_t(last - first) + 1;
     const uint64_t cost = spanCost(n);
     uint64_t endsBy;
-    if (!stepBeginCost(cost, endsBy)) return false;
+    if (!beginCost(cost, endsBy)) return false;
     vga::detail::memory.noteWritten(at, n);
     fillBytes(vga::detail::memory.bytes() + 4 * uint32_t(at) + (x1 & 3), value, uint32_t(x2 - x1) + 1);
     restoreMapMask();
@@ -540,7 +556,7 @@ bool stepRowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colou
     const uint64_t cost =
         list.portCycles * kPortCostNs + n * 2 * kRamByteCostNs + list.videoBytes * kVideoByteCostNs;
     uint64_t endsBy;
-    if (!stepBeginCost(cost, endsBy)) return false;
+    if (!beginCost(cost, endsBy)) return false;
     uint8_t* const planes = vga::detail::memory.bytes();
     if (points) {
         for (size_t i = 0; i < n; ++i) planes[list.start[i]] = colour;

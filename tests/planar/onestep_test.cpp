@@ -150,6 +150,13 @@ const std::vector<Call>& pixelCalls() {
         {"pImgHFill across the window's end", [] { pImgHFill(0xAFFE, 0, 319, 0x86); }},
         {"pImgHFill into the window", [] { pImgHFill(0x9FFE, 0, 319, 0x87); }},
         {"pImgHFill wrapping its segment", [] { pImgHFill(0xA000, 0xFFF0, 0xFFFF, 0x88); }},
+        {"pImgHFill of every length to 300, each start in a byte",
+         [] {
+             for (uint16_t n = 1; n <= 300; ++n) {
+                 const uint16_t x = uint16_t(n % 4 + 4 * (n % 5));
+                 pImgHFill(seg(n % 200), x, uint16_t(x + n - 1), uint8_t(n));
+             }
+         }},
         {"pImgVFill a column", [] { pImgVFill(seg(0), 7, 80, 200, 0x91); }},
         {"pImgVFill upwards", [] { pImgVFill(seg(199), 8, -80, 100, 0x92); }},
         {"pImgVFill wrapping its segment", [] { pImgVFill(0xA000, 9, 8000, 20, 0x93); }},
