@@ -674,7 +674,13 @@ bool writesNeedNoCatchUp(uint16_t off, uint32_t count, uint64_t until) {
     if (L.next == 0 || beam.frame() != L.frame) return false;
     // The lines that the beam begins by then and scan-out has not composed:
     // their rows, from the walk on, and the rows from 0 after a line compare.
-    const LineSetup s = readSetup();
+    // The set-up the next run of lines will draw with, kept for it: every
+    // register write that changes it marks it stale.
+    if (lineSetupStale) {
+        live.setup = readSetup();
+        lineSetupStale = false;
+    }
+    const LineSetup& s = L.setup;
     if (s.scan.scanBit0 || s.scan.scanBit1) return false;
     const int last = std::min(beam.line(), kHeight - 1);
     const int linesPerRow = (s.maxScan + 1) * (s.doubleScan ? 2 : 1);
