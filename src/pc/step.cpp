@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "pc/bus.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
@@ -282,7 +286,9 @@ inline uint32_t transparentRow(uint8_t* __restrict out, const uint8_t* __restric
 }
 // Eight source bytes v onto out's eight, each unless it is 0; returns the
 // bytes stored. A byte's top bit in `set` marks it as not 0.
-inline uint32_t transparentGroup(uint8_t* __restrict out, uint64_t v) {
+// Only the last `fresh` of them (1 to 8) are counted: a row's last group
+// may overlap the one before, whose bytes it stores again unchanged.
+inline uint32_t transparentGroup(uint8_t* __restrict out, uint64_t v, unsigned fresh = 8) {
     uint64_t o;
     std::memcpy(&o, out, 8);
     const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
@@ -292,7 +298,7 @@ inline uint32_t transparentGroup(uint8_t* __restrict out, uint64_t v) {
     std::memcpy(out, &o, 8);
     // The bytes not 0, summed into the top byte by one multiply (a popcount
     // is a library call without the instruction).
-    return uint32_t(((set >> 7) * 0x0101010101010101ull) >> 56);
+    return uint32_t((((set >> 7) >> (8 * (8 - fresh))) * 0x0101010101010101ull) >> 56);
 }
 
 // Eight bytes at a time, reversed by one byte swap.
@@ -311,10 +317,47 @@ inline uint32_t transparentRowMirrored(uint8_t* __restrict out, const uint8_t* _
     return stores;
 }
 
-// A row that reads every second source byte (a reduction by two): the
-// even bytes of sixteen gathered into eight by masks and shifts, then
-// stored as a group. The last group may read the byte after the row's last
-// one, which lies in host memory below the window and is never used.
+// A row that reads every second source byte (a reduction by two), of
+// eight columns or more: the even bytes gathered, then stored in groups of
+// eight. The gathering may read up to 17 bytes past the row's last source
+// byte, in RAM below the window (inside the memory array); they are never
+// stored.
+#if defined(__SSE2__)
+// Sixteen even bytes from 32 by one pack of the low bytes of their words.
+inline uint32_t transparentRowHalf(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    // The source bytes of columns at to at + 15, into `to`.
+    const auto evens = [&](uint32_t at, uint8_t* to) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * at + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low)));
+    };
+    const auto group = [&](const uint8_t* from, uint32_t at, unsigned fresh) {
+        uint64_t v;
+        std::memcpy(&v, from, 8);
+        return transparentGroup(out + at, v, fresh);
+    };
+    uint8_t e[16];
+    uint32_t stores = 0, c = 0;
+    for (; c + 16 <= n; c += 16) {
+        evens(c, e);
+        stores += group(e, c, 8) + group(e + 8, c + 8, 8);
+    }
+    if (c == n) return stores;
+    // The last columns, from the sixteen that end the row (or begin it): a
+    // group of eight, then the last eight, which overlap what is done.
+    const uint32_t base = n >= 16 ? n - 16 : 0, left = n - c;
+    evens(base, e);
+    if (left > 8) {
+        stores += group(e + (c - base), c, 8);
+        return stores + group(e + (n - 8 - base), n - 8, left - 8);
+    }
+    return stores + group(e + (n - 8 - base), n - 8, left);
+}
+constexpr uint32_t kHalfRowLeast = 8;
+#else
+// The even bytes of sixteen gathered into eight by masks and shifts.
 inline uint32_t transparentRowHalf(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
     const auto even = [](uint64_t x) {
         x &= 0x00FF00FF00FF00FFull;
@@ -335,6 +378,10 @@ inline uint32_t transparentRowHalf(uint8_t* __restrict out, const uint8_t* __res
     }
     return stores;
 }
+// Below two groups the gathering's tail costs more than the plain loop
+// saves (a 24-pixel sprite halved: 1.2 times the instructions).
+constexpr uint32_t kHalfRowLeast = 16;
+#endif
 
 }  // namespace
 
@@ -363,9 +410,7 @@ bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_
     } else if (repX == 1 && across == -1) {
         stores =
             rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRowMirrored(out, in, cols); });
-    } else if (repX == 1 && across == 2 && cols >= 16) {
-        // Below two groups the gathering's tail costs more than the plain
-        // loop saves (a 24-pixel sprite halved: 1.2 times the instructions).
+    } else if (repX == 1 && across == 2 && cols >= kHalfRowLeast) {
         stores = rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRowHalf(out, in, cols); });
     } else if (repX == 1) {
         stores = rowsBy([&](uint8_t* out, const uint8_t* in) {

@@ -238,6 +238,16 @@ const std::vector<Call>& blitCalls() {
          [] { putImages(), pZoomInSprCp(kImageSeg, 0, 13, 13, 11, seg(20), 7, 80, 2, 2); }},
         {"pZoomInSprCp 2 x 1, sixteen columns and more",
          [] { putImages(), pZoomInSprCp(kImageSeg, 0, 38, 38, 3, seg(20), 7, 80, 2, 1); }},
+        // Halved rows of 8, 12, 16, 20, 25 and 32 columns: groups of
+        // sixteen, eight and the overlapping last eight, transparent pixels
+        // in each.
+        {"pZoomInSprCp 2 x 1, rows of 8 to 32 columns",
+         [] {
+             for (int i = 0; i < 64 * 3; ++i) pc::ram[0x30000 + i] = uint8_t(i % 3 == 1 ? 0 : 0x20 + i);
+             const uint16_t widths[] = {16, 24, 33, 40, 50, 64};
+             for (int k = 0; k < 6; ++k)
+                 pZoomInSprCp(kImageSeg, 0, 64, widths[k], 3, seg(20 + 4 * k), uint16_t(7 + k), 80, 2, 1);
+         }},
         {"pZoomInSprCpUD 3 x 2",
          [] { putImages(), pZoomInSprCpUD(kImageSeg, 0, 13, 13, 11, seg(20), 8, 80, 3, 2); }},
         {"pBitImgCp", [] { putImages(), pBitImgCp(kImageSeg, 0x100, 2, 7, seg(90), 9, 80, 0x77); }},
