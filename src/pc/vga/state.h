@@ -322,13 +322,26 @@ constexpr auto kExpanded = [] {
 
 // The plane a read in read mode 0 takes, by offset & 3: Read Map Select's,
 // or in chain-4 the offset's own, or in odd/even its low bit.
+// The four shifts by addressing (plain, odd/even, chain-4) and Read Map
+// Select, as one table row: pixel by pixel reads write the register once a
+// pixel.
+struct ReadShifts {
+    uint8_t shift[3][4][4];
+};
+constexpr ReadShifts kReadShifts = [] {
+    ReadShifts t{};
+    for (int select = 0; select < 4; ++select)
+        for (int i = 0; i < 4; ++i) {
+            t.shift[0][select][i] = uint8_t(8 * select);
+            t.shift[1][select][i] = uint8_t(8 * ((select & 2) | (i & 1)));
+            t.shift[2][select][i] = uint8_t(8 * i);
+        }
+    return t;
+}();
 inline void updateReadMap() {
     const bool chain4 = sequencer.memoryMode & kSeqChain4, oddEven = graphics.mode & kGcHostOddEven;
-    const int select = graphics.readMapSelect & 3;
-    for (int i = 0; i < 4; ++i) {
-        const int plane = chain4 ? i : oddEven ? (select & 2) | (i & 1) : select;
-        readPath.planeShift[i] = uint8_t(8 * plane);
-    }
+    const int addressing = chain4 ? 2 : oddEven ? 1 : 0;
+    std::memcpy(readPath.planeShift, kReadShifts.shift[addressing][graphics.readMapSelect & 3], 4);
 }
 
 [[gnu::always_inline]] inline void updateMapMask() {
