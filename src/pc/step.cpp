@@ -433,6 +433,18 @@ bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_
             }
             return n;
         });
+    } else if (repX == 3) {
+        stores = rowsBy([&](uint8_t* out, const uint8_t* in) {
+            uint32_t n = 0;
+            for (uint32_t c = 0; c < cols; ++c, in += across, out += 3) {
+                const uint8_t v = *in;
+                out[0] = v ? v : out[0];
+                out[1] = v ? v : out[1];
+                out[2] = v ? v : out[2];
+                n += v != 0 ? 3 : 0;
+            }
+            return n;
+        });
     } else {
         stores = rowsBy([&](uint8_t* out, const uint8_t* in) {
             uint32_t n = 0;
