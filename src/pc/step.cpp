@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -286,9 +286,7 @@ inline uint32_t transparentRow(uint8_t* __restrict out, const uint8_t* __restric
 }
 // Eight source bytes v onto out's eight, each unless it is 0; returns the
 // bytes stored. A byte's top bit in `set` marks it as not 0.
-// Only the last `fresh` of them (1 to 8) are counted: a row's last group
-// may overlap the one before, whose bytes it stores again unchanged.
-inline uint32_t transparentGroup(uint8_t* __restrict out, uint64_t v, unsigned fresh = 8) {
+inline uint32_t transparentGroup(uint8_t* __restrict out, uint64_t v) {
     uint64_t o;
     std::memcpy(&o, out, 8);
     const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
@@ -298,7 +296,7 @@ inline uint32_t transparentGroup(uint8_t* __restrict out, uint64_t v, unsigned f
     std::memcpy(out, &o, 8);
     // The bytes not 0, summed into the top byte by one multiply (a popcount
     // is a library call without the instruction).
-    return uint32_t((((set >> 7) >> (8 * (8 - fresh))) * 0x0101010101010101ull) >> 56);
+    return uint32_t(((set >> 7) * 0x0101010101010101ull) >> 56);
 }
 
 // Eight bytes at a time, reversed by one byte swap.
@@ -319,41 +317,37 @@ inline uint32_t transparentRowMirrored(uint8_t* __restrict out, const uint8_t* _
 
 // A row that reads every second source byte (a reduction by two), of
 // eight columns or more: the even bytes gathered, then stored in groups of
-// eight. The gathering may read up to 17 bytes past the row's last source
-// byte, in RAM below the window (inside the memory array); they are never
-// stored.
-#if defined(__SSE2__)
+// eight, the last few one by one. The gathering may read up to 17 bytes
+// past the row's last source byte, in RAM below the window (inside the
+// memory array); they are never stored.
+#if defined(__SSE2__) && defined(__x86_64__)
 // Sixteen even bytes from 32 by one pack of the low bytes of their words.
+// The groups never overlap: a group's load of bytes that the group before
+// has just stored in part could not take them from that store, and waits.
 inline uint32_t transparentRowHalf(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
     const __m128i low = _mm_set1_epi16(0x00FF);
-    // The source bytes of columns at to at + 15, into `to`.
-    const auto evens = [&](uint32_t at, uint8_t* to) {
+    // The source bytes of columns at to at + 15.
+    const auto evens = [&](uint32_t at) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * at));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * at + 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                         _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low)));
+        return _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
     };
-    const auto group = [&](const uint8_t* from, uint32_t at, unsigned fresh) {
-        uint64_t v;
-        std::memcpy(&v, from, 8);
-        return transparentGroup(out + at, v, fresh);
-    };
-    uint8_t e[16];
     uint32_t stores = 0, c = 0;
     for (; c + 16 <= n; c += 16) {
-        evens(c, e);
-        stores += group(e, c, 8) + group(e + 8, c + 8, 8);
+        const __m128i e = evens(c);
+        stores += transparentGroup(out + c, uint64_t(_mm_cvtsi128_si64(e))) +
+                  transparentGroup(out + c + 8, uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(e, e))));
     }
-    if (c == n) return stores;
-    // The last columns, from the sixteen that end the row (or begin it): a
-    // group of eight, then the last eight, which overlap what is done.
-    const uint32_t base = n >= 16 ? n - 16 : 0, left = n - c;
-    evens(base, e);
-    if (left > 8) {
-        stores += group(e + (c - base), c, 8);
-        return stores + group(e + (n - 8 - base), n - 8, left - 8);
+    if (c + 8 <= n) {
+        stores += transparentGroup(out + c, uint64_t(_mm_cvtsi128_si64(evens(c))));
+        c += 8;
     }
-    return stores + group(e + (n - 8 - base), n - 8, left);
+    for (; c < n; ++c) {
+        const uint8_t v = in[2 * c];
+        out[c] = v ? v : out[c];
+        stores += v != 0;
+    }
+    return stores;
 }
 constexpr uint32_t kHalfRowLeast = 8;
 #else
@@ -382,6 +376,19 @@ inline uint32_t transparentRowHalf(uint8_t* __restrict out, const uint8_t* __res
 // saves (a 24-pixel sprite halved: 1.2 times the instructions).
 constexpr uint32_t kHalfRowLeast = 16;
 #endif
+
+// A row widened k times (k = 2, 3): each column's k bytes branch-free.
+template <uint32_t k>
+inline uint32_t transparentRowWide(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t cols,
+                                   ptrdiff_t across) {
+    uint32_t n = 0;
+    for (uint32_t c = 0; c < cols; ++c, in += across, out += k) {
+        const uint8_t v = *in;
+        for (uint32_t j = 0; j < k; ++j) out[j] = v ? v : out[j];
+        n += v != 0 ? k : 0;
+    }
+    return n;
+}
 
 }  // namespace
 
@@ -423,28 +430,11 @@ bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_
             return n;
         });
     } else if (repX == 2) {
-        stores = rowsBy([&](uint8_t* out, const uint8_t* in) {
-            uint32_t n = 0;
-            for (uint32_t c = 0; c < cols; ++c, in += across, out += 2) {
-                const uint8_t v = *in;
-                out[0] = v ? v : out[0];
-                out[1] = v ? v : out[1];
-                n += v != 0 ? 2 : 0;
-            }
-            return n;
-        });
+        stores = rowsBy(
+            [&](uint8_t* out, const uint8_t* in) { return transparentRowWide<2>(out, in, cols, across); });
     } else if (repX == 3) {
-        stores = rowsBy([&](uint8_t* out, const uint8_t* in) {
-            uint32_t n = 0;
-            for (uint32_t c = 0; c < cols; ++c, in += across, out += 3) {
-                const uint8_t v = *in;
-                out[0] = v ? v : out[0];
-                out[1] = v ? v : out[1];
-                out[2] = v ? v : out[2];
-                n += v != 0 ? 3 : 0;
-            }
-            return n;
-        });
+        stores = rowsBy(
+            [&](uint8_t* out, const uint8_t* in) { return transparentRowWide<3>(out, in, cols, across); });
     } else {
         stores = rowsBy([&](uint8_t* out, const uint8_t* in) {
             uint32_t n = 0;

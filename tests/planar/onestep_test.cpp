@@ -239,8 +239,8 @@ const std::vector<Call>& blitCalls() {
         {"pZoomInSprCp 2 x 1, sixteen columns and more",
          [] { putImages(), pZoomInSprCp(kImageSeg, 0, 38, 38, 3, seg(20), 7, 80, 2, 1); }},
         // Halved rows of 8, 12, 16, 20, 25 and 32 columns: groups of
-        // sixteen, eight and the overlapping last eight, transparent pixels
-        // in each.
+        // sixteen and of eight and the last few one by one, transparent
+        // pixels in each.
         {"pZoomInSprCp 2 x 1, rows of 8 to 32 columns",
          [] {
              for (int i = 0; i < 64 * 3; ++i) pc::ram[0x30000 + i] = uint8_t(i % 3 == 1 ? 0 : 0x20 + i);
