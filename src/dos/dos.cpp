@@ -194,6 +194,9 @@ bool gcOutPeekInOneStep(uint16_t word, uint16_t seg, uint16_t off, uint8_t& valu
 bool pixelSpanInOneStep(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t value) {
     return pc::stepPixelSpanAlone(seg, x1, x2, value);
 }
+bool ramFillInOneStep(FarPtr dst, uint8_t value, uint32_t count) {
+    return pc::stepRamFill({dst.seg, dst.off}, value, count);
+}
 bool rowRunsInOneStep(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
     return pc::stepRowRuns({table.seg, table.off}, runs, n, colour, points);
 }

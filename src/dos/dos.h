@@ -309,6 +309,12 @@ bool gcOutPeekInOneStep(uint16_t word, uint16_t seg, uint16_t off, uint8_t& valu
 // Mask drops: they make no difference.)
 bool pixelSpanInOneStep(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t value);
 
+// count pokeb(dst.seg, dst.off + i, value), i < count, in one step of
+// their own where the machine can take them whole: a Step of their own cost
+// granted, every byte in conventional memory, none past the segment's end;
+// false, having done nothing, elsewhere.
+bool ramFillInOneStep(FarPtr dst, uint8_t value, uint32_t count);
+
 // A shape of one colour as its runs along the rows of a row table: runs
 // holds n triples (row, x1, x2). Each run reads its row's segment, the word
 // at table + 2 x row, and where x1 <= x2 stores pixels x1 to x2 of that row

@@ -53,10 +53,12 @@ std::FILE* openPicture(const char* name) {
 }
 
 // Decodes the stream from the file position to end of file or until `limit`
-// pixels have been stored, calling store(value) once per pixel. A run code
-// whose value byte is missing (the file ends right after it) stores nothing.
-template <class Store>
-void decodeStream(std::FILE* f, uint32_t limit, Store store) {
+// pixels have been stored, calling store(value) for a single pixel and
+// storeRun(value, count) for a run of count alike (count may be 0), which
+// must store as count calls of store would. A run code whose value byte is
+// missing (the file ends right after it) stores nothing.
+template <class Store, class StoreRun>
+void decodeStream(std::FILE* f, uint32_t limit, Store store, StoreRun storeRun) {
     uint32_t stored = 0;
     while (stored < limit) {
         int c = nextByte(f);
@@ -70,7 +72,7 @@ void decodeStream(std::FILE* f, uint32_t limit, Store store) {
         int value = nextByte(f);
         if (value == EOF) return;
         if (count > limit - stored) count = limit - stored;
-        for (uint32_t i = 0; i < count; ++i) store(uint8_t(value));
+        storeRun(uint8_t(value), count);
         stored += count;
     }
 }
@@ -151,7 +153,14 @@ int GetPcxPal(const char* name, dos::FarPtr red, dos::FarPtr green, dos::FarPtr 
 // file is missing or not a version-5 PCX.
 void LoadPcx2(const char* name, uint16_t seg, uint16_t off) {
     std::FILE* f = openPicture(name);
-    decodeStream(f, kLinearLimit, [&](uint8_t v) { dos::pokeb(seg, off++, v); });
+    const auto store = [&](uint8_t v) { dos::pokeb(seg, off++, v); };
+    decodeStream(f, kLinearLimit, store, [&](uint8_t v, uint32_t count) {
+        if (dos::ramFillInOneStep(dos::MK_FP(seg, off), v, count)) {
+            off = uint16_t(off + count);
+            return;
+        }
+        for (uint32_t i = 0; i < count; ++i) store(v);
+    });
     dos::outport(SC_INDEX, SC_ALLPLANES);
     std::fclose(f);
 }
@@ -169,7 +178,11 @@ void LoadPcx(const char* name, uint16_t seg) { LoadPcx2(name, seg, 0); }
 void pLoadPcx(const char* name, uint16_t rowSeg) {
     std::FILE* f = openPicture(name);
     PlanarRows rows{rowSeg};
-    decodeStream(f, kPlanarLimit, [&](uint8_t v) { rows.put(v); });
+    decodeStream(
+        f, kPlanarLimit, [&](uint8_t v) { rows.put(v); },
+        [&](uint8_t v, uint32_t count) {
+            for (uint32_t i = 0; i < count; ++i) rows.put(v);
+        });
     rows.flush();
     dos::outport(SC_INDEX, SC_ALLPLANES);
     std::fclose(f);

@@ -105,6 +105,9 @@ bool stepGcOutReadAlone(uint16_t word, uint16_t seg, uint16_t off, uint8_t& valu
 // The span of pixels x1 to x2 of the row at seg, its edge masks those of
 // the end pixels' planes, as a stretch of its own, which asks stepBegin for
 // its exact cost (dos.h).
+// count byte writes of value from dst on in conventional memory, none past
+// the segment's end, as a stretch of their own of their exact cost (dos.h).
+bool stepRamFill(FarAddress dst, uint8_t value, uint32_t count);
 bool stepPixelSpanAlone(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t value);
 // The planar kit's whole column walks (dos.h), where the machine can take
 // them whole: the write plain, the source in conventional memory and the

@@ -222,6 +222,21 @@ bool stepPixelSpanAlone(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t value) {
     return true;
 }
 
+// Below the window a byte write is its clock and its store, and no event
+// falls within the stretch: the stores at once and the clock once.
+bool stepRamFill(FarAddress dst, uint8_t value, uint32_t count) {
+    const uint32_t lin = (uint32_t(dst.seg) << 4) + dst.off;
+    if (count == 0 || dst.off + count > 0x10000 || lin + count > kVgaWindowStart) return false;
+    const uint64_t cost = uint64_t(count) * kRamByteCostNs;
+    uint64_t endsBy;
+    if (!beginCost(cost, endsBy)) return false;
+    noteRamWritten(lin, count);
+    std::memset(ram + lin, value, count);
+    charge(cost);
+    stepEnd(endsBy);
+    return true;
+}
+
 // --- Whole column walks ----------------------------------------------------------------
 
 namespace {

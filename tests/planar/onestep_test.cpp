@@ -264,6 +264,8 @@ const std::vector<Call>& blitCalls() {
          [] { putImages(), pFBitImgCp(kImageSeg, 0x100, 2, 7, 0xA000, 0xFFF0, 80, 0x7D); }},
         {"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }},
         {"pLoadPcx across the window's end", [] { pLoadPcx(pictureFile().c_str(), 0xAF6E); }},
+        {"LoadPcx2 into conventional memory", [] { LoadPcx2(pictureFile().c_str(), 0x3100, 0x10); }},
+        {"LoadPcx2 wrapping its segment", [] { LoadPcx2(pictureFile().c_str(), 0x3100, 0xFC00); }},
         // The latched copies under write mode 1 (the grid's other states keep
         // their Map Mask and the rest): apart, overlapping, wrapping.
         {"pImgCpLU", [] { writeMode(1), pImgCpLU(0xA000, 8000, 80, 6, 24, 0xA000, 16003, 96); }},
@@ -358,6 +360,7 @@ TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
         {{"pLine", [] { pLine(60, 60, 70, 64, 0x5A); }}, 2800, 12000, 150},
         {{"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }}, 0, 1'700'000, 34'000},
         {{"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), seg(3)); }}, 286'000, 288'500, 100},
+        {{"LoadPcx2", [] { LoadPcx2(pictureFile().c_str(), 0x3100, 0x10); }}, 0, 32'000, 400},
     };
     for (const auto& [call, from, to, step] : calls) {
         for (int64_t ahead = from; ahead <= to; ahead += step) {
