@@ -65,6 +65,10 @@ void foldPalettes(const pc::Frame& frame, int step, IndexedImage& out) {
     });
 }
 
+// Every scan line, or every second one of a 200-row mode (each row drawn
+// twice).
+int keptLineStep(const pc::Frame& frame, bool scanlines) { return scanlines || frame.height < 2 ? 1 : 2; }
+
 }  // namespace
 
 // Eight indices from one load: a byte at a time, the compiler emulates a
@@ -83,7 +87,7 @@ void indicesToArgb(const uint8_t* indices, size_t n, const uint32_t* colours, ui
 }
 
 void frameToArgb(const pc::Frame& frame, bool scanlines, std::vector<uint32_t>& out) {
-    const int step = scanlines || frame.height < 2 ? 1 : 2;
+    const int step = keptLineStep(frame, scanlines);
     const int height = frame.height / step;
     const size_t width = size_t(frame.width);
     out.resize(width * size_t(height));
@@ -99,7 +103,7 @@ void frameToArgb(const pc::Frame& frame, bool scanlines, std::vector<uint32_t>& 
 }
 
 void captureFrame(const pc::Frame& frame, bool scanlines, IndexedImage& out) {
-    int step = scanlines || frame.height < 2 ? 1 : 2;
+    const int step = keptLineStep(frame, scanlines);
     out.width = frame.width;
     out.height = frame.height / step;
     out.pixels.resize(size_t(out.width) * out.height);

@@ -286,14 +286,15 @@ void finishWalk(uint64_t columns, uint64_t reads, uint64_t stores) {
     charge((columns + 3) * kPortCostNs + reads * kRamByteCostNs + stores * kVideoByteCostNs);
 }
 
-// A row of a transparent block: n source bytes onto n destination bytes,
-// each unless it is 0 (the source in RAM, the destination in the planes:
-// they never overlap). Returns the bytes stored. The mirrored row reads its
-// source from the given byte leftwards.
-inline uint32_t transparentRow(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
+// A row of a transparent block: n source bytes, `across` apart, onto n
+// destination bytes, each unless it is 0 (the source in RAM, the
+// destination in the planes: they never overlap). Returns the bytes
+// stored. The mirrored row reads its source from the given byte leftwards.
+[[gnu::always_inline]] inline uint32_t transparentRow(uint8_t* __restrict out, const uint8_t* __restrict in,
+                                                      uint32_t n, ptrdiff_t across = 1) {
     uint32_t stores = 0;
     for (uint32_t c = 0; c < n; ++c) {
-        const uint8_t v = in[c];
+        const uint8_t v = in[ptrdiff_t(c) * across];
         out[c] = v ? v : out[c];
         stores += v != 0;
     }
@@ -330,6 +331,18 @@ inline uint32_t transparentRowMirrored(uint8_t* __restrict out, const uint8_t* _
     return stores;
 }
 
+// The halved row's columns from c on, one by one.
+[[gnu::always_inline]] inline uint32_t halfRowTail(uint8_t* __restrict out, const uint8_t* __restrict in,
+                                                   uint32_t c, uint32_t n) {
+    uint32_t stores = 0;
+    for (; c < n; ++c) {
+        const uint8_t v = in[2 * c];
+        out[c] = v ? v : out[c];
+        stores += v != 0;
+    }
+    return stores;
+}
+
 // A row that reads every second source byte (a reduction by two), of
 // eight columns or more: the even bytes gathered, then stored in groups of
 // eight, the last few one by one. The gathering may read up to 17 bytes
@@ -357,12 +370,7 @@ inline uint32_t transparentRowHalf(uint8_t* __restrict out, const uint8_t* __res
         stores += transparentGroup(out + c, uint64_t(_mm_cvtsi128_si64(evens(c))));
         c += 8;
     }
-    for (; c < n; ++c) {
-        const uint8_t v = in[2 * c];
-        out[c] = v ? v : out[c];
-        stores += v != 0;
-    }
-    return stores;
+    return stores + halfRowTail(out, in, c, n);
 }
 constexpr uint32_t kHalfRowLeast = 8;
 #else
@@ -380,12 +388,7 @@ inline uint32_t transparentRowHalf(uint8_t* __restrict out, const uint8_t* __res
         std::memcpy(&b, in + 2 * c + 8, 8);
         stores += transparentGroup(out + c, even(a) | even(b) << 32);
     }
-    for (; c < n; ++c) {
-        const uint8_t v = in[2 * c];
-        out[c] = v ? v : out[c];
-        stores += v != 0;
-    }
-    return stores;
+    return stores + halfRowTail(out, in, c, n);
 }
 // Below two groups the gathering's tail costs more than the plain loop
 // saves (a 24-pixel sprite halved: 1.2 times the instructions).
@@ -435,15 +438,8 @@ bool stepColumnBlock(FarAddress src, uint16_t rowStep, uint16_t colStep, uint32_
     } else if (repX == 1 && across == 2 && cols >= kHalfRowLeast) {
         stores = rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRowHalf(out, in, cols); });
     } else if (repX == 1) {
-        stores = rowsBy([&](uint8_t* out, const uint8_t* in) {
-            uint32_t n = 0;
-            for (uint32_t c = 0; c < cols; ++c, in += across) {
-                const uint8_t v = *in;
-                out[c] = v ? v : out[c];
-                n += v != 0;
-            }
-            return n;
-        });
+        stores =
+            rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRow(out, in, cols, across); });
     } else if (repX == 2) {
         stores = rowsBy(
             [&](uint8_t* out, const uint8_t* in) { return transparentRowWide<2>(out, in, cols, across); });
