@@ -71,17 +71,21 @@ int keptLineStep(const pc::Frame& frame, bool scanlines) { return scanlines || f
 
 }  // namespace
 
-// Eight indices from one load: a byte at a time, the compiler emulates a
-// vector gather, which costs more than the lookups (and on the machines
-// measured so did the processor's own gather).
+// Eight indices from one load, taken from its low end as it shifts down.
+// Picked out at fixed shifts instead, a byte at a time, they let the
+// compiler assemble vectors of four looked-up colours, which cost more than
+// the stores they save (and on the machines measured so did the
+// processor's own gather).
 void indicesToArgb(const uint8_t* indices, size_t n, const uint32_t* colours, uint32_t* out) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t k;
         std::memcpy(&k, indices + i, 8);
-        for (int j = 0; j < 8; ++j)
-            out[i + size_t(j)] =
-                colours[k >> (std::endian::native == std::endian::little ? 8 * j : 56 - 8 * j) & 0xFF];
+        if constexpr (std::endian::native == std::endian::big) k = __builtin_bswap64(k);
+        for (int j = 0; j < 8; j += 2, k >>= 16) {
+            out[i + size_t(j)] = colours[k & 0xFF];
+            out[i + size_t(j) + 1] = colours[k >> 8 & 0xFF];
+        }
     }
     for (; i < n; ++i) out[i] = colours[indices[i]];
 }
