@@ -252,11 +252,20 @@ void pFCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     if (r < 0) return;
     PageRuns& list = pageRuns();
     list.start(colour, false);
-    // For r = 0 the walk's first step asks for runs from xc + 1 down to
-    // xc - 1: the ends are put in order.
-    pCircleWalk<false>(xc, yc, r, [&](int32_t row, int32_t xa, int32_t xb) {
-        if (xa > xb) std::swap(xa, xb);
-        list.run(row, xa, xb);
+    list.run(yc, xc - r, xc + r);
+    // pCircleWalk's four runs of a step, written together. For r = 0 the
+    // first step asks for runs from xc + 1 down to xc - 1: the ends are put
+    // in order.
+    midpointWalk(r, [&, xc = int32_t(xc), yc = int32_t(yc)](int32_t x, int32_t y) {
+        const int32_t h = y < 0 ? -y : y;
+        uint16_t* e = list.room(4);
+        const uint16_t l1 = uint16_t(xc - x), r1 = uint16_t(xc + x), l2 = uint16_t(xc - h),
+                       r2 = uint16_t(xc + h);
+        e[0] = uint16_t(yc + y), e[1] = l1, e[2] = r1;
+        e[3] = uint16_t(yc - y), e[4] = l1, e[5] = r1;
+        e[6] = uint16_t(yc + x), e[7] = l2, e[8] = r2;
+        e[9] = uint16_t(yc - x), e[10] = l2, e[11] = r2;
+        list.commit(4);
     });
     list.draw();
 }

@@ -6,25 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// Walks the circle of radius r around (xc, yc): for the outline calls
-// f(x, y) for every point in the kit's order; otherwise f(row, xa, xb) for
-// every horizontal run of the disc, ends possibly reversed when r = 0. The
-// walk: x = 0, y = r, d = 1 - r with second-order differences dE, dSE; the
+// The midpoint walk of a circle of radius r: x = 0, y = r, d = 1 - r with
+// second-order differences dE, dSE, and step(x, y) after each step. The
 // loop runs while y >= x, so its last step may pass the diagonal. The state
-// is 32-bit, so any 16-bit radius and centre walk a true circle (on the page
-// exactly the kit's 16-bit walk); f gets 32-bit coordinates and cuts or
-// narrows them.
-template <bool outline, class F>
-inline void pCircleWalk(int32_t xc, int32_t yc, int32_t r, F&& f) {
+// is 32-bit, so any 16-bit radius walks a true circle (on the page exactly
+// the kit's 16-bit walk).
+template <class Step>
+inline void midpointWalk(int32_t r, Step&& step) {
     int32_t x = 0, y = r, d = 1 - r, dE = 3, dSE = 5 - 2 * r;
-    if constexpr (outline) {
-        f(xc + r, yc);
-        f(xc - r, yc);
-        f(xc, yc + r);
-        f(xc, yc - r);
-    } else {
-        f(yc, xc - r, xc + r);
-    }
     while (y >= x) {
         ++x;
         if (d < 0) {
@@ -36,7 +25,23 @@ inline void pCircleWalk(int32_t xc, int32_t yc, int32_t r, F&& f) {
         }
         dE += 2;
         dSE += 2;
-        if constexpr (outline) {
+        step(x, y);
+    }
+}
+
+// Walks the circle of radius r around (xc, yc): for the outline calls
+// f(x, y) for every point in the kit's order; otherwise f(row, xa, xb) for
+// every horizontal run of the disc, ends possibly reversed when r = 0: the
+// run through the centre, then discRuns(...) of every step. f gets 32-bit
+// coordinates and cuts or narrows them.
+template <bool outline, class F>
+inline void pCircleWalk(int32_t xc, int32_t yc, int32_t r, F&& f) {
+    if constexpr (outline) {
+        f(xc + r, yc);
+        f(xc - r, yc);
+        f(xc, yc + r);
+        f(xc, yc - r);
+        midpointWalk(r, [&](int32_t x, int32_t y) {
             f(xc + x, yc + y);
             f(xc + y, yc + x);
             f(xc - x, yc + y);
@@ -45,12 +50,15 @@ inline void pCircleWalk(int32_t xc, int32_t yc, int32_t r, F&& f) {
             f(xc + y, yc - x);
             f(xc - x, yc - y);
             f(xc - y, yc - x);
-        } else {
+        });
+    } else {
+        f(yc, xc - r, xc + r);
+        midpointWalk(r, [&](int32_t x, int32_t y) {
             f(yc + y, xc - x, xc + x);
             f(yc - y, xc - x, xc + x);
             f(yc + x, xc - y, xc + y);
             f(yc - x, xc - y, xc + y);
-        }
+        });
     }
 }
 
@@ -74,6 +82,18 @@ public:
     void point(int32_t row, int32_t x) { add(row, x, x); }
     void draw();
 
+    // For a shape that gives its runs a few at a time: room for k more
+    // entries of three (row, x1, x2) at the end of the list, drawing it
+    // first if it has less; the first m written there join it with
+    // commit(m). k <= kMax.
+    uint16_t* room(size_t k) {
+        if (n_ + k > kMax) draw();
+        return runs_ + 3 * n_;
+    }
+    void commit(size_t m) { n_ += m; }
+
+    static constexpr size_t kMax = 1024;
+
 private:
     uint16_t* add(int32_t row, int32_t x1, int32_t x2) {
         if (n_ == kMax) draw();
@@ -82,7 +102,6 @@ private:
         return r;
     }
 
-    static constexpr size_t kMax = 1024;
     uint16_t runs_[3 * kMax];
     size_t n_ = 0;
     uint16_t colour_ = 0;

@@ -173,6 +173,7 @@ const std::vector<Call>& pixelCalls() {
         {"pBoxL", [] { pBoxL(1, 2, 3, 4, 0xB2); }},
         {"pFCircle", [] { pFCircle(100, 90, 60, 0xC1); }},
         {"pFCircle of radius 0", [] { pFCircle(5, 5, 0, 0xC2); }},
+        {"pFCircle of more runs than one list holds", [] { pFCircle(400, 400, 399, 0xC8); }},
         {"pCFCircle across the page's corner", [] { pCFCircle(310, 195, 40, 0xC3); }},
         {"pCFCircle off the page: none", [] { pCFCircle(-100, 50, 40, 0xC4); }},
         {"pCircle", [] { pCircle(160, 100, 90, 0xC5); }},

@@ -214,6 +214,40 @@ TEST_F(PrimLine, LargeCirclesAreRoundAndTheirDiscsFillThem) {
     }
 }
 
+// Rows 0 to 799 of the table are one run of memory, 320 pixels a row, and a
+// run past column 319 goes on into the rows below: a disc of radius 399 is
+// whole in it and has more runs (about 1,100) than the kit's list holds.
+// It is the union of the midpoint walk's runs, walked here in its textbook
+// form.
+TEST_F(PrimLine, ADiscOfMoreRunsThanOneListHoldsIsTheUnionOfItsRuns) {
+    constexpr int xc = 400, yc = 400, r = 399;
+    std::vector<uint8_t> expected(4 * 65536);
+    auto span = [&](int y, int x1, int x2) {
+        for (int x = x1; x <= x2; ++x) expected[size_t(320 * y + x)] = 9;
+    };
+    span(yc, xc - r, xc + r);
+    for (int x = 0, y = r, d = 1 - r; y >= x; ++x) {
+        if (d < 0) {
+            d += 2 * x + 3;
+        } else {
+            d += 2 * (x - y) + 5;
+            --y;
+        }
+        for (int s : {1, -1}) {
+            span(yc + s * y, xc - (x + 1), xc + (x + 1));
+            span(yc + s * (x + 1), xc - y, xc + y);
+        }
+    }
+    pFCircle(xc, yc, r, 9);
+    size_t wrong = 0, first = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (pc::vga::planeByte(int(i & 3), uint16_t(i >> 2)) == expected[i]) continue;
+        if (wrong++ == 0) first = i;
+    }
+    EXPECT_EQ(wrong, 0u) << "first at row " << first / 320 << ", column " << first % 320;
+    expectDrawingState();
+}
+
 // A negative radius ends the walk before its loop: the outline is its four
 // starting points, |r| from the centre, and the clipped disc its first run
 // put in order. The unclipped disc, whose first run would be reversed, draws
