@@ -546,36 +546,43 @@ bool runStarts(FarAddress table, const uint16_t* runs, size_t n, RunList& out) {
         // branch; a reversed run sends the list to the pass below.
         const uint8_t* const entries = ram + base;
         const uint32_t first = table.off;
+        // A pixel's byte 4 (a - window start) + plane, for its address a,
+        // is under 4 x 64 KiB exactly when a lies in the window (below it
+        // the difference wraps far above): the ends of every run, or'ed
+        // together, are under it when all of them are.
+        static_assert(kVgaWindowEnd - kVgaWindowStart == 0x10000);
+        constexpr uint32_t kPlaneBytes = 0x40000;
+        uint32_t reach = 0;
         int32_t reversed = 0;
         for (size_t i = 0; i < n; ++i) {
             const uint16_t* r = runs + 3 * i;
             uint16_t word;
             std::memcpy(&word, entries + ((first + 2 * uint32_t(r[0])) & 0xFFFF), 2);
-            const uint32_t row = uint32_t(word) << 4, x1 = r[1], x2 = points ? x1 : r[2];
-            out.start[i] = 4 * (row - kVgaWindowStart) + x1;
-            lowest = std::min(lowest, row + (x1 >> 2));
-            highest = std::max(highest, row + (x2 >> 2));
-            if constexpr (!points) {
+            const uint32_t at = 4 * ((uint32_t(word) << 4) - kVgaWindowStart), x1 = r[1];
+            out.start[i] = at + x1;
+            if constexpr (points) {
+                reach |= at + x1;
+            } else {
+                const uint32_t x2 = r[2], last = at + x2;
+                reach |= (at + x1) | last;
                 reversed |= int32_t(x2) - int32_t(x1);
                 out.length[i] = uint16_t(x2 - x1 + 1);
+                // The run's bytes less one (garbage for a reversed run,
+                // which sends the list to the pass below).
+                const uint32_t more = (last >> 2) - ((at + x1) >> 2);
+                bytes += more;
+                oneByte += more == 0;
             }
         }
         if constexpr (points) {
             out.portCycles = 4 * n, out.videoBytes = n;
-            return lowest >= kVgaWindowStart && highest < kVgaWindowEnd;
+            return reach < kPlaneBytes;
         }
         if (reversed >= 0) {
-            // The bytes each run stores, in a pass of its own that the
-            // compiler can widen.
-            for (size_t i = 0; i < n; ++i) {
-                const uint32_t b = ((out.start[i] & 3) + out.length[i] + 3) >> 2;
-                bytes += b;
-                oneByte += b == 1;
-            }
-            out.portCycles = 5 * n - 2 * oneByte, out.videoBytes = bytes;
-            return lowest >= kVgaWindowStart && highest < kVgaWindowEnd;
+            out.portCycles = 5 * n - 2 * oneByte, out.videoBytes = bytes + n;
+            return reach < kPlaneBytes;
         }
-        lowest = UINT32_MAX, highest = 0, bytes = 0, oneByte = 0;
+        bytes = 0, oneByte = 0;
     }
     uint32_t lastEntry = 0;
     for (size_t i = 0; i < n; ++i)

@@ -132,6 +132,16 @@ bool expectSameEitherWay(const RegState& st, const Call& call) {
 
 uint16_t seg(int y) { return _PSE[size_t(y)]; }
 
+// A row table of 100 rows of 80 bytes at 0x3400:0 whose first row begins at
+// segment first, and the kit drawing through it.
+void drawThroughRows(uint16_t first) {
+    for (uint32_t y = 0; y < 100; ++y) {
+        const uint16_t s = uint16_t(first + 5 * y);
+        pc::ram[0x34000 + 2 * y] = uint8_t(s), pc::ram[0x34001 + 2 * y] = uint8_t(s >> 8);
+    }
+    _PSEG = dos::MK_FP(0x3400, 0);
+}
+
 // Offsets and segments that cross the ends of the graphics window, wrap in
 // their segment or lie in conventional memory, beside the page's rows.
 const std::vector<Call>& pixelCalls() {
@@ -174,6 +184,26 @@ const std::vector<Call>& pixelCalls() {
         {"pFCircle", [] { pFCircle(100, 90, 60, 0xC1); }},
         {"pFCircle of radius 0", [] { pFCircle(5, 5, 0, 0xC2); }},
         {"pFCircle of more runs than one list holds", [] { pFCircle(400, 400, 399, 0xC8); }},
+        {"pFCircle on rows past the window's end",
+         [] {
+             drawThroughRows(0xAF00);
+             pFCircle(160, 50, 40, 0xC9);
+         }},
+        {"pFCircle on rows up to the window's start",
+         [] {
+             drawThroughRows(0x9FE0);
+             pFCircle(128, 10, 10, 0xCA);
+         }},
+        {"pFCircle whose first row begins below the window",
+         [] {
+             drawThroughRows(0x9FFE);
+             pFCircle(128, 10, 10, 0xCC);
+         }},
+        {"pCircle on rows past the window's end",
+         [] {
+             drawThroughRows(0xAF00);
+             pCircle(160, 50, 40, 0xCB);
+         }},
         {"pCFCircle across the page's corner", [] { pCFCircle(310, 195, 40, 0xC3); }},
         {"pCFCircle off the page: none", [] { pCFCircle(-100, 50, 40, 0xC4); }},
         {"pCircle", [] { pCircle(160, 100, 90, 0xC5); }},
