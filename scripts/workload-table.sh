@@ -3,7 +3,7 @@
 # for every workload the kit's, Allegro 4's and SDL2's time per nominal
 # pixel (medians of the repetitions) and the kit's ratio to the best peer.
 # Kit forms other than the main one (kit_aligned, kit_planar, ...) get rows
-# of their own.
+# of their own. The repetitions of all rows are interleaved at random.
 #
 # Usage: scripts/workload-table.sh [-r REPETITIONS] [-o OUT.json] [-b BEFORE.json] [-j JSON] [FILTER]
 #   -r  repetitions of each benchmark (default 5); the median is shown
@@ -25,6 +25,8 @@ while getopts "r:o:b:j:" opt; do
 done
 shift $((OPTIND - 1))
 [ $# -gt 0 ] && filter=$1
+listing=$(mktemp) tmpjson=""
+trap 'rm -f "$listing" $tmpjson' EXIT
 
 if [ -z "$json" ]; then
     bench="$root/build/bench_workloads"
@@ -33,15 +35,23 @@ if [ -z "$json" ]; then
         exit 1
     fi
     json=${out:-$(mktemp)}
-    [ -n "$out" ] || trap 'rm -f "$json"' EXIT
+    [ -n "$out" ] || tmpjson=$json
     echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+    # The repetitions of all rows run in a random order, so that a change
+    # in the machine's load during the run falls on the kit and its peers
+    # alike instead of on whichever ran then.
     "$bench" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
-        --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$json" \
-        --benchmark_out_format=json >/dev/null
+        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+        --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json >/dev/null
     echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 fi
 
-python3 - "$json" "$before" <<'EOF'
+# The rows in the harness's own order (the JSON's is the run's, which the
+# interleaving shuffles).
+bench="$root/build/bench_workloads"
+[ -x "$bench" ] && "$bench" --benchmark_list_tests >"$listing" 2>/dev/null || true
+
+python3 - "$json" "$before" "$listing" <<'EOF'
 import json, sys
 
 def medians(path):
@@ -63,6 +73,9 @@ def medians(path):
 now, context = medians(sys.argv[1])
 before = medians(sys.argv[2])[0] if sys.argv[2] else {}
 
+listed = {}
+for line in open(sys.argv[3]):
+    listed.setdefault(line.strip().rpartition("/")[0], len(listed))
 order, rows = [], {}
 for name, v in now.items():
     workload, _, lib = name.rpartition("/")
@@ -70,6 +83,7 @@ for name, v in now.items():
         order.append(workload)
         rows[workload] = {}
     rows[workload][lib] = v
+order.sort(key=lambda w: listed.get(w, len(listed)))
 
 def ns(v):
     return "-" if v is None else f"{v * 1e9:.3f}"
