@@ -1,26 +1,31 @@
 #!/usr/bin/env bash
 # Runs the comparison harness (build/bench_workloads) and prints one table:
 # for every workload the kit's, Allegro 4's and SDL2's time per nominal
-# pixel (medians of the repetitions) and the kit's ratio to the best peer.
+# pixel (medians of the repetitions, or their least with -m) and the kit's
+# ratio to the best peer.
 # Kit forms other than the main one (kit_aligned, kit_planar, ...) get rows
 # of their own. The repetitions of all rows are interleaved at random.
 #
-# Usage: scripts/workload-table.sh [-r REPETITIONS] [-o OUT.json] [-b BEFORE.json] [-j JSON] [FILTER]
+# Usage: scripts/workload-table.sh [-r REPETITIONS] [-m] [-o OUT.json] [-b BEFORE.json] [-j JSON] [FILTER]
 #   -r  repetitions of each benchmark (default 5); the median is shown
+#   -m  show the least of the repetitions instead: on a shared machine
+#       other work only ever adds time (needs a JSON with the repetitions,
+#       which this script's runs keep)
 #   -o  keep the harness's JSON output in OUT.json
 #   -b  add the kit's figure from an earlier OUT.json and the gain since
 #   -j  print the table of an earlier OUT.json without running anything
 #   FILTER  a --benchmark_filter regular expression
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-reps=5 out="" before="" json="" filter="."
-while getopts "r:o:b:j:" opt; do
+reps=5 out="" before="" json="" filter="." statistic=median
+while getopts "r:mo:b:j:" opt; do
     case $opt in
         r) reps=$OPTARG ;;
+        m) statistic=min ;;
         o) out=$OPTARG ;;
         b) before=$OPTARG ;;
         j) json=$OPTARG ;;
-        *) sed -n '2,15p' "$0" >&2; exit 2 ;;
+        *) sed -n '2,19p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -41,7 +46,7 @@ if [ -z "$json" ]; then
     # in the machine's load during the run falls on the kit and its peers
     # alike instead of on whichever ran then.
     "$bench" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
-        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+        --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
         --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json >/dev/null
     echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 fi
@@ -51,23 +56,27 @@ fi
 bench="$root/build/bench_workloads"
 [ -x "$bench" ] && "$bench" --benchmark_list_tests >"$listing" 2>/dev/null || true
 
-python3 - "$json" "$before" "$listing" <<'EOF'
+python3 - "$json" "$before" "$listing" "$statistic" <<'EOF'
 import json, sys
 
 def medians(path):
-    """per_pixel medians by benchmark name (the single run when there are no repetitions)."""
+    """per_pixel medians (or least values) by benchmark name; the single run when there are no repetitions."""
     data = json.load(open(path))
-    out, single = {}, {}
+    median, runs = {}, {}
     for b in data["benchmarks"]:
         name = b.get("run_name", b["name"])
         if "per_pixel" not in b or b.get("error_occurred"):
             continue
         if b.get("aggregate_name") == "median":
-            out[name] = b["per_pixel"]
+            median[name] = b["per_pixel"]
         elif b.get("run_type") == "iteration":
-            single.setdefault(name, b["per_pixel"])
-    for k, v in single.items():
+            runs.setdefault(name, []).append(b["per_pixel"])
+    # A JSON of aggregates alone (older runs) has only the medians.
+    out = {k: min(v) for k, v in runs.items()} if sys.argv[4] == "min" else {}
+    for k, v in median.items():
         out.setdefault(k, v)
+    for k, v in runs.items():
+        out.setdefault(k, v[0])
     return out, data.get("context", {})
 
 now, context = medians(sys.argv[1])
