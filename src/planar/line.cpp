@@ -240,7 +240,21 @@ void PageRuns::draw() {
 void pCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     PageRuns& list = pageRuns();
     list.start(colour, true);
-    pCircleWalk<true>(xc, yc, r, [&](int32_t x, int32_t y) { list.point(y, x); });
+    list.point(yc, xc + r);
+    list.point(yc, xc - r);
+    list.point(yc + r, xc);
+    list.point(yc - r, xc);
+    // pCircleWalk's eight points of a step, written together.
+    midpointWalk(r, [&, xc = int32_t(xc), yc = int32_t(yc)](int32_t x, int32_t y) {
+        const int32_t points[8][2] = {{xc + x, yc + y}, {xc + y, yc + x}, {xc - x, yc + y}, {xc - y, yc + x},
+                                      {xc + x, yc - y}, {xc + y, yc - x}, {xc - x, yc - y}, {xc - y, yc - x}};
+        uint16_t* e = list.room(8);
+        for (const auto& p : points) {
+            e[0] = uint16_t(p[1]), e[1] = e[2] = uint16_t(p[0]);
+            e += 3;
+        }
+        list.commit(8);
+    });
     list.draw();
 }
 

@@ -215,16 +215,19 @@ TEST_F(PrimLine, LargeCirclesAreRoundAndTheirDiscsFillThem) {
 }
 
 // Rows 0 to 799 of the table are one run of memory, 320 pixels a row, and a
-// run past column 319 goes on into the rows below: a disc of radius 399 is
-// whole in it and has more runs (about 1,100) than the kit's list holds.
-// It is the union of the midpoint walk's runs, walked here in its textbook
-// form.
-TEST_F(PrimLine, ADiscOfMoreRunsThanOneListHoldsIsTheUnionOfItsRuns) {
+// run past column 319 goes on into the rows below: a circle and a disc of
+// radius 399 are whole in it and have more points (about 2,300) and runs
+// (about 1,100) than the kit's list holds. The disc is the union of the
+// midpoint walk's runs and the circle its points, walked here in the
+// walk's textbook form.
+TEST_F(PrimLine, ShapesOfMoreThanOneListHoldsAreTheirWalks) {
     constexpr int xc = 400, yc = 400, r = 399;
     std::vector<uint8_t> expected(4 * 65536);
+    auto put = [&](int x, int y, uint8_t c) { expected[size_t(320 * y + x)] = c; };
     auto span = [&](int y, int x1, int x2) {
-        for (int x = x1; x <= x2; ++x) expected[size_t(320 * y + x)] = 9;
+        for (int x = x1; x <= x2; ++x) put(x, y, 9);
     };
+    std::vector<Pixel> outline = {{xc + r, yc}, {xc - r, yc}, {xc, yc + r}, {xc, yc - r}};
     span(yc, xc - r, xc + r);
     for (int x = 0, y = r, d = 1 - r; y >= x; ++x) {
         if (d < 0) {
@@ -236,9 +239,15 @@ TEST_F(PrimLine, ADiscOfMoreRunsThanOneListHoldsIsTheUnionOfItsRuns) {
         for (int s : {1, -1}) {
             span(yc + s * y, xc - (x + 1), xc + (x + 1));
             span(yc + s * (x + 1), xc - y, xc + y);
+            for (int t : {1, -1}) {
+                outline.push_back({xc + t * (x + 1), yc + s * y});
+                outline.push_back({xc + t * y, yc + s * (x + 1)});
+            }
         }
     }
+    for (auto [x, y] : outline) put(x, y, 7);
     pFCircle(xc, yc, r, 9);
+    pCircle(xc, yc, r, 7);
     size_t wrong = 0, first = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
         if (pc::vga::planeByte(int(i & 3), uint16_t(i >> 2)) == expected[i]) continue;
