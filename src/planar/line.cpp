@@ -240,21 +240,15 @@ void PageRuns::draw() {
 void pCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     PageRuns& list = pageRuns();
     list.start(colour, true);
-    list.point(yc, xc + r);
-    list.point(yc, xc - r);
-    list.point(yc + r, xc);
-    list.point(yc - r, xc);
-    // pCircleWalk's eight points of a step, written together.
-    midpointWalk(r, [&, xc = int32_t(xc), yc = int32_t(yc)](int32_t x, int32_t y) {
-        const int32_t points[8][2] = {{xc + x, yc + y}, {xc + y, yc + x}, {xc - x, yc + y}, {xc - y, yc + x},
-                                      {xc + x, yc - y}, {xc + y, yc - x}, {xc - x, yc - y}, {xc - y, yc - x}};
-        uint16_t* e = list.room(8);
-        for (const auto& p : points) {
-            e[0] = uint16_t(p[1]), e[1] = e[2] = uint16_t(p[0]);
+    // Each group of points written into the list together.
+    uint16_t* e = nullptr;
+    pCircleWalk<true>(
+        xc, yc, r,
+        [&](int32_t x, int32_t y) {
+            e[0] = uint16_t(y), e[1] = e[2] = uint16_t(x);
             e += 3;
-        }
-        list.commit(8);
-    });
+        },
+        [&](size_t k) { e = list.take(k); });
     list.draw();
 }
 
@@ -266,20 +260,17 @@ void pFCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     if (r < 0) return;
     PageRuns& list = pageRuns();
     list.start(colour, false);
-    list.run(yc, xc - r, xc + r);
-    // pCircleWalk's four runs of a step, written together. For r = 0 the
-    // first step asks for runs from xc + 1 down to xc - 1: the ends are put
-    // in order.
-    midpointWalk(r, [&, xc = int32_t(xc), yc = int32_t(yc)](int32_t x, int32_t y) {
-        const int32_t h = y < 0 ? -y : y;
-        uint16_t* e = list.room(4);
-        const uint16_t l1 = uint16_t(xc - x), r1 = uint16_t(xc + x), l2 = uint16_t(xc - h),
-                       r2 = uint16_t(xc + h);
-        e[0] = uint16_t(yc + y), e[1] = l1, e[2] = r1;
-        e[3] = uint16_t(yc - y), e[4] = l1, e[5] = r1;
-        e[6] = uint16_t(yc + x), e[7] = l2, e[8] = r2;
-        e[9] = uint16_t(yc - x), e[10] = l2, e[11] = r2;
-        list.commit(4);
-    });
+    // Each group of runs written into the list together. For r = 0 the
+    // walk's first step asks for runs from xc + 1 down to xc - 1: the ends
+    // are put in order.
+    uint16_t* e = nullptr;
+    pCircleWalk<false>(
+        xc, yc, r,
+        [&](int32_t row, int32_t xa, int32_t xb) {
+            if (xa > xb) std::swap(xa, xb);
+            e[0] = uint16_t(row), e[1] = uint16_t(xa), e[2] = uint16_t(xb);
+            e += 3;
+        },
+        [&](size_t k) { e = list.take(k); });
     list.draw();
 }

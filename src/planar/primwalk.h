@@ -29,19 +29,28 @@ inline void midpointWalk(int32_t r, Step&& step) {
     }
 }
 
+// pCircleWalk's groups for a caller that takes its calls one by one.
+struct NoGroups {
+    void operator()(size_t) const {}
+};
+
 // Walks the circle of radius r around (xc, yc): for the outline calls
 // f(x, y) for every point in the kit's order; otherwise f(row, xa, xb) for
-// every horizontal run of the disc, ends possibly reversed when r = 0: the
-// run through the centre, then discRuns(...) of every step. f gets 32-bit
-// coordinates and cuts or narrows them.
-template <bool outline, class F>
-inline void pCircleWalk(int32_t xc, int32_t yc, int32_t r, F&& f) {
+// every horizontal run of the disc, ends possibly reversed when r = 0. The
+// calls come in groups (the four starting points or the run through the
+// centre, then the eight points or four runs of each step), each after
+// group(k) for its k calls. f gets 32-bit coordinates and cuts or narrows
+// them.
+template <bool outline, class F, class Group = NoGroups>
+inline void pCircleWalk(int32_t xc, int32_t yc, int32_t r, F&& f, Group&& group = {}) {
     if constexpr (outline) {
+        group(4);
         f(xc + r, yc);
         f(xc - r, yc);
         f(xc, yc + r);
         f(xc, yc - r);
         midpointWalk(r, [&](int32_t x, int32_t y) {
+            group(8);
             f(xc + x, yc + y);
             f(xc + y, yc + x);
             f(xc - x, yc + y);
@@ -52,8 +61,10 @@ inline void pCircleWalk(int32_t xc, int32_t yc, int32_t r, F&& f) {
             f(xc - y, yc - x);
         });
     } else {
+        group(1);
         f(yc, xc - r, xc + r);
         midpointWalk(r, [&](int32_t x, int32_t y) {
+            group(4);
             f(yc + y, xc - x, xc + x);
             f(yc - y, xc - x, xc + x);
             f(yc + x, xc - y, xc + y);
@@ -82,15 +93,16 @@ public:
     void point(int32_t row, int32_t x) { add(row, x, x); }
     void draw();
 
-    // For a shape that gives its runs a few at a time: room for k more
-    // entries of three (row, x1, x2) at the end of the list, drawing it
-    // first if it has less; the first m written there join it with
-    // commit(m). k <= kMax.
-    uint16_t* room(size_t k) {
+    // For a shape that gives its runs a few at a time: the next k entries
+    // of three (row, x1, x2), drawing the list first if it has less room,
+    // for the caller to write before the list is drawn or added to.
+    // k <= kMax.
+    uint16_t* take(size_t k) {
         if (n_ + k > kMax) draw();
-        return runs_ + 3 * n_;
+        uint16_t* const e = runs_ + 3 * n_;
+        n_ += k;
+        return e;
     }
-    void commit(size_t m) { n_ += m; }
 
     static constexpr size_t kMax = 1024;
 
