@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "dos/dos.h"
-#include "host/capture.h"
+#include "host/capture/capture.h"
 #include "host/run.h"
-#include "host/textscreen.h"
-#include "host/vram_view.h"
+#include "host/views/textscreen.h"
+#include "host/views/vram_view.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "harness.h"
-#include "host/keys.h"
-#include "host/keyscript.h"
+#include "host/keys/keys.h"
+#include "host/keys/keyscript.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/bright.h"
 #include "core/evga.h"
 #include "dos/dos.h"
-#include "host/image.h"
+#include "host/capture/image.h"
 #include "image/loadpic.h"
 #include "pc/machine.h"
 #include "pc/memory.h"

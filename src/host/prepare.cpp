@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/quote.h"
+#include "host/keys/quote.h"
 #include "host/session.h"
 
 // Where the installed data files are, relative to the installed programs

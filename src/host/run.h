@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/capture.h"
-#include "host/report.h"
-#include "host/scale.h"
+#include "host/capture/capture.h"
+#include "host/trace/report.h"
+#include "host/capture/scale.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -28,7 +28,7 @@ struct RunOptions {
     int gifFps = 0;        // GIF frames a second at most (1-50); 0: as many as GIF players show (50)
     std::string pngPath;   // PNG of the last frame; empty: none
     std::vector<std::pair<uint64_t, std::string>> pngAt;  // frame N -> file
-    // The video memory view of frame N -> file (host/vram_view.h), in this layout.
+    // The video memory view of frame N -> file (host/views/vram_view.h), in this layout.
     std::vector<std::pair<uint64_t, std::string>> pngVram;
     bool vramPlanes = false;  // the planes side by side instead of the unchained layout
     bool scanlines = false;
@@ -37,7 +37,7 @@ struct RunOptions {
     ScaleMode scaleMode = ScaleMode::Sharp;  // how they are scaled (and the window)
     bool echoConsole = false;    // also copy the program's console output to standard output as printed
     std::string recordKeysPath;  // write every key event given to the keyboard as a key script
-    std::string tracePath;       // the register trace (host/trace_file.h); empty: none
+    std::string tracePath;       // the register trace (host/trace/trace_file.h); empty: none
     std::string tracePorts;      // what the trace keeps (parseTraceFilter); empty: everything
     pc::Latch latch = pc::Latch::Frame;
     bool report = false;  // analyse every frame for judder and tears (RunResult::report)

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "host/keyscript.h"
+#include "host/keys/keyscript.h"
 #include "host/run.h"
 #include "host/scene_registry.h"
-#include "host/sinks.h"
-#include "host/trace_file.h"
+#include "host/capture/sinks.h"
+#include "host/trace/trace_file.h"
 
 namespace host {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dos/dos.h"
-#include "host/gif_writer.h"
-#include "host/png_writer.h"
+#include "host/capture/gif_writer.h"
+#include "host/capture/png_writer.h"
 #include "host/scene_registry.h"
 #include "host/session.h"
 #include "temp_dir.h"

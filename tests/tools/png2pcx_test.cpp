@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png_writer.h"
+#include "host/capture/png_writer.h"
 #include "host/temp_dir.h"
 
 namespace {

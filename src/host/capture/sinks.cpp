@@ -1,0 +1,136 @@
+#include "host/capture/sinks.h"
+
+#include "host/capture/png_writer.h"
+#include "host/run.h"
+#include "pc/beam.h"
+
+namespace host {
+
+std::string scriptEnd(const KeyScript& script) {
+    if (script.events.empty()) return "the key script is empty";
+    return "the key script ended at frame " + std::to_string(script.lastFrame());
+}
+
+namespace {
+
+bool sameFrame(const pc::Frame& a, const pc::Frame& b) {
+    return a.width == b.width && a.height == b.height && a.palette == b.palette &&
+           a.paletteChanges == b.paletteChanges && a.pixels == b.pixels;
+}
+
+}  // namespace
+
+uint64_t frameTimeCs(uint64_t frame) {
+    // A centisecond is 10^10 ps; round to the nearest.
+    return (frame * pc::kFramePs + 5'000'000'000ull) / 10'000'000'000ull;
+}
+
+bool writeFramePng(const std::string& path, const pc::Frame& frame, const CaptureFormat& format) {
+    IndexedImage image;
+    RgbImage rgb;
+    return makeCapture(frame, format, image, rgb) ? writePng(path, image) : writePng(path, rgb);
+}
+
+// --- GIF ---------------------------------------------------------------------
+
+bool GifCapture::open(const std::string& path, const CaptureFormat& format, int fps, std::string& error) {
+    if (!gif_.open(path, error)) return false;
+    format_ = format;
+    if (fps > 0) gif_.setMinDelay(uint64_t((100 + fps - 1) / fps));
+    path_ = path;
+    captured_ = false;
+    lastFrame_ = 0;
+    return true;
+}
+
+void GifCapture::frame(const pc::Frame& frame) {
+    if (!gif_.isOpen() || !frame.graphics) return;
+    makeCapture(frame, format_, image_, rgb_);
+    gif_.add(image_, frameTimeCs(frame.number));
+    captured_ = true;
+    lastFrame_ = frame.number;
+}
+
+bool GifCapture::close(const pc::Frame* fallback, std::string& error) {
+    if (!captured_ && fallback) {
+        makeCapture(*fallback, format_, image_, rgb_);
+        gif_.add(image_, frameTimeCs(lastFrame_));
+    }
+    return gif_.finish(frameTimeCs(lastFrame_ + 1), error);
+}
+
+void GifCapture::finish(const RunEnd& end) {
+    if (!gif_.isOpen()) return;
+    std::string error;
+    if (!close(&end.lastShown, error)) end.errors.add("GIF '" + path_ + "': " + error);
+}
+
+// --- PNG -----------------------------------------------------------------------
+
+void PngCapture::finish(const RunEnd& end) {
+    if (!writeFramePng(path_, end.lastShown, format_)) end.errors.add("cannot write '" + path_ + "'");
+}
+
+void NumberedCapture::frame(const pc::Frame& frame) {
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        const auto& [n, path] = frames_[i];
+        if (n != frame.number) continue;
+        done_[i] = true;
+        if (!write(frame, path)) errors_.add("cannot write '" + path + "'");
+    }
+}
+
+bool NumberedCapture::needsPicture(uint64_t frame) const {
+    for (const auto& numbered : frames_)
+        if (numbered.first == frame) return true;
+    return false;
+}
+
+void NumberedCapture::finish(const RunEnd& end) {
+    for (size_t i = 0; i < frames_.size(); ++i)
+        if (!done_[i])
+            end.errors.add(std::string("no ") + what_ + " for frame " + std::to_string(frames_[i].first) +
+                           ": the run ended at frame " + std::to_string(end.frameCount));
+}
+
+bool PngAtCapture::write(const pc::Frame& frame, const std::string& path) {
+    return writeFramePng(path, frame, format_);
+}
+
+bool VramPngCapture::write(const pc::Frame& frame, const std::string& path) {
+    drawVramView(readVramState(frame), layout_, view_);
+    return writePng(path, view_);
+}
+
+// --- Stop rules --------------------------------------------------------------------
+
+bool StopRules::needsPicture(uint64_t frame) const {
+    return frameLimit_ < 0 && headless_ && frame > script_.lastFrame();
+}
+
+void StopRules::frame(const pc::Frame& frame) {
+    if (frameLimit_ >= 0) {
+        if (frame.number >= uint64_t(frameLimit_)) throw StopRun{0, "", true};
+        return;
+    }
+    if (!headless_ || !scriptOver_()) return;
+    uint64_t end = script_.lastFrame();
+    if (frame.number <= end) return;
+    // A frame the same as the one before need not be kept in its place: an
+    // idle program's frames then cost a comparison each and no copy.
+    if (previous_.number != 0 && sameFrame(frame, previous_)) {
+        ++unchangedFrames_;
+    } else {
+        unchangedFrames_ = 0;
+        previous_ = frame;
+    }
+    if (unchangedFrames_ >= kIdleFrames)
+        throw StopRun{kStatusStopped,
+                      scriptEnd(script_) + " and the program is still waiting for keys; stopping"};
+    if (frame.number >= end + kMaxFramesAfterScript)
+        throw StopRun{kStatusStopped, scriptEnd(script_) +
+                                          " and the program was still running 60 s later; stopping "
+                                          "(--frames N lets it run longer)"};
+}
+
+}  // namespace host

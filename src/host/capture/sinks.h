@@ -1,0 +1,175 @@
+// Where a run's frames go. The runner hands every composed frame to each of
+// its sinks in turn (the GIF, the PNG of a frame number, the window, the
+// rules that stop a headless run), and when the program has ended lets each
+// finish. The GIF capture here is the one the runner's --gif and the
+// window's Ctrl+F6 both use.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/capture/capture.h"
+#include "host/capture/gif_writer.h"
+#include "host/capture/image.h"
+#include "host/keys/keyscript.h"
+#include "host/views/vram_view.h"
+#include "pc/machine.h"
+
+namespace host {
+
+// Thrown by the host (a sink, the window) to end the program's run.
+struct StopRun {
+    int status;
+    std::string message;      // empty: an ordinary end
+    bool frameLimit = false;  // the run reached --frames
+};
+
+// What went wrong with the outputs, in the order it happened.
+struct OutputErrors {
+    std::vector<std::string> messages;
+    void add(std::string message) { messages.push_back(std::move(message)); }
+};
+
+// How the run ended, for the sinks that write at the end.
+struct RunEnd {
+    // The last frame shown in a graphics mode (frames after a return to text
+    // mode are blank); the last frame of any kind when there was none.
+    const pc::Frame& lastShown;
+    uint64_t frameCount;  // pc::frameCount() at the end
+    OutputErrors& errors;
+};
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // Every frame, in order: with its picture where some sink needs it
+    // (needsPicture), bare (pc::Frame::composed false) where none does.
+    // May throw StopRun.
+    virtual void frame(const pc::Frame& frame) = 0;
+    virtual void finish(const RunEnd&) {}
+    // Whether this sink looks at the picture of frame `frame`: asked before
+    // the frame is drawn, so the answer depends on the number alone.
+    virtual bool needsPicture(uint64_t) const { return true; }
+};
+
+// Centiseconds from power-on to the end of retrace `frame` (exact, no drift).
+uint64_t frameTimeCs(uint64_t frame);
+
+// The frame as a PNG in the capture format (indexed, or true colour when a
+// sharp scaling's blends did not all find an index); false when the file
+// cannot be written.
+bool writeFramePng(const std::string& path, const pc::Frame& frame, const CaptureFormat& format);
+
+// An animated GIF of the frames shown in a graphics mode, each from the end
+// of its retrace until the next one's.
+class GifCapture : public FrameSink {
+public:
+    // In the capture format; at most fps frames a second (1-50; 0: as many
+    // as GIF players show).
+    bool open(const std::string& path, const CaptureFormat& format, int fps, std::string& error);
+    bool isOpen() const { return gif_.isOpen(); }
+    const std::string& path() const { return path_; }
+    void frame(const pc::Frame& frame) override;
+    // Writes the last image and closes the file. A capture that saw no
+    // graphics frame holds `fallback` instead, when there is one.
+    bool close(const pc::Frame* fallback, std::string& error);
+    void finish(const RunEnd& end) override;
+
+private:
+    CaptureFormat format_;
+    std::string path_;
+    GifWriter gif_;
+    IndexedImage image_;
+    RgbImage rgb_;
+    bool captured_ = false;
+    uint64_t lastFrame_ = 0;  // the number of the last frame captured
+};
+
+// --png: the last frame shown in a graphics mode, written at the end.
+class PngCapture : public FrameSink {
+public:
+    PngCapture(std::string path, const CaptureFormat& format) : path_(std::move(path)), format_(format) {}
+    void frame(const pc::Frame&) override {}
+    void finish(const RunEnd& end) override;
+
+private:
+    std::string path_;
+    CaptureFormat format_;
+};
+
+// Pictures of the frames with the given numbers, written as they come; a
+// frame the run never reached is an error at the end.
+class NumberedCapture : public FrameSink {
+public:
+    // what names the picture in messages ("PNG").
+    NumberedCapture(std::vector<std::pair<uint64_t, std::string>> frames, const char* what,
+                    OutputErrors& errors)
+        : frames_(std::move(frames)), done_(frames_.size()), what_(what), errors_(errors) {}
+    void frame(const pc::Frame& frame) override;
+    void finish(const RunEnd& end) override;
+    bool needsPicture(uint64_t frame) const override;
+
+protected:
+    virtual bool write(const pc::Frame& frame, const std::string& path) = 0;
+
+private:
+    std::vector<std::pair<uint64_t, std::string>> frames_;
+    std::vector<bool> done_;
+    const char* what_;
+    OutputErrors& errors_;
+};
+
+// --png-at: the frames themselves, whatever they show.
+class PngAtCapture : public NumberedCapture {
+public:
+    PngAtCapture(std::vector<std::pair<uint64_t, std::string>> frames, const CaptureFormat& format,
+                 OutputErrors& errors)
+        : NumberedCapture(std::move(frames), "PNG", errors), format_(format) {}
+
+private:
+    bool write(const pc::Frame& frame, const std::string& path) override;
+    CaptureFormat format_;
+};
+
+// --png-vram: the video memory view (host/views/vram_view.h) at the end of those
+// retraces.
+class VramPngCapture : public NumberedCapture {
+public:
+    VramPngCapture(std::vector<std::pair<uint64_t, std::string>> frames, VramLayout layout,
+                   OutputErrors& errors)
+        : NumberedCapture(std::move(frames), "video memory view", errors), layout_(layout) {}
+
+private:
+    bool write(const pc::Frame& frame, const std::string& path) override;
+    VramLayout layout_;
+    RgbImage view_;
+};
+
+// "the key script ended at frame N" (or "is empty"), for the messages of a
+// stopped run.
+std::string scriptEnd(const KeyScript& script);
+
+// The frame limit, and in a headless run the two rules that stop a program
+// still waiting for keys once its script has ended (see run.h).
+class StopRules : public FrameSink {
+public:
+    // scriptOver tells whether every event of the script has been given.
+    StopRules(int64_t frameLimit, bool headless, const KeyScript& script, std::function<bool()> scriptOver)
+        : frameLimit_(frameLimit), headless_(headless), script_(script), scriptOver_(std::move(scriptOver)) {}
+    void frame(const pc::Frame& frame) override;
+    // The frames after the script's last event, which the idle rule compares.
+    bool needsPicture(uint64_t frame) const override;
+
+private:
+    int64_t frameLimit_;
+    bool headless_;
+    const KeyScript& script_;
+    std::function<bool()> scriptOver_;
+    pc::Frame previous_;
+    uint64_t unchangedFrames_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,237 @@
+#include "host/cli/options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+
+#include "host/keys/keys.h"
+#include "host/keys/keyscript.h"
+#include "host/keys/quote.h"
+#include "host/scene_registry.h"
+#include "host/trace/trace_file.h"
+#include "host/window/window_keys.h"
+
+namespace host {
+
+namespace {
+
+std::string footer() {
+    std::string text = "\nScenes:\n";
+    for (const Scene& s : scenes()) {
+        std::string name = "  " + s.name;
+        if (name.size() < 12) name.resize(12, ' ');
+        text += name + " " + s.summary + "\n";
+    }
+    text +=
+        "\nKey scripts: one event a line, 'FRAME KEY down|up|tap', '#' starts a comment.\n"
+        "  FRAME counts vertical retraces (70.086 a second) from power-on; tap releases\n"
+        "  the key two frames after pressing it. KEY, in any case:\n" +
+        keyNamesHelp(4, 80) +
+        "\nHeadless runs replay --keys, or else the scene's own demonstration script.\n"
+        "  When the script has ended and the picture then stays the same for 700 frames\n"
+        "  (10 s), or 60 s after the script's last event in any case, or when the\n"
+        "  program waits in getch for a key that can no longer come, the run stops with\n"
+        "  status 3. --frames N turns those rules off and stops after frame N (status 0).\n"
+        "  Without a display vgademo runs headless and, unless --gif/--png/--png-at is\n"
+        "  given, writes out/SCENE.gif and out/SCENE.png.\n"
+        "\nIn the window (these keys never reach the program; the captures go to the\n"
+        "  current directory, or --capture-dir):\n" +
+        windowKeysHelp(2) +
+        "  Closing the window ends the run with status 0; after the program has ended\n"
+        "  the window shows its last screen until a key is pressed.\n"
+        "\nExit status: the program's own; 2 for a bad command line, key script, data\n"
+        "  directory or output file; 3 when a headless run was stopped as above; 1 when\n"
+        "  an output could not be written during the run.\n";
+    return text;
+}
+
+// A frame number of the command line: digits only, 1 to kMaxScriptFrame.
+bool parseFrameNumber(std::string_view text, uint64_t& n) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && n >= 1 &&
+           n <= kMaxScriptFrame;
+}
+
+bool parsePngAt(const std::string& arg, std::pair<uint64_t, std::string>& out) {
+    size_t colon = arg.find(':');
+    if (colon == std::string::npos || colon + 1 == arg.size()) return false;
+    uint64_t n = 0;
+    if (!parseFrameNumber(std::string_view(arg).substr(0, colon), n)) return false;
+    out = {n, arg.substr(colon + 1)};
+    return true;
+}
+
+// Reads a key script file of at most kMaxKeyScriptBytes.
+bool readKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read the key script '" + path + "': it is a directory";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the key script '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, size_t(in.gcount()));
+        if (text.size() > kMaxKeyScriptBytes) {
+            error = "the key script '" + path + "' is larger than " +
+                    std::to_string(kMaxKeyScriptBytes >> 20) + " MiB; a key script is a short text file";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = "cannot read the key script '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int parseCommandLine(int argc, char** argv, CommandLine& out) {
+    CLI::App app{"vgademo: the VGA demonstration on an emulated PC, in a window or headless.", "vgademo"};
+    app.set_help_flag("-h,--help", "Show this help and exit");
+    app.footer(footer());
+    RunOptions& run = out.run;
+    std::vector<std::string> pngAt;
+    std::string frames;
+
+    app.add_option("--scene", run.scene, "Scene to run (see below)")
+        ->type_name("NAME")
+        ->capture_default_str();
+    app.add_flag("--headless", out.headless, "No window; also chosen when no display can be opened");
+    auto* keys = app.add_option("--keys", out.keysFile, "Key script to replay")->type_name("FILE");
+    auto* inlineKeys =
+        app.add_option("--keys-inline", out.keysInline, "Key script given inline, ';' between events")
+            ->type_name("TEXT");
+    keys->excludes(inlineKeys);
+    app.add_option("--record-keys", run.recordKeysPath, "Write the keys of the session as a key script")
+        ->type_name("FILE");
+    auto* framesOpt = app.add_option("--frames", frames, "Stop after frame N (status 0)")->type_name("N");
+    app.add_option("--gif", run.gifPath, "Animated GIF of the run")->type_name("FILE");
+    app.add_option("--gif-fps", run.gifFps, "At most N GIF frames a second, for a smaller file (default 50)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 50));
+    app.add_option("--png", run.pngPath, "PNG of the last frame")->type_name("FILE");
+    app.add_option("--png-at", pngAt, "PNG of frame N (repeatable)")->type_name("N:FILE");
+    std::vector<std::string> pngVram;
+    app.add_option("--png-vram", pngVram,
+                   "PNG of all of video memory at frame N, displayed part outlined (repeatable)")
+        ->type_name("N:FILE");
+    app.add_flag("--vram-planes", run.vramPlanes, "--png-vram shows the four planes side by side, in grey");
+    app.add_flag("--scanlines", run.scanlines, "PNG and GIF keep all 400 scan lines (default 320 x 200)");
+    app.add_option("--dir", run.dir, "The program's working directory (default: the demo's data files)")
+        ->type_name("DIR");
+    app.add_flag("--turbo", out.turbo, "Run as fast as possible in the window");
+    app.add_option("--scale", out.scale, "Window scale")
+        ->type_name("N")
+        ->check(CLI::Range(1, 8))
+        ->capture_default_str();
+    bool noAspect = false;
+    app.add_flag("--no-aspect", noAspect, "Square pixels in the window (no 4:3 correction)");
+    app.add_flag("--fullscreen", out.fullscreen, "Start the window in fullscreen (Alt+Enter leaves it)");
+    std::string scaleMode = "sharp";
+    app.add_option("--scale-mode", scaleMode,
+                   "How the window and scaled captures scale: sharp (whole factors, the rest interpolated), "
+                   "integer (whole factors only, letterboxed) or nearest")
+        ->type_name("MODE")
+        ->check(CLI::IsMember({"sharp", "integer", "nearest"}))
+        ->capture_default_str();
+    app.add_option("--capture-scale", run.captureScale,
+                   "PNGs and GIFs N times the size (default 1: 320 x 200)")
+        ->type_name("N")
+        ->check(CLI::Range(1, kMaxCaptureScale));
+    app.add_flag("--capture-aspect", run.captureAspect,
+                 "PNGs and GIFs at 4:3 (320 x 240 times --capture-scale)");
+    app.add_option("--capture-dir", out.captureDir,
+                   "Where the window's Ctrl+F5 and Ctrl+F6 save (default: here)")
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory);
+    auto* trace = app.add_option("--trace", run.tracePath,
+                                 "Write every port access, interrupt and mode set of the run, one line each")
+                      ->type_name("FILE");
+    app.add_option("--trace-ports", run.tracePorts,
+                   "Only these in the trace: ports (3d4, 3c0-3cf) and units (" + traceUnitsHelp() + ")")
+        ->type_name("LIST")
+        ->needs(trace);
+    app.add_flag("--list-scenes", out.listScenes, "Print the scenes and exit");
+    std::string latch = "frame";
+    app.add_option("--latch", latch,
+                   "When a frame takes its start address: 'frame', as the frame begins (the picture the "
+                   "program means); 'vga', at the end of the display before it, as the adapter does")
+        ->type_name("frame|vga")
+        ->check(CLI::IsMember({"frame", "vga"}))
+        ->capture_default_str();
+    app.add_flag("--report", run.report,
+                 "After the run, list on standard error the frames that judder or tear (see the README)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // CLI11's message quotes the arguments it did not take, whole.
+        std::fprintf(stderr, "vgademo: %s\n(vgademo --help lists the options)\n",
+                     printable(e.what(), 2 * kQuoteLimit).c_str());
+        return kStatusBadInput;
+    }
+    out.aspect = !noAspect;
+    run.scaleMode = *scaleModeFromName(scaleMode);
+    run.latch = latch == "vga" ? pc::Latch::Vga : pc::Latch::Frame;
+    out.keysGiven = keys->count() > 0;
+    out.keysInlineGiven = inlineKeys->count() > 0;
+    run.frames = -1;
+    if (framesOpt->count()) {
+        uint64_t n = 0;
+        if (!parseFrameNumber(frames, n)) {
+            const bool digits =
+                !frames.empty() && frames.find_first_not_of("0123456789") == std::string::npos;
+            if (digits && frames.find_first_not_of('0') != std::string::npos)  // not 0, so too large
+                std::fprintf(stderr, "vgademo: --frames can be at most %llu\n",
+                             static_cast<unsigned long long>(kMaxScriptFrame));
+            else
+                std::fprintf(stderr, "vgademo: --frames needs a whole number of at least 1, got %s\n",
+                             quote(frames).c_str());
+            return kStatusBadInput;
+        }
+        run.frames = int64_t(n);
+    }
+    for (auto [args, into, option] :
+         {std::tuple{&pngAt, &run.pngAt, "--png-at"}, std::tuple{&pngVram, &run.pngVram, "--png-vram"}})
+        for (const std::string& arg : *args) {
+            std::pair<uint64_t, std::string> at;
+            if (!parsePngAt(arg, at)) {
+                std::fprintf(stderr, "vgademo: %s: expected N:FILE with N from 1 to %llu, got %s\n", option,
+                             static_cast<unsigned long long>(kMaxScriptFrame), quote(arg).c_str());
+                return kStatusBadInput;
+            }
+            into->push_back(at);
+        }
+    return -1;
+}
+
+bool loadKeyScript(CommandLine& out, std::string& source, std::string& error) {
+    if (out.keysGiven) {
+        std::string text;
+        if (!readKeyScriptFile(out.keysFile, text, error)) return false;
+        out.run.keys = std::move(text);
+        source = out.keysFile;
+    } else if (out.keysInlineGiven) {
+        std::string text = out.keysInline;
+        for (char& c : text)
+            if (c == ';') c = '\n';
+        out.run.keys = std::move(text);
+        source = "--keys-inline";
+    }
+    return true;
+}
+
+}  // namespace host

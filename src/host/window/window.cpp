@@ -1,0 +1,422 @@
+#include "host/window/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "host/capture/image.h"
+#include "host/keys/keys.h"
+#include "host/capture/png_writer.h"
+#include "host/views/textscreen.h"
+#include "host/window/window_keys.h"
+#include "pc/beam.h"
+
+namespace host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Falling further behind real time than this (a slow host) is forgiven
+// rather than caught up with at full speed.
+constexpr auto kMaxLag = std::chrono::milliseconds(250);
+// Faster than the machine's own speed, the picture is shown at most this often.
+constexpr auto kFastPresent = std::chrono::milliseconds(16);
+// How often a paused window, or one holding the last picture, looks for
+// events and draws again.
+constexpr int kIdlePollMs = 30;
+constexpr int kMaxSpeedShift = 3;  // 8x, and 1/8x
+
+// The shape the picture is shown in: a monitor's 4:3, or square pixels
+// (a 400-line frame's rows each two scan lines).
+double pictureShape(bool aspect, int width) {
+    return aspect ? 4.0 / 3 : width >= 640 ? 640.0 / 400 : 320.0 / 200;
+}
+
+std::string speedText(int shift) {
+    if (shift > 0) return std::to_string(1 << shift) + "x";
+    return "1/" + std::to_string(1 << -shift) + "x";
+}
+
+}  // namespace
+
+bool Window::displayAvailable(std::string& why) {
+    const char* userDriver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!userDriver && !display && !wayland) {
+        why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
+    // Unless the user chose a driver, SDL tries only the displays the
+    // environment names: left to itself it would go on from an X display it
+    // cannot reach to Wayland, whose library then prints a complaint of its
+    // own, and at last to a driver that draws nowhere, so that the run would
+    // wait for keys that no one can type.
+    if (!userDriver)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? (display ? "wayland,x11" : "wayland") : "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (userDriver)
+            why = std::string("no display (") + SDL_GetError() + ")";
+        else
+            why = std::string("no display (cannot connect to ") +
+                  (wayland ? std::string("WAYLAND_DISPLAY '") + wayland + "'" : "") +
+                  (wayland && display ? " or " : "") +
+                  (display ? std::string("DISPLAY '") + display + "'" : "") + ")";
+        return false;
+    }
+    return true;
+}
+
+Window::~Window() {
+    if (gif_.isOpen()) toggleGif();
+    if (sharp_) SDL_DestroyTexture(sharp_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::open(const std::string& title, const WindowOptions& options, std::string& error) {
+    options_ = options;
+    title_ = title;
+    std::error_code ec;
+    saveDir_ = options.captureDir.empty() ? std::filesystem::current_path(ec).string() : options.captureDir;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    int w = 320 * options.scale, h = (options.aspect ? 240 : 200) * options.scale;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    shownTitle_ = title;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+// --- Events --------------------------------------------------------------------------
+
+void Window::poll(const GiveKey* give) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closed_ = true;
+                if (give) throw StopRun{0, ""};
+                break;
+            case SDL_WINDOWEVENT:
+                // Keys released while another window has the focus never arrive here.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && give) {
+                    for (pc::Key k : held_) (*give)(k, false);
+                    held_.clear();
+                }
+                break;
+            case SDL_KEYDOWN: {
+                const int sc = e.key.keysym.scancode;
+                if (auto action = windowActionFor(sc, e.key.keysym.mod)) {
+                    // A held step key steps on; the others act once a press.
+                    if (!e.key.repeat || *action == WindowAction::Step) act(*action);
+                    swallowed_.insert(sc);
+                    break;
+                }
+                if (e.key.repeat) break;  // the machine's keyboard repeats by itself
+                if (!give) {
+                    // The program has ended: a key ends the hold, but not a
+                    // modifier on its way to a window key.
+                    const SDL_Keycode k = e.key.keysym.sym;
+                    const bool modifier = k == SDLK_LCTRL || k == SDLK_RCTRL || k == SDLK_LALT ||
+                                          k == SDLK_RALT || k == SDLK_LSHIFT || k == SDLK_RSHIFT ||
+                                          k == SDLK_LGUI || k == SDLK_RGUI;
+                    if (!modifier) ended_ = true;
+                    break;
+                }
+                if (auto k = keyForSdlScancode(sc)) {
+                    if (std::find(held_.begin(), held_.end(), *k) == held_.end()) held_.push_back(*k);
+                    (*give)(*k, true);
+                }
+                break;
+            }
+            case SDL_KEYUP: {
+                const int sc = e.key.keysym.scancode;
+                if (swallowed_.erase(sc) || !give) break;
+                if (auto k = keyForSdlScancode(sc)) {
+                    std::erase(held_, *k);
+                    (*give)(*k, false);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void Window::act(WindowAction action) {
+    switch (action) {
+        case WindowAction::SavePng:
+            savePng();
+            break;
+        case WindowAction::ToggleGif:
+            toggleGif();
+            break;
+        case WindowAction::CycleView:
+            view_ = view_ == View::Picture  ? View::Memory
+                    : view_ == View::Memory ? View::Planes
+                                            : View::Picture;
+            break;
+        case WindowAction::Pause:
+            paused_ = !paused_;
+            stepping_ = false;
+            pacingStarted_ = false;  // going on from now, not catching up with the pause
+            break;
+        case WindowAction::Step:
+            if (paused_)
+                stepping_ = true;
+            else
+                paused_ = true;
+            break;
+        case WindowAction::Faster:
+        case WindowAction::Slower:
+            speedShift_ = std::clamp(speedShift_ + (action == WindowAction::Faster ? 1 : -1), -kMaxSpeedShift,
+                                     kMaxSpeedShift);
+            pacingStarted_ = false;
+            break;
+        case WindowAction::Fullscreen: {
+            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            break;
+        }
+    }
+}
+
+// Keys are given here, at the start of a retrace, so that a recorded session
+// replays exactly; a pause holds the machine here too, where its time
+// stands still, and keys typed meanwhile reach it at this frame.
+void Window::retrace(uint64_t frame, const GiveKey& give) {
+    poll(&give);
+    while (paused_ && !stepping_) {
+        if (last_) showFrame(*last_, frame);
+        updateTitle(frame);
+        SDL_WaitEventTimeout(nullptr, kIdlePollMs);
+        poll(&give);
+    }
+    stepping_ = false;
+}
+
+void Window::frame(const pc::Frame& frame) {
+    last_ = &frame;
+    lastFrameNumber_ = frame.number;
+    gif_.frame(frame);
+    pace();
+    const auto now = Clock::now();
+    const bool fast = options_.turbo || speedShift_ > 0;
+    if (!fast || now - lastPresent_ >= kFastPresent || paused_) {
+        showFrame(frame, frame.number);
+        lastPresent_ = now;
+    }
+    updateTitle(frame.number);
+}
+
+void Window::holdAfterRun() {
+    if (closed_) return;
+    if (gif_.isOpen()) toggleGif();  // no frame comes after the last
+    paused_ = stepping_ = false;
+    ended_ = false;
+    const auto start = Clock::now();
+    while (!ended_ && !closed_) {
+        // The blinking goes on at the adapter's pace.
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        // The screen as the program left it is what Ctrl+F5 saves now.
+        last_ = &pc::displayFrame();
+        showFrame(*last_, lastFrameNumber_ + uint64_t(seconds * pc::kFrameRate));
+        updateTitle(lastFrameNumber_);
+        SDL_WaitEventTimeout(nullptr, kIdlePollMs);
+        poll(nullptr);
+    }
+}
+
+// --- Pacing and the title ---------------------------------------------------------------
+
+// Sleeps while the machine's clock is ahead of the wall clock at the chosen speed.
+void Window::pace() {
+    auto now = Clock::now();
+    uint64_t virt = pc::now();
+    if (!pacingStarted_) {
+        pacingStarted_ = true;
+        realBase_ = now;
+        virtualBase_ = virt;
+        return;
+    }
+    if (options_.turbo) return;
+    const uint64_t elapsed = virt - virtualBase_;
+    const uint64_t real = speedShift_ >= 0 ? elapsed >> speedShift_ : elapsed << -speedShift_;
+    auto due = realBase_ + std::chrono::nanoseconds(real);
+    if (due > now) {
+        std::this_thread::sleep_until(due);
+    } else if (now - due > kMaxLag) {
+        realBase_ = now;
+        virtualBase_ = virt;
+    }
+}
+
+void Window::updateTitle(uint64_t frame) {
+    std::string t = title_;
+    if (options_.turbo)
+        t += " - turbo";
+    else if (speedShift_ != 0)
+        t += " - " + speedText(speedShift_);
+    if (paused_) t += " - paused at frame " + std::to_string(frame);
+    if (view_ != View::Picture) t += view_ == View::Memory ? " - video memory" : " - video memory planes";
+    if (gif_.isOpen()) {
+        const uint64_t seconds = uint64_t(double(lastFrameNumber_ - gifFirstFrame_) / pc::kFrameRate);
+        char length[32];
+        std::snprintf(length, sizeof length, " %llu:%02llu", static_cast<unsigned long long>(seconds / 60),
+                      static_cast<unsigned long long>(seconds % 60));
+        t += " - recording " + std::filesystem::path(gif_.path()).filename().string() + length;
+    }
+    if (t != shownTitle_) {
+        SDL_SetWindowTitle(window_, t.c_str());
+        shownTitle_ = t;
+    }
+}
+
+// --- Drawing -------------------------------------------------------------------------
+
+// What the window shows of a frame: the picture, the text screen the
+// machine keeps in a text mode, or the video memory view.
+void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
+    if (view_ != View::Picture) {
+        drawVramView(readVramState(frame), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
+                     image_);
+        return present(image_, double(image_.width) / image_.height);
+    }
+    if (!frame.graphics) {
+        drawTextScreen(readTextScreen(), frame.palette, phase, image_);
+        return present(image_, pictureShape(options_.aspect, image_.width));
+    }
+    // Each line in its own colours, where the palette changed as it was drawn.
+    frameToArgb(frame, true, argb_);
+    show({frame.width, frame.height}, pictureShape(options_.aspect, frame.width));
+}
+
+void Window::present(const RgbImage& image, double shape) {
+    argb_.resize(image.pixels.size());
+    for (size_t i = 0; i < image.pixels.size(); ++i) argb_[i] = argbOf(image.pixels[i]);
+    show({image.width, image.height}, shape);
+}
+
+// Shows argb_, a picture of src pixels, in the window.
+void Window::show(Size src, double shape) {
+    if (!texture_ || textureW_ != src.w || textureH_ != src.h) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, src.w, src.h);
+        textureW_ = src.w;
+        textureH_ = src.h;
+        if (!texture_) return;
+    }
+    SDL_UpdateTexture(texture_, nullptr, argb_.data(), src.w * 4);
+
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const Size fit = fitPicture(src, shape, options_.scaleMode, {ow, oh});
+    const SDL_Rect dst{(ow - fit.w) / 2, (oh - fit.h) / 2, fit.w, fit.h};
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_Texture* shown = texture_;
+    if (options_.scaleMode == ScaleMode::Sharp) {
+        // Repeated by whole factors, then the rest interpolated.
+        const Size k = sharpPrescale(src, fit);
+        const int w = src.w * k.w, h = src.h * k.h;
+        if (!sharp_ || sharpW_ != w || sharpH_ != h) {
+            if (sharp_) SDL_DestroyTexture(sharp_);
+            sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            sharpW_ = w;
+            sharpH_ = h;
+        }
+        if (sharp_ && SDL_SetRenderTarget(renderer_, sharp_) == 0) {
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            shown = sharp_;
+        }
+        SDL_SetTextureScaleMode(shown, SDL_ScaleModeLinear);
+    }
+    SDL_RenderCopy(renderer_, shown, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+}
+
+// --- Captures -------------------------------------------------------------------------
+
+std::string Window::nextFreeName(const char* extension) const {
+    for (int i = 1;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "vgademo-%04d.%s", i, extension);
+        std::filesystem::path p = std::filesystem::path(saveDir_) / name;
+        std::error_code ec;
+        if (!std::filesystem::exists(p, ec)) return p.string();
+    }
+}
+
+// What is shown: the frame as a capture, or the text screen or the video
+// memory view as they are drawn.
+void Window::savePng() {
+    if (!last_) return;
+    const std::string path = nextFreeName("png");
+    bool ok;
+    if (view_ == View::Picture && last_->graphics) {
+        ok = writeFramePng(path, *last_, options_.capture);
+    } else {
+        RgbImage shot;
+        if (view_ == View::Picture)
+            drawTextScreen(readTextScreen(), last_->palette, last_->number, shot);
+        else
+            drawVramView(readVramState(*last_),
+                         view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes, shot);
+        ok = writePng(path, shot);
+    }
+    if (ok)
+        std::fprintf(stderr, "vgademo: saved %s (frame %llu)\n", path.c_str(),
+                     static_cast<unsigned long long>(last_->number));
+    else
+        std::fprintf(stderr, "vgademo: cannot write %s\n", path.c_str());
+}
+
+void Window::toggleGif() {
+    std::string error;
+    if (gif_.isOpen()) {
+        if (gif_.close(last_, error))
+            std::fprintf(stderr, "vgademo: saved %s\n", gif_.path().c_str());
+        else
+            std::fprintf(stderr, "vgademo: %s: %s\n", gif_.path().c_str(), error.c_str());
+        return;
+    }
+    std::string path = nextFreeName("gif");
+    if (gif_.open(path, options_.capture, 0, error)) {
+        gifFirstFrame_ = lastFrameNumber_;
+        std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "vgademo: %s\n", error.c_str());
+    }
+}
+
+}  // namespace host

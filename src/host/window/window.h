@@ -1,0 +1,103 @@
+// The SDL2 window: shows the machine's frames (and its text screen, and the
+// video memory view), paced to real time at the speed the user chooses,
+// and gives the user's keys to the machine's keyboard. The window's own keys
+// (host/window/window_keys.h) never reach the program. Closing the window ends the
+// run with status 0; once the program has ended by itself the window keeps
+// its last picture until a key or the close button (holdAfterRun).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/capture/capture.h"
+#include "host/capture/scale.h"
+#include "host/session.h"
+#include "host/capture/sinks.h"
+#include "host/views/vram_view.h"
+#include "host/window/window_keys.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace host {
+
+struct WindowOptions {
+    int scale = 2;            // 320 x 240 times this with aspect correction, 320 x 200 without
+    bool aspect = true;       // show the 200-row picture at 4:3, as a monitor did
+    bool turbo = false;       // no pacing to real time
+    bool fullscreen = false;  // start in fullscreen
+    ScaleMode scaleMode = ScaleMode::Sharp;
+    CaptureFormat capture;   // for the Ctrl+F5 / Ctrl+F6 captures
+    std::string captureDir;  // where they go; empty: the directory vgademo was started in
+};
+
+class Window : public LiveSession {
+public:
+    // Whether a window can be opened at all; why not, when not. Leaves SDL's
+    // video subsystem initialised when it can.
+    static bool displayAvailable(std::string& why);
+
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() override;
+
+    bool open(const std::string& title, const WindowOptions& options, std::string& error);
+
+    void retrace(uint64_t frame, const GiveKey& give) override;
+    void frame(const pc::Frame& frame) override;
+
+    // After a run whose program ended by itself: shows the machine as the
+    // program left it until a key is pressed or the window is closed.
+    void holdAfterRun();
+    // Whether the user closed the window (which ends a run).
+    bool closed() const { return closed_; }
+
+private:
+    enum class View { Picture, Memory, Planes };
+
+    // Handles the events that have come; the program's keys go to give
+    // (null after the run: then any key ends the hold).
+    void poll(const GiveKey* give);
+    void act(WindowAction action);
+    void showFrame(const pc::Frame& frame, uint64_t phase);
+    void present(const RgbImage& image, double shape);
+    void show(Size src, double shape);
+    void pace();
+    void updateTitle(uint64_t frame);
+    void savePng();
+    void toggleGif();
+    std::string nextFreeName(const char* extension) const;
+
+    WindowOptions options_;
+    std::string title_, shownTitle_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;  // the picture at its own size
+    SDL_Texture* sharp_ = nullptr;    // the picture repeated by whole factors, for sharp scaling
+    int textureW_ = 0, textureH_ = 0, sharpW_ = 0, sharpH_ = 0;
+    std::vector<uint32_t> argb_;
+    RgbImage image_;
+    std::string saveDir_;        // the program runs in its data directory; captures go where the user is
+    std::set<int> swallowed_;    // scancodes of window keys held down
+    std::vector<pc::Key> held_;  // keys given down, released when focus is lost
+    const pc::Frame* last_ = nullptr;
+    View view_ = View::Picture;
+    bool paused_ = false, stepping_ = false;
+    bool closed_ = false, ended_ = false;
+    int speedShift_ = 0;  // the speed is 2 to this power
+    bool pngWanted_ = false;
+    bool gifToggleWanted_ = false;
+    GifCapture gif_;
+    uint64_t gifFirstFrame_ = 0, lastFrameNumber_ = 0;
+    bool pacingStarted_ = false;
+    std::chrono::steady_clock::time_point realBase_;
+    uint64_t virtualBase_ = 0;
+    std::chrono::steady_clock::time_point lastPresent_;
+};
+
+}  // namespace host

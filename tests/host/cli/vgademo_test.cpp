@@ -1,0 +1,241 @@
+// vgademo as a command: what reaches standard output and standard error,
+// and the exit status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/capture/png_writer.h"
+#include "host/run.h"
+#include "host/vgademo_process.h"
+
+namespace {
+
+using hosttest::runVgademo;
+
+class VgademoTest : public ::testing::Test {
+protected:
+    void SetUp() override { pc::reset(); }
+    hosttest::TempDir dir;
+};
+
+TEST_F(VgademoTest, ConsoleTextIsStandardOutputExactly) {
+    host::RunOptions o;
+    o.scene = "pattern";
+    o.keys = "30 down tap\n90 esc tap\n";
+    host::RunResult inProcess = host::runHeadless(o);
+    ASSERT_EQ(inProcess.status, 0) << inProcess.error;
+    ASSERT_FALSE(inProcess.console.empty());
+
+    auto r = runVgademo("--headless --scene pattern --keys-inline '30 down tap; 90 esc tap'", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, inProcess.console);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(VgademoTest, ReportGoesToStandardErrorAfterTheRun) {
+    auto r = runVgademo(
+        "--headless --latch vga --report --keys-inline '10 right tap; 60 esc tap' --png a.png", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "x,y,?1  0  1");  // standard output is still the program's alone
+    EXPECT_EQ(r.err.rfind("report for rolscr (--latch vga), ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("judder in 6 frames"), std::string::npos) << r.err;
+}
+
+TEST_F(VgademoTest, ProgramStatusBecomesTheExitStatus) {
+    // The scroller ends with exit(0) after printing its position without a line end.
+    auto r = runVgademo("--headless --keys-inline '10 right tap; 60 esc tap'", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "x,y,?1  0  1");
+    EXPECT_EQ(r.err, "");  // the data files are all there
+}
+
+TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
+    hosttest::writeText(dir / "bad.txt", "# two events\n10 right tap\n20 foo down\n");
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"--bogus", 2, "--bogus"},
+        {"--headless --scene nope", 2, "vgademo: unknown scene 'nope'"},
+        {"--scene nope", 2, "vgademo: unknown scene 'nope'"},  // refused before any display fallback
+        {"--headless --keys bad.txt", 2, "vgademo: bad.txt:3: unknown key 'foo'"},
+        {"--headless --keys-inline '5 esc tap;x esc up'", 2,
+         "vgademo: --keys-inline:2: bad frame number 'x'"},
+        {"--headless --keys missing.txt", 2, "vgademo: cannot read the key script 'missing.txt'"},
+        {"--headless --keys .", 2, "vgademo: cannot read the key script '.': it is a directory"},
+        {"--headless --gif no/such/dir/x.gif", 2, "vgademo: cannot write 'no/such/dir/x.gif'"},
+        {"--headless --png .", 2, "it is a directory"},
+        {"--headless --dir /no/such/dir", 2, "vgademo: the data directory '/no/such/dir' does not exist"},
+        {"--headless --frames 0", 2, "vgademo: --frames needs a whole number of at least 1, got '0'"},
+        {"--headless --frames -1", 2, "vgademo: --frames needs a whole number of at least 1, got '-1'"},
+        {"--headless --frames abc", 2, "vgademo: --frames needs a whole number of at least 1, got 'abc'"},
+        {"--headless --frames 99999999999", 2, "vgademo: --frames can be at most 4294967296"},
+        {"--headless --frames 99999999999999999999999", 2, "vgademo: --frames can be at most 4294967296"},
+        {"--headless --png-at 99999999999:a.png", 2, "vgademo: --png-at: expected N:FILE"},
+        {"--headless --keys-inline '5 esc tap; 99999999999 esc tap'", 2,
+         "vgademo: --keys-inline:2: frame 99999999999 is past the last frame a run can reach"},
+        {"--headless --keys /dev/zero", 2, "vgademo: the key script '/dev/zero' is larger than 4 MiB"},
+        {"--headless --scene \"$(printf 'x\\033[2Jy')\"", 2, "vgademo: unknown scene 'x\\x1B[2Jy'"},
+        {"--headless --gif same.gif --png same.gif", 2, "vgademo: --gif and --png name the same file"},
+        {"--headless --png a.png --png-at 5:./a.png", 2, "vgademo: --png and --png-at 5 name the same file"},
+        {"--headless --dir bad.txt", 2, "vgademo: the data directory 'bad.txt' is not a directory"},
+        {"--headless --png-at 12", 2, "vgademo: --png-at: expected N:FILE"},
+        {"--headless --keys bad.txt --keys-inline '1 a tap'", 2, "excludes"},
+        {"--headless --trace-ports crtc", 2, "--trace-ports requires --trace"},
+        {"--headless --trace t.txt --trace-ports crtc,nope", 2,
+         "vgademo: --trace-ports: 'nope' is neither a port (3d4, 3c0-3cf) nor a unit"},
+        {"--headless --trace t.txt --gif t.txt", 2, "vgademo: --gif and --trace name the same file"},
+        {"--headless --scale-mode blurry", 2, "--scale-mode: blurry not in {sharp,integer,nearest}"},
+        {"--headless --capture-scale 9", 2, "--capture-scale: Value 9 not in range 1 to 8"},
+        {"--headless --capture-dir /no/such/dir", 2, "--capture-dir: Directory does not exist: /no/such/dir"},
+        {"--headless --png-vram 0:v.png", 2, "vgademo: --png-vram: expected N:FILE"},
+        {"--headless --png-vram 5:v.png --png-at 5:v.png", 2,
+         "vgademo: --png-at 5 and --png-vram 5 name the same file"},
+        {"--headless --latch sideways", 2, "--latch: sideways not in {frame,vga}"},
+        {"--headless --scene pattern --keys-inline '10 a tap'", 3,
+         "vgademo: the key script ended at frame 12 and the program was still running 60 s later"},
+    };
+    for (const Case& c : cases) {
+        auto r = runVgademo(c.args, dir.path());
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "") << c.args;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path()) /
+                                         "out"));  // no default outputs for refused runs
+}
+
+TEST_F(VgademoTest, WithoutADisplayRunsHeadlessIntoOut) {
+    // A display that cannot be reached is no display either (and no hang),
+    // and vgademo's note is all that is said of it.
+    // (LeakSanitizer, where it runs, keeps its list of suppressions to itself.)
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string quiet = "LSAN_OPTIONS='" + std::string(lsan ? lsan : "") + ":print_suppressions=0' ";
+    auto unreachable = runVgademo(
+        "--scene pattern --gif x.gif", dir.path(),
+        "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + quiet + "DISPLAY=:9876 timeout 20");
+    EXPECT_EQ(unreachable.status, 0) << unreachable.err;
+    EXPECT_EQ(unreachable.err, "vgademo: no display (cannot connect to DISPLAY ':9876'); running headless\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "x.gif"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out")) << "--gif was given";
+
+    auto r = runVgademo("--scene pattern", dir.path(), "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("out/pattern.gif"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.starts_with("pattern: ")) << r.out;
+    host::IndexedImage png;
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "out/pattern.png"), png));
+    EXPECT_EQ(png.width, 320);
+    EXPECT_EQ(png.height, 200);
+    EXPECT_GT(std::filesystem::file_size(dir / "out/pattern.gif"), 1000u);
+}
+
+TEST_F(VgademoTest, EmptyInlineScriptIsAnEmptyScript) {
+    // Not the scene's demonstration: the scroller waits at its start screen.
+    for (const char* keys : {"--keys-inline ''", "--keys /dev/null"}) {
+        auto r = runVgademo(std::string("--headless ") + keys, dir.path());
+        EXPECT_EQ(r.status, 3) << keys << "\n" << r.err;
+        EXPECT_NE(r.err.find("the key script is empty and the program is still waiting for keys"),
+                  std::string::npos)
+            << keys << "\n"
+            << r.err;
+    }
+}
+
+TEST_F(VgademoTest, MissingDataFilesAreNamedBeforeTheRun) {
+    std::filesystem::create_directory(dir / "empty");
+    auto pan = runVgademo("--headless --scene pan --dir empty", dir.path());
+    // The program's own answer stays: its fatal message and status 0.
+    EXPECT_EQ(pan.status, 0) << pan.err;
+    EXPECT_EQ(pan.out, ".pcx not exits");
+    const std::string where = "' in '" + dir / "empty" + "'";
+    EXPECT_EQ(pan.err, "vgademo: the pan scene's data file space.pcx is not in '" + dir / "empty" +
+                           "'\nvgademo: the pan scene's data file vga.pcx is not in '" + dir / "empty" +
+                           "'\n");
+
+    std::filesystem::create_directory(dir / "empty/space.pal");
+    auto rolscr = runVgademo("--headless --dir empty --keys-inline '10 esc tap'", dir.path());
+    EXPECT_EQ(rolscr.status, 0) << rolscr.err;
+    EXPECT_NE(rolscr.err.find("vgademo: the rolscr scene's data file space.pal in '" + dir / "empty" +
+                              "' is not a file"),
+              std::string::npos)
+        << rolscr.err;
+
+    // Every scene that opens a picture names it; each then ends through the
+    // loader's fatal message, as the program does.
+    for (auto [scene, file] : {std::pair{"fade", "zetlogo1.pcx"}, std::pair{"zoom", "screen00.pcx"},
+                               std::pair{"wave", "screen00.pcx"}, std::pair{"hscroll", "vga.pcx"}}) {
+        SCOPED_TRACE(scene);
+        auto r = runVgademo(std::string("--headless --scene ") + scene + " --dir empty", dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, ".pcx not exits");
+        EXPECT_EQ(r.err, std::string("vgademo: the ") + scene + " scene's data file " + file +
+                             " is not in '" + dir / "empty" + "'\n");
+    }
+}
+
+// Ctrl+C or SIGTERM in a headless run: the outputs are finished, and the
+// status is the shell's for the signal.
+TEST_F(VgademoTest, InterruptedRunFinishesItsFiles) {
+    for (auto [signal, status] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(dir / "run.gif");
+        std::filesystem::remove(dir / "run.png");
+        auto r = runVgademo(
+            "--headless --scene kit --keys-inline '' --frames 100000000 --gif run.gif --png run.png",
+            dir.path(), std::string("timeout --preserve-status -s ") + signal + " 2");
+        EXPECT_EQ(r.status, status) << r.err;
+        EXPECT_NE(r.err.find(std::string(signal) == "INT" ? "vgademo: interrupted at frame"
+                                                          : "vgademo: terminated at frame"),
+                  std::string::npos)
+            << r.err;
+        const std::vector<uint8_t> gif = hosttest::readBytes(dir / "run.gif");
+        ASSERT_GT(gif.size(), 1000u);
+        EXPECT_EQ(gif.back(), 0x3B) << "the GIF has its trailer";
+        host::IndexedImage png;
+        EXPECT_TRUE(host::readPng(hosttest::readBytes(dir / "run.png"), png));
+    }
+}
+
+TEST_F(VgademoTest, FindsItsDataFilesByItsOwnLocation) {
+    // A copy of vgademo in a bin/ of its own: no assets/ beside it, no
+    // installed data directory above it.
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "bin");
+    fs::copy_file(VGADEMO_PATH, dir / "bin/vgademo");
+    auto missing = runVgademo("--headless --scene pan --frames 5", dir.path(), "", dir / "bin/vgademo");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot find the demo's data files (no directory '" + dir.path() +
+                               "/bin/assets' or '" + dir.path() + "/share/vgakit'); --dir DIR names one"),
+              std::string::npos)
+        << missing.err;
+
+    // The installed layout: the data in share/vgakit beside bin/.
+    fs::create_directories(dir / "share");
+    fs::create_directory_symlink(VGAKIT_ASSET_DIR, dir / "share/vgakit");
+    auto installed =
+        runVgademo("--headless --scene pan --frames 5 --png p.png", dir.path(), "", dir / "bin/vgademo");
+    EXPECT_EQ(installed.status, 0) << installed.err;
+    EXPECT_TRUE(fs::exists(dir / "p.png"));
+}
+
+TEST_F(VgademoTest, HelpAndSceneList) {
+    auto list = runVgademo("--list-scenes", dir.path());
+    EXPECT_EQ(list.status, 0);
+    EXPECT_NE(list.out.find("pattern "), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("rolscr "), std::string::npos) << list.out;
+    auto help = runVgademo("--help", dir.path());
+    EXPECT_EQ(help.status, 0);
+    for (const char* option :
+         {"--scene", "--headless", "--keys", "--keys-inline", "--record-keys", "--frames", "--gif",
+          "--gif-fps", "--png", "--png-at", "--scanlines", "--dir", "--turbo", "--scale", "--no-aspect"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_NE(help.out.find("status 3"), std::string::npos);
+}
+
+}  // namespace
