@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "host/capture/image.h"
-#include "host/keys/keys.h"
 #include "host/capture/png_writer.h"
+#include "host/keys/keys.h"
 #include "host/views/textscreen.h"
 #include "host/window/window_keys.h"
 #include "pc/beam.h"
@@ -248,7 +248,7 @@ void Window::holdAfterRun() {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         // The screen as the program left it is what Ctrl+F5 saves now.
         last_ = &pc::displayFrame();
-        showFrame(*last_, lastFrameNumber_ + uint64_t(seconds * pc::kFrameRate));
+        showFrame(*last_, lastFrameNumber_ + uint64_t(seconds * pc::frameRate(pc::now())));
         updateTitle(lastFrameNumber_);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
         poll(nullptr);
@@ -288,7 +288,8 @@ void Window::updateTitle(uint64_t frame) {
     if (paused_) t += " - paused at frame " + std::to_string(frame);
     if (view_ != View::Picture) t += view_ == View::Memory ? " - video memory" : " - video memory planes";
     if (gif_.isOpen()) {
-        const uint64_t seconds = uint64_t(double(lastFrameNumber_ - gifFirstFrame_) / pc::kFrameRate);
+        const uint64_t seconds =
+            uint64_t(double(lastFrameNumber_ - gifFirstFrame_) / pc::frameRate(pc::now()));
         char length[32];
         std::snprintf(length, sizeof length, " %llu:%02llu", static_cast<unsigned long long>(seconds / 60),
                       static_cast<unsigned long long>(seconds % 60));
