@@ -160,7 +160,8 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     if (!output("--gif", options.gifPath, prepared.gifPath) ||
         !output("--png", options.pngPath, prepared.pngPath) ||
         !output("--record-keys", options.recordKeysPath, prepared.recordKeysPath) ||
-        !output("--trace", options.tracePath, prepared.tracePath))
+        !output("--trace", options.tracePath, prepared.tracePath) ||
+        !output("--frame-hashes", options.frameHashesPath, prepared.frameHashesPath))
         return false;
     prepared.traceFilter = TraceFilter::everything();
     if (!options.tracePorts.empty() && !parseTraceFilter(options.tracePorts, prepared.traceFilter, error))

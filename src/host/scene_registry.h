@@ -17,6 +17,9 @@ struct Scene {
     // The files the program opens in its working directory, so that vgademo
     // can say before the run which of them are missing.
     std::vector<std::string> dataFiles = {};
+    // The keys the program reads and what they do, one short line (under
+    // the web page's picture); empty: not said.
+    std::string keys = {};
 };
 
 // Adds a scene, or replaces the one of that name.

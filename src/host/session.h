@@ -35,7 +35,7 @@ struct PreparedRun {
     const Scene* scene = nullptr;
     KeyScript script;
     std::string dir;                                          // absolute
-    std::string gifPath, pngPath, recordKeysPath, tracePath;  // absolute or empty
+    std::string gifPath, pngPath, recordKeysPath, tracePath, frameHashesPath;  // absolute or empty
     TraceFilter traceFilter;
     std::vector<std::pair<uint64_t, std::string>> pngAt, pngVram;
     // What the user should know before the run, one line each: the scene's

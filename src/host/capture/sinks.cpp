@@ -1,5 +1,8 @@
 #include "host/capture/sinks.h"
 
+#include <fstream>
+
+#include "host/capture/frame_hash.h"
 #include "host/capture/png_writer.h"
 #include "host/run.h"
 #include "pc/beam.h"
@@ -100,6 +103,19 @@ bool PngAtCapture::write(const pc::Frame& frame, const std::string& path) {
 bool VramPngCapture::write(const pc::Frame& frame, const std::string& path) {
     drawVramView(readVramState(frame), layout_, view_);
     return writePng(path, view_);
+}
+
+// --- Frame hashes ------------------------------------------------------------------
+
+void FrameHashFile::frame(const pc::Frame& frame) {
+    lines_ += std::to_string(frame.number) + " " + frameHashText(frameHash(frame)) + "\n";
+}
+
+void FrameHashFile::finish(const RunEnd& end) {
+    std::ofstream out(path_, std::ios::binary);
+    out << lines_;
+    out.close();  // the last of it is written here: a full disk shows now
+    if (!out) end.errors.add("cannot write '" + path_ + "'");
 }
 
 // --- Stop rules --------------------------------------------------------------------
