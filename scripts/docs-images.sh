@@ -65,3 +65,11 @@ pnmcat -tb -white -jright "${numbers[@]}" >"$strip/numbers.pbm"
 pnmcat -lr -white -jbottom "$strip/numbers.pbm" "$strip/frame.ppm" "$strip/vga.ppm" |
     pnmpad -white -left 8 -right 8 -top 8 -bottom 8 | pnmtopng -compression 9 >"$root/docs/judder.png"
 rm -r "$strip"
+# The web page in headless Chromium during the scroller's demonstration;
+# needs the web build and its browser test's npm packages (./test makes both).
+site="$root/build-web/site" modules="$root/build-web/browser-test/node_modules"
+if [ -f "$site/vgademo.wasm" ] && [ -d "$modules" ]; then
+    node "$root/tests/web/browser_test.mjs" --site "$site" --modules "$modules" --screenshot "$root/docs/web.png"
+else
+    echo "docs-images.sh: docs/web.png is not made without the web build (./test makes it)" >&2
+fi

@@ -115,15 +115,17 @@ std::vector<Scene> builtInScenes() {
         {.name = "kit",
          .run = [] { KitShow(); },
          .demoScript = kKitScript,
-         .summary = "the kit's primitives clipped to a wandering window, zoomed sprites, one-bit text, an HSV "
-                    "colour band",
+         .summary =
+             "the kit's primitives clipped to a wandering window, zoomed sprites, one-bit text, an HSV "
+             "colour band",
          .keys = "Escape: back to text mode, with the count of shapes drawn"},
         {.name = "pan",
          .run = [] { TestPan(); },
          .demoScript = kPanScript,
          .summary = "pan over a 1,280-pixel and a 640-pixel picture with the arrow keys",
          .dataFiles = {"space.pcx", "vga.pcx"},
-         .keys = "Left, Right: pan the space picture; Escape: the second picture, all four arrows; Escape: end"},
+         .keys =
+             "Left, Right: pan the space picture; Escape: the second picture, all four arrows; Escape: end"},
         {.name = "pattern",
          .run = [] { TestPattern(); },
          .demoScript = kPatternScript,

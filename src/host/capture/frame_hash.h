@@ -10,8 +10,9 @@
 
 namespace host {
 
-// FNV-1a (64 bits) over the frame's size, mode, palette indices, colours and
-// the palette changes within it: frames that show the same differ in none.
+// A 64-bit hash (FNV-1a by words) of the frame's size, mode, palette
+// indices, colours and the palette changes within it: frames that show the
+// same differ in none of these.
 uint64_t frameHash(const pc::Frame& frame);
 
 // As 16 hexadecimal digits.

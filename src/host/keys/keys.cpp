@@ -12,7 +12,8 @@ namespace host {
 
 namespace {
 
-constexpr KeyInfo key(const char* name, uint8_t make, int usage, const char* code, const char* alias = nullptr) {
+constexpr KeyInfo key(const char* name, uint8_t make, int usage, const char* code,
+                      const char* alias = nullptr) {
     return {name, alias, {make, false}, usage, code};
 }
 constexpr KeyInfo grey(const char* name, uint8_t make, int usage, const char* code) {
