@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "host/keys/quote.h"
+#include "host/output/output_file.h"
 #include "host/session.h"
 
 // Where the installed data files are, relative to the installed programs
@@ -30,35 +32,6 @@ std::string absolutePath(const std::string& path) {
     return ec ? path : p.lexically_normal().string();
 }
 
-// An output file can be written when it is not a directory and either it
-// exists writable or its directory exists writable.
-bool checkWritable(const std::string& path, std::string& error) {
-    std::error_code ec;
-    fs::path p(path);
-    if (fs::is_directory(p, ec)) {
-        error = "cannot write '" + path + "': it is a directory";
-        return false;
-    }
-    if (fs::exists(p, ec)) {
-        if (access(path.c_str(), W_OK) != 0) {
-            error = "cannot write '" + path + "': " + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    fs::path parent = p.parent_path();
-    if (parent.empty()) parent = ".";
-    if (!fs::is_directory(parent, ec)) {
-        error = "cannot write '" + path + "': no directory '" + parent.string() + "'";
-        return false;
-    }
-    if (access(parent.c_str(), W_OK) != 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 // Notes on the scene's data files that are not there to be read in dir.
 void checkDataFiles(const Scene& scene, const std::string& dir, std::vector<std::string>& notes) {
     for (const std::string& name : scene.dataFiles) {
@@ -80,19 +53,36 @@ struct Output {
     std::string option, path;  // path absolute
 };
 
-// Two outputs naming one file would overwrite each other.
+// Two outputs naming one file would overwrite each other, and an output
+// naming an input would destroy it before, or while, the run reads it:
+// both are compared as the files they resolve to, whatever the spelling.
 bool checkDistinct(const std::vector<Output>& outputs, std::string& error) {
     for (size_t i = 0; i < outputs.size(); ++i)
-        for (size_t j = i + 1; j < outputs.size(); ++j) {
-            std::error_code ec;
-            bool same =
-                outputs[i].path == outputs[j].path || fs::equivalent(outputs[i].path, outputs[j].path, ec);
-            if (same) {
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (samePath(outputs[i].path, outputs[j].path)) {
                 error = outputs[i].option + " and " + outputs[j].option + " name the same file '" +
                         outputs[i].path + "'";
                 return false;
             }
+    return true;
+}
+
+bool checkInputs(const std::vector<Output>& outputs, const RunOptions& options, const Scene& scene,
+                 const std::string& dir, std::string& error) {
+    for (const Output& o : outputs) {
+        if (!options.keysFile.empty() && samePath(o.path, options.keysFile)) {
+            error = o.option + " names the key script " + quote(options.keysFile) +
+                    ", which the run replays; an output must not overwrite an input";
+            return false;
         }
+        for (const std::string& name : scene.dataFiles)
+            if (samePath(o.path, (fs::path(dir) / name).string())) {
+                error = o.option + " names the " + scene.name + " scene's data file " +
+                        quote((fs::path(dir) / name).string()) +
+                        ", which the run reads; an output must not overwrite an input";
+                return false;
+            }
+    }
     return true;
 }
 
@@ -155,7 +145,7 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
         if (path.empty()) return true;
         into = absolutePath(path);
         outputs.push_back({option, into});
-        return checkWritable(path, error);
+        return checkOutputPath(path, error);
     };
     if (!output("--gif", options.gifPath, prepared.gifPath) ||
         !output("--png", options.pngPath, prepared.pngPath) ||
@@ -163,19 +153,21 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
         !output("--trace", options.tracePath, prepared.tracePath))
         return false;
     prepared.traceFilter = TraceFilter::everything();
-    if (!options.tracePorts.empty() && !parseTraceFilter(options.tracePorts, prepared.traceFilter, error))
+    if (options.tracePorts && !parseTraceFilter(*options.tracePorts, prepared.traceFilter, error)) return false;
+    for (auto [numbered, option, into] : {std::tuple{&options.pngAt, "--png-at", &prepared.pngAt},
+                                          std::tuple{&options.pngVram, "--png-vram", &prepared.pngVram}})
+        for (const auto& [n, path] : *numbered) {
+            const std::string name = option + (" " + std::to_string(n));
+            if (options.frames >= 0 && n > uint64_t(options.frames)) {
+                error = name + ": the run stops at frame " + std::to_string(options.frames) + " (--frames)";
+                return false;
+            }
+            std::string abs;
+            if (!output(name, path, abs)) return false;
+            into->emplace_back(n, abs);
+        }
+    if (!checkDistinct(outputs, error) || !checkInputs(outputs, options, *prepared.scene, prepared.dir, error))
         return false;
-    for (const auto& [n, path] : options.pngAt) {
-        std::string abs;
-        if (!output("--png-at " + std::to_string(n), path, abs)) return false;
-        prepared.pngAt.emplace_back(n, abs);
-    }
-    for (const auto& [n, path] : options.pngVram) {
-        std::string abs;
-        if (!output("--png-vram " + std::to_string(n), path, abs)) return false;
-        prepared.pngVram.emplace_back(n, abs);
-    }
-    if (!checkDistinct(outputs, error)) return false;
     checkDataFiles(*prepared.scene, prepared.dir, prepared.notes);
     return true;
 }

@@ -10,11 +10,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "dos/dos.h"
 #include "host/interrupt.h"
+#include "host/output/output_file.h"
 #include "host/session.h"
 
 namespace fs = std::filesystem;
@@ -133,9 +133,8 @@ void Run::finishOutputs() {
     RunEnd end{result_.lastFrame, pc::frameCount(), errors_};
     for (FrameSink* sink : sinks_) sink->finish(end);
     if (!prep_.recordKeysPath.empty()) {
-        std::ofstream out(prep_.recordKeysPath, std::ios::binary);
-        out << formatKeyScript(recorded_);
-        if (!out) errors_.add("cannot write '" + prep_.recordKeysPath + "'");
+        std::string error;
+        if (!writeOutputFile(prep_.recordKeysPath, formatKeyScript(recorded_), error)) errors_.add(error);
     }
 }
 

@@ -21,6 +21,7 @@ struct RunOptions {
     // headless run replays the scene's own demonstration script, and a run in
     // a window none (see prepareRun).
     std::optional<std::string> keys;
+    std::string keysFile;  // the file keys was read from, if any: no output may name it
     bool headless = true;  // no one is there to type: the runner's default; vgademo's window sets false
     int64_t frames = -1;   // stop after this many frames (-1: run to the end)
     std::string dir;       // working directory of the program; empty: the demo's data files (defaultDataDir)
@@ -38,7 +39,7 @@ struct RunOptions {
     bool echoConsole = false;    // also copy the program's console output to standard output as printed
     std::string recordKeysPath;  // write every key event given to the keyboard as a key script
     std::string tracePath;       // the register trace (host/trace/trace_file.h); empty: none
-    std::string tracePorts;      // what the trace keeps (parseTraceFilter); empty: everything
+    std::optional<std::string> tracePorts;  // what the trace keeps (parseTraceFilter); none: everything
     pc::Latch latch = pc::Latch::Frame;
     bool report = false;  // analyse every frame for judder and tears (RunResult::report)
     // Fill RunResult::lastFrame, which takes composing every frame, since

@@ -158,7 +158,8 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     auto* trace = app.add_option("--trace", run.tracePath,
                                  "Write every port access, interrupt and mode set of the run, one line each")
                       ->type_name("FILE");
-    app.add_option("--trace-ports", run.tracePorts,
+    std::string tracePorts;
+    auto* tracePortsOpt = app.add_option("--trace-ports", tracePorts,
                    "Only these in the trace: ports (3d4, 3c0-3cf) and units (" + traceUnitsHelp() + ")")
         ->type_name("LIST")
         ->needs(trace);
@@ -186,6 +187,7 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     out.aspect = !noAspect;
     run.scaleMode = *scaleModeFromName(scaleMode);
     run.latch = latch == "vga" ? pc::Latch::Vga : pc::Latch::Frame;
+    if (tracePortsOpt->count()) run.tracePorts = tracePorts;  // "" names nothing, as "," does
     out.keysGiven = keys->count() > 0;
     out.keysInlineGiven = inlineKeys->count() > 0;
     run.frames = -1;
@@ -223,6 +225,7 @@ bool loadKeyScript(CommandLine& out, std::string& source, std::string& error) {
         std::string text;
         if (!readKeyScriptFile(out.keysFile, text, error)) return false;
         out.run.keys = std::move(text);
+        out.run.keysFile = out.keysFile;
         source = out.keysFile;
     } else if (out.keysInlineGiven) {
         std::string text = out.keysInline;

@@ -31,6 +31,8 @@ constexpr auto kFastPresent = std::chrono::milliseconds(16);
 // events and draws again.
 constexpr int kIdlePollMs = 30;
 constexpr int kMaxSpeedShift = 3;  // 8x, and 1/8x
+// Names a capture tries when others take them first.
+constexpr int kNameTries = 100;
 
 // The shape the picture is shown in: a monitor's 4:3, or square pixels
 // (a 400-line frame's rows each two scan lines).
@@ -378,27 +380,33 @@ std::string Window::nextFreeName(const char* extension) const {
 }
 
 // What is shown: the frame as a capture, or the text screen or the video
-// memory view as they are drawn.
+// memory view as they are drawn. The name is claimed as the file is made,
+// so a name another program took meanwhile is passed over, never replaced.
 void Window::savePng() {
     if (!last_) return;
-    const std::string path = nextFreeName("png");
-    bool ok;
-    if (view_ == View::Picture && last_->graphics) {
-        ok = writeFramePng(path, *last_, options_.capture);
-    } else {
-        RgbImage shot;
-        if (view_ == View::Picture)
-            drawTextScreen(readTextScreen(), last_->palette, last_->number, shot);
-        else
-            drawVramView(readVramState(*last_),
-                         view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes, shot);
-        ok = writePng(path, shot);
+    IndexedImage indexed;
+    RgbImage shot;
+    bool isIndexed = false;
+    if (view_ == View::Picture && last_->graphics)
+        isIndexed = makeCapture(*last_, options_.capture, indexed, shot);
+    else if (view_ == View::Picture)
+        drawTextScreen(readTextScreen(), last_->palette, last_->number, shot);
+    else
+        drawVramView(readVramState(*last_), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
+                     shot);
+    std::string path, error;
+    bool ok = false;
+    for (int tries = 0; tries < kNameTries && !ok; ++tries) {
+        path = nextFreeName("png");
+        ok = isIndexed ? writePng(path, indexed, error, OutputFile::Claim::NewName)
+                       : writePng(path, shot, error, OutputFile::Claim::NewName);
+        if (!ok && !std::filesystem::exists(path)) break;  // not a name taken meanwhile
     }
     if (ok)
         std::fprintf(stderr, "vgademo: saved %s (frame %llu)\n", path.c_str(),
                      static_cast<unsigned long long>(last_->number));
     else
-        std::fprintf(stderr, "vgademo: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "vgademo: %s\n", error.c_str());
 }
 
 void Window::toggleGif() {
@@ -407,11 +415,17 @@ void Window::toggleGif() {
         if (gif_.close(last_, error))
             std::fprintf(stderr, "vgademo: saved %s\n", gif_.path().c_str());
         else
-            std::fprintf(stderr, "vgademo: %s: %s\n", gif_.path().c_str(), error.c_str());
+            std::fprintf(stderr, "vgademo: %s\n", error.c_str());
         return;
     }
-    std::string path = nextFreeName("gif");
-    if (gif_.open(path, options_.capture, 0, error)) {
+    std::string path;
+    bool ok = false;
+    for (int tries = 0; tries < kNameTries && !ok; ++tries) {
+        path = nextFreeName("gif");
+        ok = gif_.open(path, options_.capture, 0, error, OutputFile::Claim::NewName);
+        if (!ok && !std::filesystem::exists(path)) break;
+    }
+    if (ok) {
         gifFirstFrame_ = lastFrameNumber_;
         std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", path.c_str());
     } else {

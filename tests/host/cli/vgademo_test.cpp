@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "host/capture/png_writer.h"
+#include "host/device_node.h"
 #include "host/run.h"
 #include "host/vgademo_process.h"
 
@@ -52,6 +53,10 @@ TEST_F(VgademoTest, ProgramStatusBecomesTheExitStatus) {
 
 TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
     hosttest::writeText(dir / "bad.txt", "# two events\n10 right tap\n20 foo down\n");
+    hosttest::writeText(dir / "k.txt", "10 esc tap\n");
+    std::filesystem::create_directory_symlink(".", dir / "here");
+    std::filesystem::create_symlink("b.png", dir / "to-b.png");  // dangling until b.png is written
+    std::filesystem::create_directory(dir / "data");
     struct Case {
         std::string args;
         int status;
@@ -87,6 +92,21 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
         {"--headless --trace t.txt --trace-ports crtc,nope", 2,
          "vgademo: --trace-ports: 'nope' is neither a port (3d4, 3c0-3cf) nor a unit"},
         {"--headless --trace t.txt --gif t.txt", 2, "vgademo: --gif and --trace name the same file"},
+        {"--headless --png a.png --gif here/a.png", 2, "vgademo: --gif and --png name the same file"},
+        {"--headless --png b.png --png-at 5:to-b.png", 2, "vgademo: --png and --png-at 5 name the same file"},
+        {"--headless --keys k.txt --record-keys k.txt", 2,
+         "vgademo: --record-keys names the key script 'k.txt', which the run replays"},
+        {"--headless --keys k.txt --trace here/k.txt", 2, "vgademo: --trace names the key script 'k.txt'"},
+        {"--headless --dir data --trace data/space.pal", 2,
+         "vgademo: --trace names the rolscr scene's data file '" + dir / "data/space.pal" + "', which the run reads"},
+        {"--headless --scene zoom --png-vram 5:" + std::string(VGAKIT_ASSET_DIR) + "/screen00.pcx", 2,
+         "vgademo: --png-vram 5 names the zoom scene's data file"},
+        {"--headless --frames 100 --png-at 101:a.png", 2,
+         "vgademo: --png-at 101: the run stops at frame 100 (--frames)"},
+        {"--headless --frames 100 --png-vram 200:a.png", 2,
+         "vgademo: --png-vram 200: the run stops at frame 100 (--frames)"},
+        {"--headless --trace t.txt --trace-ports ''", 2, "vgademo: --trace-ports: nothing named"},
+        {"--headless --trace t.txt --trace-ports ,", 2, "vgademo: --trace-ports: nothing named"},
         {"--headless --scale-mode blurry", 2, "--scale-mode: blurry not in {sharp,integer,nearest}"},
         {"--headless --capture-scale 9", 2, "--capture-scale: Value 9 not in range 1 to 8"},
         {"--headless --capture-dir /no/such/dir", 2, "--capture-dir: Directory does not exist: /no/such/dir"},
@@ -105,8 +125,42 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
             EXPECT_EQ(r.out, "") << c.args;
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path()) /
-                                         "out"));  // no default outputs for refused runs
+    // Refused runs write nothing, and leave the inputs as they were.
+    for (const char* made : {"out", "a.png", "b.png", "t.txt", "data/space.pal"})
+        EXPECT_FALSE(std::filesystem::exists(dir / made)) << made;
+    EXPECT_EQ(hosttest::readBytes(dir / "k.txt").size(), 11u);
+}
+
+// Every output of the command line onto a device that is always full, and
+// onto an existing file on a full disk: status 1 with the reason, and the
+// device, or the file with its old bytes, still there and nothing beside it.
+TEST_F(VgademoTest, OutputsThatCannotBeWrittenDestroyNothing) {
+    namespace fs = std::filesystem;
+    const std::string run = "--headless --scene pattern --frames 20 --keys-inline '5 a tap' ";
+    const char* const options[] = {"--png ", "--gif ", "--png-at 10:", "--png-vram 10:", "--trace ",
+                                   "--record-keys "};
+    const bool devices = hosttest::makeDeviceNode(dir / "full", 1, 7);
+    for (const char* option : options) {
+        SCOPED_TRACE(option);
+        if (devices) {
+            auto r = runVgademo(run + option + "full", dir.path());
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_NE(r.err.find("cannot write '" + dir / "full" + "': No space left on device"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_TRUE(hosttest::isDeviceNode(dir / "full", 1, 7));
+        }
+        hosttest::writeText(dir / "old", "old bytes");
+        auto r = runVgademo(run + option + "old", dir.path(), hosttest::kFullDisk);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("cannot write '" + dir / "old" + "': File too large"), std::string::npos) << r.err;
+        const auto old = hosttest::readBytes(dir / "old");
+        EXPECT_EQ(std::string(old.begin(), old.end()), "old bytes");
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+        EXPECT_EQ(files, devices ? 2u : 1u) << "no temporary file is left behind";
+    }
+    if (!devices) GTEST_SKIP() << "the device rows need root, to make a device node";
 }
 
 TEST_F(VgademoTest, WithoutADisplayRunsHeadlessIntoOut) {
@@ -123,7 +177,14 @@ TEST_F(VgademoTest, WithoutADisplayRunsHeadlessIntoOut) {
     EXPECT_TRUE(std::filesystem::exists(dir / "x.gif"));
     EXPECT_FALSE(std::filesystem::exists(dir / "out")) << "--gif was given";
 
-    auto r = runVgademo("--scene pattern", dir.path(), "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    // A refused run says only why, and leaves no out/ behind.
+    const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    auto refused = runVgademo("--keys-inline '5 foo tap'", dir.path(), noDisplay);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "vgademo: --keys-inline:1: unknown key 'foo'\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+
+    auto r = runVgademo("--scene pattern", dir.path(), noDisplay);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("out/pattern.gif"), std::string::npos) << r.err;
