@@ -16,6 +16,7 @@
 #include "host/keys/keys.h"
 #include "host/capture/png_writer.h"
 #include "host/views/textscreen.h"
+#include "host/views/vram_columns.h"
 #include "host/window/window_keys.h"
 #include "pc/beam.h"
 
@@ -454,6 +455,14 @@ void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
     if (view_ != View::Picture) {
         drawVramView(readVramState(frame), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
                      image_);
+        // In columns that fill the window, rather than a strip too thin to read.
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        const int columns = vramColumnsFor({image_.width, image_.height}, {ow, oh});
+        if (columns > 1) {
+            arrangeVramColumns(image_, columns, columns_);
+            return present(columns_, double(columns_.width) / columns_.height);
+        }
         return present(image_, double(image_.width) / image_.height);
     }
     if (!frame.graphics) {

@@ -90,6 +90,7 @@ private:
     int textureW_ = 0, textureH_ = 0, sharpW_ = 0, sharpH_ = 0;
     std::vector<uint32_t> argb_;
     RgbImage image_;
+    RgbImage columns_;  // the video memory view in columns (host/views/vram_columns.h)
     std::string saveDir_;        // the program runs in its data directory; captures go where the user is
     std::set<int> swallowed_;    // scancodes of window keys held down
     std::vector<pc::Key> held_;  // keys given down, released when focus is lost
