@@ -32,19 +32,24 @@ std::string absolutePath(const std::string& path) {
     return ec ? path : p.lexically_normal().string();
 }
 
-// Notes on the scene's data files that are not there to be read in dir.
+// Notes on the scene's data files that are not there to be read in dir,
+// or too short to be what the program reads.
 void checkDataFiles(const Scene& scene, const std::string& dir, std::vector<std::string>& notes) {
-    for (const std::string& name : scene.dataFiles) {
-        const fs::path p = fs::path(dir) / name;
+    for (const DataFile& data : scene.dataFiles) {
+        const fs::path p = fs::path(dir) / data.name;
         std::error_code ec;
         const fs::file_status st = fs::status(p, ec);
-        const std::string file = "the " + scene.name + " scene's data file " + name;
-        if (!fs::exists(st))
+        const std::string file = "the " + scene.name + " scene's data file " + data.name;
+        if (!fs::exists(st)) {
             notes.push_back(file + " is not in '" + dir + "'");
-        else if (!fs::is_regular_file(st))
+        } else if (!fs::is_regular_file(st)) {
             notes.push_back(file + " in '" + dir + "' is not a file");
-        else if (access(p.c_str(), R_OK) != 0)
+        } else if (access(p.c_str(), R_OK) != 0) {
             notes.push_back(file + " in '" + dir + "' cannot be read: " + std::strerror(errno));
+        } else if (const uintmax_t size = fs::file_size(p, ec); !ec && size < data.minBytes) {
+            notes.push_back(file + " in '" + dir + "' is " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+                            ", too short for " + data.reads + " that the scene reads");
+        }
     }
 }
 
@@ -75,15 +80,33 @@ bool checkInputs(const std::vector<Output>& outputs, const RunOptions& options, 
                     ", which the run replays; an output must not overwrite an input";
             return false;
         }
-        for (const std::string& name : scene.dataFiles)
-            if (samePath(o.path, (fs::path(dir) / name).string())) {
-                error = o.option + " names the " + scene.name + " scene's data file " +
-                        quote((fs::path(dir) / name).string()) +
-                        ", which the run reads; an output must not overwrite an input";
+        for (const DataFile& data : scene.dataFiles)
+            if (samePath(o.path, (fs::path(dir) / data.name).string())) {
+                error = o.option + " names the " + scene.name + " scene's data file " + data.name + " in '" +
+                        dir + "', which the run reads; an output must not overwrite an input";
                 return false;
             }
     }
     return true;
+}
+
+// Whole factors seldom give 4:3: what --capture-aspect with
+// --scale-mode integer writes instead, said before the run.
+std::string integerAspectNote(const RunOptions& options) {
+    if (!options.captureAspect || options.scaleMode != ScaleMode::Integer) return {};
+    const auto is43 = [](Size s) { return s.w * 3 == s.h * 4; };
+    constexpr Size kFrame{320, 400};  // the modes' usual frame
+    CaptureFormat f = captureFormat(options);
+    const Size size = captureSize(f, kFrame);
+    if (is43(size)) return {};
+    std::string note = "--capture-aspect with --scale-mode integer takes whole factors only: captures of the "
+                       "320 x 200 picture are " +
+                       std::to_string(size.w) + " x " + std::to_string(size.h) + ", not 4:3";
+    for (f.scale = 1; f.scale <= kMaxCaptureScale; ++f.scale)
+        if (const Size exact = captureSize(f, kFrame); is43(exact))
+            return note + " (exactly 4:3 at --capture-scale " + std::to_string(f.scale) + ": " +
+                   std::to_string(exact.w) + " x " + std::to_string(exact.h) + ")";
+    return note;
 }
 
 }  // namespace
@@ -157,7 +180,9 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     for (auto [numbered, option, into] : {std::tuple{&options.pngAt, "--png-at", &prepared.pngAt},
                                           std::tuple{&options.pngVram, "--png-vram", &prepared.pngVram}})
         for (const auto& [n, path] : *numbered) {
-            const std::string name = option + (" " + std::to_string(n));
+            std::string name = option;
+            name += ' ';
+            name += std::to_string(n);
             if (options.frames >= 0 && n > uint64_t(options.frames)) {
                 error = name + ": the run stops at frame " + std::to_string(options.frames) + " (--frames)";
                 return false;
@@ -169,6 +194,7 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     if (!checkDistinct(outputs, error) || !checkInputs(outputs, options, *prepared.scene, prepared.dir, error))
         return false;
     checkDataFiles(*prepared.scene, prepared.dir, prepared.notes);
+    if (std::string note = integerAspectNote(options); !note.empty()) prepared.notes.push_back(note);
     return true;
 }
 

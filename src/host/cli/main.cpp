@@ -1,5 +1,6 @@
 // vgademo: runs one of the system's scenes on the emulated PC, in a window
 // or headless, and exits with the program's status.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
             run.headless = true;  // the scene's own script now, since no one can type
             if (!prepare(run, true, source, prepared, error)) return fail(error);
             goHeadless();
+        } else if (!window->note().empty()) {
+            std::fprintf(stderr, "vgademo: %s\n", window->note().c_str());
         }
     }
 
@@ -117,9 +120,14 @@ int main(int argc, char** argv) {
     host::catchInterrupts();
     host::RunResult result = host::runPrepared(run, prepared, window.get());
     // A program that ended by itself leaves its last screen to be read.
-    if (window && result.error.empty() && !result.stoppedByFrameLimit) {
+    if (window && (result.error.empty() || result.fatalExit) && !result.stoppedByFrameLimit) {
         std::fflush(stdout);
-        window->holdAfterRun();
+        if (const int signal = window->holdAfterRun()) {
+            result.status = host::interruptStatus(signal);
+            if (!result.error.empty()) result.error += "; ";
+            result.error += std::string(signal == SIGINT ? "interrupted" : "terminated") +
+                            " while the window showed the program's last screen";
+        }
     }
     window.reset();
     std::fflush(stdout);

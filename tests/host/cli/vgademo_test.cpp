@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "host/capture/png_writer.h"
 #include "host/device_node.h"
@@ -20,18 +21,23 @@ protected:
     hosttest::TempDir dir;
 };
 
-TEST_F(VgademoTest, ConsoleTextIsStandardOutputExactly) {
+TEST_F(VgademoTest, ConsoleTextIsStandardOutputWithLinuxLineEnds) {
     host::RunOptions o;
     o.scene = "pattern";
     o.keys = "30 down tap\n90 esc tap\n";
     host::RunResult inProcess = host::runHeadless(o);
     ASSERT_EQ(inProcess.status, 0) << inProcess.error;
     ASSERT_FALSE(inProcess.console.empty());
-
     auto r = runVgademo("--headless --scene pattern --keys-inline '30 down tap; 90 esc tap'", dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, inProcess.console);
     EXPECT_EQ(r.err, "");
+
+    // The pan scene's farewell: two lines as DOS ends them, the second
+    // without an end (a pipe gets none added; a terminal would).
+    auto pan = runVgademo("--headless --scene pan", dir.path());
+    EXPECT_EQ(pan.status, 0) << pan.err;
+    EXPECT_EQ(pan.out, "Thanks for testing\nDemo presented by Orvandis");
 }
 
 TEST_F(VgademoTest, ReportGoesToStandardErrorAfterTheRun) {
@@ -98,7 +104,8 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
          "vgademo: --record-keys names the key script 'k.txt', which the run replays"},
         {"--headless --keys k.txt --trace here/k.txt", 2, "vgademo: --trace names the key script 'k.txt'"},
         {"--headless --dir data --trace data/space.pal", 2,
-         "vgademo: --trace names the rolscr scene's data file '" + dir / "data/space.pal" + "', which the run reads"},
+         "vgademo: --trace names the rolscr scene's data file space.pal in '" + dir / "data" +
+             "', which the run reads"},
         {"--headless --scene zoom --png-vram 5:" + std::string(VGAKIT_ASSET_DIR) + "/screen00.pcx", 2,
          "vgademo: --png-vram 5 names the zoom scene's data file"},
         {"--headless --frames 100 --png-at 101:a.png", 2,
@@ -211,13 +218,14 @@ TEST_F(VgademoTest, EmptyInlineScriptIsAnEmptyScript) {
 TEST_F(VgademoTest, MissingDataFilesAreNamedBeforeTheRun) {
     std::filesystem::create_directory(dir / "empty");
     auto pan = runVgademo("--headless --scene pan --dir empty", dir.path());
-    // The program's own answer stays: its fatal message and status 0.
-    EXPECT_EQ(pan.status, 0) << pan.err;
+    // The program's own answer stays, its fatal message; vgademo says that
+    // it ended through its fatal exit and exits with a status of its own.
+    EXPECT_EQ(pan.status, host::kStatusFatal) << pan.err;
     EXPECT_EQ(pan.out, ".pcx not exits");
-    const std::string where = "' in '" + dir / "empty" + "'";
+    const std::string fatal = "vgademo: the program ended through its fatal exit (its own status 0)\n";
     EXPECT_EQ(pan.err, "vgademo: the pan scene's data file space.pcx is not in '" + dir / "empty" +
                            "'\nvgademo: the pan scene's data file vga.pcx is not in '" + dir / "empty" +
-                           "'\n");
+                           "'\n" + fatal);
 
     std::filesystem::create_directory(dir / "empty/space.pal");
     auto rolscr = runVgademo("--headless --dir empty --keys-inline '10 esc tap'", dir.path());
@@ -233,11 +241,32 @@ TEST_F(VgademoTest, MissingDataFilesAreNamedBeforeTheRun) {
                                std::pair{"wave", "screen00.pcx"}, std::pair{"hscroll", "vga.pcx"}}) {
         SCOPED_TRACE(scene);
         auto r = runVgademo(std::string("--headless --scene ") + scene + " --dir empty", dir.path());
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, host::kStatusFatal) << r.err;
         EXPECT_EQ(r.out, ".pcx not exits");
-        EXPECT_EQ(r.err, std::string("vgademo: the ") + scene + " scene's data file " + file +
-                             " is not in '" + dir / "empty" + "'\n");
+        EXPECT_EQ(r.err, std::string("vgademo: the ") + scene + " scene's data file " + file + " is not in '" +
+                             dir / "empty" + "'\n" + fatal);
     }
+}
+
+// A data file too short to be what the scene reads is named before the
+// run, which goes on: the program reads it as it is.
+TEST_F(VgademoTest, DataFilesTooShortAreNamedBeforeTheRun) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "short");
+    for (const char* name : {"space.pcx", "vga.pcx"})
+        fs::copy_file(std::string(VGAKIT_ASSET_DIR) + "/" + name, dir / ("short/" + std::string(name)));
+    hosttest::writeText(dir / "short/space.pal", std::string(767, '\0'));
+    auto rolscr = runVgademo("--headless --dir short --keys-inline '10 esc tap'", dir.path());
+    EXPECT_EQ(rolscr.status, 0) << rolscr.err;
+    EXPECT_EQ(rolscr.err, "vgademo: the rolscr scene's data file space.pal in '" + dir / "short" +
+                              "' is 767 bytes, too short for the 768-byte palette that the scene reads\n");
+    fs::resize_file(dir / "short/vga.pcx", 800);
+    auto pan = runVgademo("--headless --scene pan --dir short --frames 5", dir.path());
+    EXPECT_EQ(pan.err, "vgademo: the pan scene's data file vga.pcx in '" + dir / "short" +
+                           "' is 800 bytes, too short for a PCX picture with its 769-byte palette at the end "
+                           "that the scene reads\n");
+    auto whole = runVgademo("--headless --scene pan --frames 5", dir.path());
+    EXPECT_EQ(whole.err, "") << "the built assets pass";
 }
 
 // Ctrl+C or SIGTERM in a headless run: the outputs are finished, and the
@@ -297,6 +326,38 @@ TEST_F(VgademoTest, HelpAndSceneList) {
           "--gif-fps", "--png", "--png-at", "--scanlines", "--dir", "--turbo", "--scale", "--no-aspect"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(help.out.find("status 3"), std::string::npos);
+    EXPECT_EQ(help.out.find("DIR:DIR"), std::string::npos) << "an option's value is named once";
+    EXPECT_NE(help.out.find("--capture-dir DIR "), std::string::npos);
+
+    auto version = runVgademo("--version", dir.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("vgademo [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+
+    // Every --help exits 0 with its text on standard output; a mistake 2.
+    auto assetsHelp = runVgademo("--help", dir.path(), "", VGAASSETS_PATH);
+    EXPECT_EQ(assetsHelp.status, 0);
+    EXPECT_NE(assetsHelp.out.find("usage: vgaassets build DIR"), std::string::npos) << assetsHelp.out;
+    auto assetsWrong = runVgademo("frobnicate", dir.path(), "", VGAASSETS_PATH);
+    EXPECT_EQ(assetsWrong.status, 2);
+    EXPECT_NE(assetsWrong.err.find("usage: vgaassets"), std::string::npos);
+}
+
+// Whole factors seldom make 4:3: what the captures will be is said first.
+TEST_F(VgademoTest, CaptureAspectUnderIntegerScalingIsStated) {
+    auto r = runVgademo("--headless --scene pattern --frames 3 --png a.png --capture-aspect --scale-mode integer",
+                        dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "vgademo: --capture-aspect with --scale-mode integer takes whole factors only: captures of "
+                     "the 320 x 200 picture are 320 x 200, not 4:3 (exactly 4:3 at --capture-scale 5: 1600 x "
+                     "1200)\n");
+    auto exact = runVgademo(
+        "--headless --scene pattern --frames 3 --png b.png --capture-aspect --scale-mode integer --capture-scale 5",
+        dir.path());
+    EXPECT_EQ(exact.err, "");
+    host::IndexedImage png;
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "b.png"), png));
+    EXPECT_EQ(png.width, 1600);
+    EXPECT_EQ(png.height, 1200);
 }
 
 }  // namespace
