@@ -10,11 +10,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 
 #include "dos/dos.h"
+#include "host/console_echo.h"
 #include "host/interrupt.h"
+#include "host/output/output_file.h"
 #include "host/session.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +81,7 @@ private:
     StopRules stopRules_{opt_.frames, live_ == nullptr, prep_.script, [this] { return scriptOver(); }};
     std::vector<FrameSink*> sinks_;
     bool keepLast_ = false;  // lastFrame is wanted: every frame is composed
+    std::optional<ConsoleEcho> echo_;
     bool haveGraphicsFrame_ = false;
 };
 
@@ -133,9 +136,8 @@ void Run::finishOutputs() {
     RunEnd end{result_.lastFrame, pc::frameCount(), errors_};
     for (FrameSink* sink : sinks_) sink->finish(end);
     if (!prep_.recordKeysPath.empty()) {
-        std::ofstream out(prep_.recordKeysPath, std::ios::binary);
-        out << formatKeyScript(recorded_);
-        if (!out) errors_.add("cannot write '" + prep_.recordKeysPath + "'");
+        std::string error;
+        if (!writeOutputFile(prep_.recordKeysPath, formatKeyScript(recorded_), error)) errors_.add(error);
     }
 }
 
@@ -189,10 +191,8 @@ RunResult Run::go() {
     hooks.inputExhausted = [this] { return !live_ && scriptOver(); };
     pc::setHooks(std::move(hooks));
     if (opt_.echoConsole) {
-        pc::setConsoleSink([](const char* text, size_t n) {
-            std::fwrite(text, 1, n, stdout);
-            std::fflush(stdout);
-        });
+        echo_.emplace(stdout, isatty(STDOUT_FILENO) != 0);
+        pc::setConsoleSink([this](const char* text, size_t n) { echo_->write(text, n); });
     }
 
     try {
@@ -201,6 +201,11 @@ RunResult Run::go() {
         result_.status = 0;
     } catch (const dos::ProgramExit& e) {
         result_.status = e.status;
+        if (e.fatal) {
+            result_.fatalExit = true;
+            result_.status = kStatusFatal;
+            result_.error = "the program ended through its fatal exit (its own status " + std::to_string(e.status) + ")";
+        }
     } catch (const pc::InputExhausted&) {
         result_.status = kStatusStopped;
         result_.error = scriptEnd(prep_.script) + " and the program is waiting for a key; stopping";
@@ -214,6 +219,7 @@ RunResult Run::go() {
     }
     pc::setHooks({});
     pc::setConsoleSink(nullptr);
+    if (echo_) echo_->end();
     result_.console = pc::consoleText();
     if (!prep_.tracePath.empty()) {
         pc::trace::listen(nullptr);

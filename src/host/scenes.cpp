@@ -96,6 +96,15 @@ constexpr const char* kZoomScript =
     "# the key that starts the passes\n"
     "70 space tap\n";
 
+// The least each reader can make sense of: a PCX picture is a 128-byte
+// header and its pixels, and the pictures whose palette is read end with
+// the marker byte and the 768 bytes of the palette.
+constexpr uint64_t kPcxHeader = 128;
+DataFile picture(const char* name) { return {name, kPcxHeader + 1, "a PCX picture: a 128-byte header, then pixels"}; }
+DataFile pictureWithPalette(const char* name) {
+    return {name, kPcxHeader + 1 + 769, "a PCX picture with its 769-byte palette at the end"};
+}
+
 }  // namespace
 
 std::vector<Scene> builtInScenes() {
@@ -104,13 +113,13 @@ std::vector<Scene> builtInScenes() {
          .run = [] { TestFade(); },
          .demoScript = kFadeScript,
          .summary = "a picture faded out and in, in colour and in grey, one percent a step",
-         .dataFiles = {"zetlogo1.pcx"},
+         .dataFiles = {picture("zetlogo1.pcx")},
          .keys = "no keys: the five fades run by themselves"},
         {.name = "hscroll",
          .run = [] { TestHorizScroll(); },
          .demoScript = kHscrollScript,
          .summary = "a 640-pixel picture scrolled a pixel a frame across two halves of video memory",
-         .dataFiles = {"vga.pcx"},
+         .dataFiles = {pictureWithPalette("vga.pcx")},
          .keys = "Escape (held): back to text mode"},
         {.name = "kit",
          .run = [] { KitShow(); },
@@ -123,7 +132,7 @@ std::vector<Scene> builtInScenes() {
          .run = [] { TestPan(); },
          .demoScript = kPanScript,
          .summary = "pan over a 1,280-pixel and a 640-pixel picture with the arrow keys",
-         .dataFiles = {"space.pcx", "vga.pcx"},
+         .dataFiles = {pictureWithPalette("space.pcx"), pictureWithPalette("vga.pcx")},
          .keys =
              "Left, Right: pan the space picture; Escape: the second picture, all four arrows; Escape: end"},
         {.name = "pattern",
@@ -135,20 +144,20 @@ std::vector<Scene> builtInScenes() {
          .run = [] { demo::main(); },
          .demoScript = kRolscrScript,
          .summary = "the tile-map scroller: arrow keys glide over a map of roads and fields, Escape ends",
-         .dataFiles = {"space.pal"},
+         .dataFiles = {{"space.pal", 768, "the 768-byte palette"}},
          .keys = "arrow keys: one tile that way, held to scroll on; Escape: back to text mode with the map "
                  "position"},
         {.name = "wave",
          .run = [] { LineScr(); },
          .demoScript = kWaveScript,
          .summary = "a sine wave running down a picture's rows until Escape",
-         .dataFiles = {"screen00.pcx"},
+         .dataFiles = {picture("screen00.pcx")},
          .keys = "Escape (held): back to text mode"},
         {.name = "zoom",
          .run = [] { TestZoom(); },
          .demoScript = kZoomScript,
          .summary = "a picture in growing and shrinking blocks after a key, the two passes timed",
-         .dataFiles = {"screen00.pcx"},
+         .dataFiles = {picture("screen00.pcx")},
          .keys = "any key: start the timed passes"},
     };
 }

@@ -189,8 +189,10 @@ async function runChecks() {
       const diff = firstDifference(want.hashes, web.hashes);
       expect(!diff, `frames differ at ${diff}`);
       expect(web.status === want.status, `status ${web.status}, vgademo's ${want.status}`);
-      expect(web.console === want.console,
-        `printed ${JSON.stringify(web.console)}, vgademo ${JSON.stringify(want.console)}`);
+      // vgademo writes the program's CR LF to its standard output as LF.
+      const printed = web.console.replace(/\r\n/g, '\n');
+      expect(printed === want.console,
+        `printed ${JSON.stringify(printed)}, vgademo ${JSON.stringify(want.console)}`);
       speeds.push({ name: s.name, frames: web.frames, ms });
     });
   }
