@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "host/keys/quote.h"
 #include "host/session.h"
@@ -118,9 +119,23 @@ std::string defaultDataDir() {
 bool prepareRun(const RunOptions& options, std::string_view scriptSource, PreparedRun& prepared,
                 std::string& error) {
     prepared = PreparedRun{};
-    prepared.scene = findScene(options.scene);
+    std::string scene = options.scene;
+    if (!options.statePath.empty()) {
+        SavedState state;
+        if (!readStateFile(options.statePath, state, error)) return false;
+        prepared.statePath = absolutePath(options.statePath);
+        if (options.sceneFromState) {
+            scene = state.scene;
+        } else if (state.scene != scene) {
+            error = "the state '" + options.statePath + "' is of the scene " + quote(state.scene) + ", not " +
+                    quote(scene);
+            return false;
+        }
+        prepared.state = std::move(state);
+    }
+    prepared.scene = findScene(scene);
     if (!prepared.scene) {
-        error = "unknown scene " + quote(options.scene) + " (vgademo --list-scenes shows them)";
+        error = "unknown scene " + quote(scene) + " (vgademo --list-scenes shows them)";
         return false;
     }
     // The one place that decides what a run replays: the script given; or
@@ -160,21 +175,44 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     if (!output("--gif", options.gifPath, prepared.gifPath) ||
         !output("--png", options.pngPath, prepared.pngPath) ||
         !output("--record-keys", options.recordKeysPath, prepared.recordKeysPath) ||
-        !output("--trace", options.tracePath, prepared.tracePath))
+        !output("--trace", options.tracePath, prepared.tracePath) ||
+        !output("--break-png", options.breakPngPath, prepared.breakPngPath))
         return false;
+    for (const std::string& text : options.breakRules) {
+        BreakRule rule;
+        if (!parseBreakRule(text, rule, error)) return false;
+        prepared.breakRules.push_back(rule);
+    }
+    if (!options.breakPngPath.empty() && prepared.breakRules.empty()) {
+        error = "--break-png needs a --break rule";
+        return false;
+    }
+    // A run from a state begins at its frame: nothing before it is shown.
+    const uint64_t from = prepared.state ? prepared.state->frame : 0;
+    if (options.frames >= 0 && uint64_t(options.frames) < from) {
+        error = "--frames " + std::to_string(options.frames) + " ends the run before the state's frame " +
+                std::to_string(from);
+        return false;
+    }
     prepared.traceFilter = TraceFilter::everything();
     if (!options.tracePorts.empty() && !parseTraceFilter(options.tracePorts, prepared.traceFilter, error))
         return false;
-    for (const auto& [n, path] : options.pngAt) {
-        std::string abs;
-        if (!output("--png-at " + std::to_string(n), path, abs)) return false;
-        prepared.pngAt.emplace_back(n, abs);
-    }
-    for (const auto& [n, path] : options.pngVram) {
-        std::string abs;
-        if (!output("--png-vram " + std::to_string(n), path, abs)) return false;
-        prepared.pngVram.emplace_back(n, abs);
-    }
+    for (auto [option, given, into] :
+         {std::tuple{"--png-at", &options.pngAt, &prepared.pngAt},
+          std::tuple{"--png-vram", &options.pngVram, &prepared.pngVram},
+          std::tuple{"--png-palette", &options.pngPalette, &prepared.pngPalette},
+          std::tuple{"--state-at", &options.stateAt, &prepared.stateAt}})
+        for (const auto& [n, path] : *given) {
+            const std::string name = option + std::string(" ") + std::to_string(n);
+            if (n < from) {
+                error = name + ": frame " + std::to_string(n) + " comes before the state's frame " +
+                        std::to_string(from);
+                return false;
+            }
+            std::string abs;
+            if (!output(name, path, abs)) return false;
+            into->emplace_back(n, abs);
+        }
     if (!checkDistinct(outputs, error)) return false;
     checkDataFiles(*prepared.scene, prepared.dir, prepared.notes);
     return true;
