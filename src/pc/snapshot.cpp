@@ -106,7 +106,7 @@ std::string describe(Part p, const Span& now, const Span& then) {
                        std::to_string(le64(then.data + 8));
             [[fallthrough]];
         default:
-            return std::string(partName(p)) + " differs (byte " + std::to_string(i) + " of its part)";
+            return "a difference in " + std::string(partName(p)) + " (byte " + std::to_string(i) + " of its part)";
     }
 }
 
@@ -171,7 +171,7 @@ std::string difference(const uint8_t* data, size_t size) {
     if (!split(data, size, theirs, why)) return "the snapshot cannot be compared: " + why;
     for (size_t i = 0; i < size_t(Part::Count); ++i) {
         const Span &a = mine[i], &b = theirs[i];
-        if (a.size != b.size) return std::string(partName(Part(i))) + " differs in size";
+        if (a.size != b.size) return "a difference in the size of " + std::string(partName(Part(i)));
         if (std::memcmp(a.data, b.data, a.size) != 0) return describe(Part(i), a, b);
     }
     return "the snapshot differs";  // not reached: equal parts make equal bytes
