@@ -274,6 +274,7 @@ int kbhit() { return pc::dosKbhit(); }
 uint32_t clock() { return pc::dosClock(); }
 
 void exit(int status) { throw ProgramExit{status}; }
+void fatalExit(int status) { throw ProgramExit{status, true}; }
 
 AtLoad::AtLoad(void (*init)()) { pc::addLoadHook(init); }
 

@@ -384,8 +384,13 @@ uint32_t clock();
 // status. Implemented by throwing ProgramExit, which the system never catches.
 struct ProgramExit {
     int status;
+    bool fatal = false;  // ended through fatalExit
 };
 [[noreturn]] void exit(int status);
+// exit(status) from the program's fatal-error path: the same end and status
+// to the program, but whoever started it learns that the run failed (under
+// DOS the shell saw only the status, 0 for the kit's escape).
+[[noreturn]] void fatalExit(int status);
 
 // ---------------------------------------------------------------------------
 // Program data in conventional memory

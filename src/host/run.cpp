@@ -21,13 +21,15 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 
 #include "dos/dos.h"
 #include "host/capture/png_writer.h"
+#include "host/console_echo.h"
 #include "host/debug/rewind.h"
 #include "host/interrupt.h"
+#include "host/output/output_file.h"
 #include "host/session.h"
 #include "host/views/break_view.h"
 #include "host/views/palette_view.h"
@@ -83,19 +85,12 @@ public:
         : NumberedCapture(std::move(frames), "palette view", errors) {}
 
 private:
-    bool write(const pc::Frame& frame, const std::string& path) override {
+    bool write(const pc::Frame& frame, const std::string& path, std::string& error) override {
         drawPaletteView(readPaletteState(frame), view_);
-        return writePng(path, view_);
+        return writePng(path, view_, error);
     }
     RgbImage view_;
 };
-
-bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    return bool(out);
-}
 
 std::string microseconds(uint64_t ns) {
     char s[32];
@@ -164,6 +159,7 @@ private:
     StopRules stopRules_{opt_.frames, live_ == nullptr, prep_.script, [this] { return scriptOver(); }};
     std::vector<FrameSink*> sinks_;
     bool keepLast_ = false;  // lastFrame is wanted: every frame is composed
+    std::optional<ConsoleEcho> echo_;
     bool haveGraphicsFrame_ = false;
 
     Listeners listeners_;
@@ -332,12 +328,7 @@ void Run::goLive() {
     pc::trace::listen(listeners_.all.empty() ? nullptr : &listeners_);
     if (breaks_) breaks_->arm(true);
     pc::trackTears(opt_.report);
-    if (opt_.echoConsole) {
-        pc::setConsoleSink([](const char* text, size_t n) {
-            std::fwrite(text, 1, n, stdout);
-            std::fflush(stdout);
-        });
-    }
+    if (echo_) pc::setConsoleSink([this](const char* text, size_t n) { echo_->write(text, n); });
 }
 
 // Where the run is now, to come back to: the keys so far and, at a retrace,
@@ -360,7 +351,8 @@ void Run::saveStates(uint64_t frame) {
         if (n != frame) continue;
         stateSaved_[i] = true;
         const SavedState s{prep_.scene->name, frame, log_, pc::snapshot::take()};
-        if (!writeBytes(path, encodeState(s))) errors_.add("cannot write '" + path + "'");
+        std::string error;
+        if (!writeOutputFile(path, encodeState(s), error)) errors_.add(error);
     }
 }
 
@@ -369,12 +361,13 @@ void Run::serviceRequests(uint64_t frame, bool atRetrace) {
         const std::string path = std::move(requests_.saveStateTo);
         requests_.saveStateTo.clear();
         const SavedState s{prep_.scene->name, frame, log_, pc::snapshot::take()};
-        if (writeBytes(path, encodeState(s))) {
+        std::string error;
+        if (writeOutputFile(path, encodeState(s), error, OutputFile::Claim::NewName)) {
             lastState_ = path;
             std::fprintf(stderr, "vgademo: saved the state %s (frame %llu)\n", path.c_str(),
                          static_cast<unsigned long long>(frame));
         } else {
-            std::fprintf(stderr, "vgademo: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "vgademo: %s\n", error.c_str());
         }
     }
     if (requests_.loadState) {
@@ -424,7 +417,8 @@ void Run::onBreak(const BreakHit& hit) {
     if (result_.breakHitCount == 1 && !prep_.breakPngPath.empty()) {
         RgbImage view;
         drawBreakView(rule + " at " + where, pc::displayFrame(), line, view);
-        if (!writePng(prep_.breakPngPath, view)) errors_.add("cannot write '" + prep_.breakPngPath + "'");
+        std::string error;
+        if (!writePng(prep_.breakPngPath, view, error)) errors_.add(error);
     }
     if (live_) {
         live_->stopped(rule + " (" + where + ")");
@@ -441,9 +435,8 @@ void Run::finishOutputs() {
             errors_.add("no state for frame " + std::to_string(prep_.stateAt[i].first) + ": the run ended at frame " +
                         std::to_string(end.frameCount));
     if (!prep_.recordKeysPath.empty()) {
-        std::ofstream out(prep_.recordKeysPath, std::ios::binary);
-        out << formatKeyScript(log_);
-        if (!out) errors_.add("cannot write '" + prep_.recordKeysPath + "'");
+        std::string error;
+        if (!writeOutputFile(prep_.recordKeysPath, formatKeyScript(log_), error)) errors_.add(error);
     }
 }
 
@@ -466,6 +459,7 @@ RunResult Run::go() {
         requests_.history = &history_;
         live_->attach(&requests_);
     }
+    if (opt_.echoConsole) echo_.emplace(stdout, isatty(STDOUT_FILENO) != 0);
 
     for (bool again = true; again;) {
         again = false;
@@ -480,6 +474,12 @@ RunResult Run::go() {
             again = true;
         } catch (const dos::ProgramExit& e) {
             result_.status = e.status;
+            if (e.fatal) {
+                result_.fatalExit = true;
+                result_.status = kStatusFatal;
+                result_.error =
+                    "the program ended through its fatal exit (its own status " + std::to_string(e.status) + ")";
+            }
         } catch (const pc::InputExhausted&) {
             result_.status = kStatusStopped;
             result_.error = scriptEnd(prep_.script) + " and the program is waiting for a key; stopping";
@@ -499,6 +499,7 @@ RunResult Run::go() {
     }
     pc::setHooks({});
     pc::setConsoleSink(nullptr);
+    if (echo_) echo_->end();
     if (breaks_) breaks_->arm(false);
     pc::trace::listen(nullptr);
     result_.console = pc::consoleText();

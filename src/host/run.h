@@ -22,6 +22,7 @@ struct RunOptions {
     // headless run replays the scene's own demonstration script, and a run in
     // a window none (see prepareRun).
     std::optional<std::string> keys;
+    std::string keysFile;  // the file keys was read from, if any: no output may name it
     bool headless = true;  // no one is there to type: the runner's default; vgademo's window sets false
     int64_t frames = -1;   // stop after this many frames (-1: run to the end)
     std::string dir;       // working directory of the program; empty: the demo's data files (defaultDataDir)
@@ -36,10 +37,10 @@ struct RunOptions {
     int captureScale = 1;                    // PNGs and GIFs that many times the size (1-8)
     bool captureAspect = false;              // PNGs and GIFs at 4:3
     ScaleMode scaleMode = ScaleMode::Sharp;  // how they are scaled (and the window)
-    bool echoConsole = false;    // also copy the program's console output to standard output as printed
+    bool echoConsole = false;    // also copy the program's console output to standard output (host/console_echo.h)
     std::string recordKeysPath;  // write every key event given to the keyboard as a key script
     std::string tracePath;       // the register trace (host/trace/trace_file.h); empty: none
-    std::string tracePorts;      // what the trace keeps (parseTraceFilter); empty: everything
+    std::optional<std::string> tracePorts;  // what the trace keeps (parseTraceFilter); none: everything
     pc::Latch latch = pc::Latch::Frame;
     bool report = false;  // analyse every frame for judder and tears (RunResult::report)
     // The palette view (host/views/palette_view.h) of frame N -> file.
@@ -74,6 +75,9 @@ struct RunResult {
     std::string error;    // the host's diagnostic when the run failed or was stopped
     uint64_t frames = 0;  // frames shown
     bool stoppedByFrameLimit = false;
+    // The program ended through its fatal exit (the kit's escape: a picture
+    // missing or not a PCX): status kStatusFatal, its own status in error.
+    bool fatalExit = false;
     // The last frame shown in a graphics mode (the frames after a return to
     // text mode are blank); the last frame of any kind when there was none.
     // Empty without RunOptions::keepLastFrame.
@@ -92,6 +96,8 @@ constexpr size_t kMaxBreakHitsKept = 1000;
 constexpr int kStatusStopped = 3;
 // Exit status of a run that could not start (bad script, scene, directory, output).
 constexpr int kStatusBadInput = 2;
+// Exit status of a run whose program ended through its fatal exit.
+constexpr int kStatusFatal = 4;
 
 // A headless run's key script is exhausted once its last event is given.
 // After that the program is stopped (kStatusStopped) when its picture has

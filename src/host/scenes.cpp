@@ -96,6 +96,15 @@ constexpr const char* kZoomScript =
     "# the key that starts the passes\n"
     "70 space tap\n";
 
+// The least each reader can make sense of: a PCX picture is a 128-byte
+// header and its pixels, and the pictures whose palette is read end with
+// the marker byte and the 768 bytes of the palette.
+constexpr uint64_t kPcxHeader = 128;
+DataFile picture(const char* name) { return {name, kPcxHeader + 1, "a PCX picture: a 128-byte header, then pixels"}; }
+DataFile pictureWithPalette(const char* name) {
+    return {name, kPcxHeader + 1 + 769, "a PCX picture with its 769-byte palette at the end"};
+}
+
 }  // namespace
 
 std::vector<Scene> builtInScenes() {
@@ -104,12 +113,12 @@ std::vector<Scene> builtInScenes() {
          [] { TestFade(); },
          kFadeScript,
          "a picture faded out and in, in colour and in grey, one percent a step",
-         {"zetlogo1.pcx"}},
+         {picture("zetlogo1.pcx")}},
         {"hscroll",
          [] { TestHorizScroll(); },
          kHscrollScript,
          "a 640-pixel picture scrolled a pixel a frame across two halves of video memory",
-         {"vga.pcx"}},
+         {pictureWithPalette("vga.pcx")}},
         {"kit", [] { KitShow(); }, kKitScript,
          "the kit's primitives clipped to a wandering window, zoomed sprites, one-bit text, an HSV colour "
          "band"},
@@ -117,24 +126,24 @@ std::vector<Scene> builtInScenes() {
          [] { TestPan(); },
          kPanScript,
          "pan over a 1,280-pixel and a 640-pixel picture with the arrow keys",
-         {"space.pcx", "vga.pcx"}},
+         {pictureWithPalette("space.pcx"), pictureWithPalette("vga.pcx")}},
         {"pattern", [] { TestPattern(); }, kPatternScript,
          "diagnostic: a wide test pattern panned every retrace under a split-screen bar"},
         {"rolscr",
          [] { demo::main(); },
          kRolscrScript,
          "the tile-map scroller: arrow keys glide over a map of roads and fields, Escape ends",
-         {"space.pal"}},
+         {{"space.pal", 768, "the 768-byte palette"}}},
         {"wave",
          [] { LineScr(); },
          kWaveScript,
          "a sine wave running down a picture's rows until Escape",
-         {"screen00.pcx"}},
+         {picture("screen00.pcx")}},
         {"zoom",
          [] { TestZoom(); },
          kZoomScript,
          "a picture in growing and shrinking blocks after a key, the two passes timed",
-         {"screen00.pcx"}},
+         {picture("screen00.pcx")}},
     };
 }
 

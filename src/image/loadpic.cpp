@@ -40,13 +40,13 @@ bool readHeader(std::FILE* f) {
 }
 
 // Opens a picture for one of the loaders; does not return when the file is
-// missing or not accepted (escape, with the file closed first).
+// missing or not accepted (escapeFailure, with the file closed first).
 std::FILE* openPicture(const char* name) {
     std::FILE* f = std::fopen(name, "rb");
-    if (!f) escape(".pcx not exits");
+    if (!f) escapeFailure(".pcx not exits");
     if (!readHeader(f)) {
         std::fclose(f);
-        escape("pcx exists but not pcx or not 256color");
+        escapeFailure("pcx exists but not pcx or not 256color");
     }
     std::fseek(f, kHeaderSize, SEEK_SET);
     return f;

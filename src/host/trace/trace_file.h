@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/output/output_file.h"
 #include "pc/inspect.h"
 #include "pc/machine.h"
 
@@ -64,6 +65,8 @@ public:
     TraceFile& operator=(const TraceFile&) = delete;
     ~TraceFile() override;
 
+    // Written through host/output/output_file.h: the path takes the trace
+    // only once close has written all of it.
     bool open(const std::string& path, const TraceFilter& filter, std::string& error);
     // Writes the rest and closes; false with error when something could not
     // be written.
@@ -81,13 +84,11 @@ private:
     void dispatch();
     void writeOldest();
 
-    std::FILE* file_ = nullptr;
-    std::string path_;
+    OutputFile file_;
     TraceFilter filter_;
     std::vector<Event> chunk_;
     std::deque<std::future<Text>> formatting_;  // chunks made into text, oldest first
     std::future<bool> writing_;                 // the write of the last of them
-    bool failed_ = false;
 };
 
 }  // namespace host

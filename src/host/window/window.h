@@ -47,6 +47,9 @@ public:
     ~Window() override;
 
     bool open(const std::string& title, const WindowOptions& options, std::string& error);
+    // What open changed of what was asked, for the user (a scale larger
+    // than the screen holds); empty when nothing.
+    const std::string& note() const { return note_; }
 
     void retrace(uint64_t frame, const GiveKey& give) override;
     void frame(const pc::Frame& frame) override;
@@ -55,8 +58,9 @@ public:
     void repositioned(uint64_t frame) override;
 
     // After a run whose program ended by itself: shows the machine as the
-    // program left it until a key is pressed or the window is closed.
-    void holdAfterRun();
+    // program left it until a key is pressed or the window is closed, or
+    // Ctrl+C or SIGTERM comes (host/interrupt.h): then that signal, else 0.
+    int holdAfterRun();
     // Whether the user closed the window (which ends a run).
     bool closed() const { return closed_; }
 
@@ -68,6 +72,10 @@ private:
     void poll(const GiveKey* give);
     void act(WindowAction action);
     void rewind();
+    void toggleFullscreen();
+    void press(pc::Key key, const GiveKey& give);
+    bool release(pc::Key key, const GiveKey& give);  // false when it was not held
+    void giveWaiting(const GiveKey& give, bool all);
     void showFrame(const pc::Frame& frame, uint64_t phase);
     void present(const RgbImage& image, double shape);
     void show(Size src, double shape);
@@ -78,7 +86,7 @@ private:
     std::string nextFreeName(const char* extension) const;
 
     WindowOptions options_;
-    std::string title_, shownTitle_;
+    std::string title_, shownTitle_, note_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;  // the picture at its own size
@@ -86,9 +94,22 @@ private:
     int textureW_ = 0, textureH_ = 0, sharpW_ = 0, sharpH_ = 0;
     std::vector<uint32_t> argb_;
     RgbImage image_;
+    RgbImage columns_;  // the video memory view in columns (host/views/vram_columns.h)
     std::string saveDir_;        // the program runs in its data directory; captures go where the user is
     std::set<int> swallowed_;    // scancodes of window keys held down
     std::vector<pc::Key> held_;  // keys given down, released when focus is lost
+    // Ctrl and Alt pressed, not yet given: a window key may follow.
+    struct Waiting {
+        int scancode;
+        uint32_t since;  // SDL_GetTicks
+    };
+    std::vector<Waiting> waiting_;
+    std::set<int> chordModifiers_;  // scancodes of modifiers held that a window key took
+    bool windowManager_ = true;     // one runs (see toggleFullscreen)
+    bool coversScreen_ = false;     // without one: the window is made to cover the screen
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;                    // where it was before
     const pc::Frame* last_ = nullptr;
     View view_ = View::Picture;
     bool paused_ = false, stepping_ = false;

@@ -41,6 +41,16 @@ TEST_F(KeyScriptTest, ParsesEventsCommentsAndTaps) {
     EXPECT_EQ(s.lastFrame(), 32u);
 }
 
+TEST_F(KeyScriptTest, ALeadingByteOrderMarkIsSkipped) {
+    KeyScript s;
+    std::string error;
+    ASSERT_TRUE(parseKeyScript("\xEF\xBB\xBF" "10 esc tap\r\n", "keys.txt", s, error)) << error;
+    EXPECT_EQ(s.events, (std::vector<KeyEvent>{{10, kEsc, true}, {12, kEsc, false}}));
+    // Only at the start: elsewhere it is a stray character, and named so.
+    EXPECT_FALSE(parseKeyScript("10 esc tap\n\xEF\xBB\xBF" "20 a tap\n", "keys.txt", s, error));
+    EXPECT_EQ(error.rfind("keys.txt:2: bad frame number", 0), 0u) << error;
+}
+
 TEST_F(KeyScriptTest, ReportsTheLineOfEachKindOfError) {
     struct Case {
         const char* text;
