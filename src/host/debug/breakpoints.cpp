@@ -104,13 +104,13 @@ void afterByte(uint16_t port, uint8_t value, pc::inspect::Indexes& x) {
 
 bool portHasIndex(uint16_t port) { return byteIndex(port, 0, pc::inspect::Indexes{}) >= 0; }
 
-bool parseBreakRule(std::string_view text, BreakRule& rule, std::string& error) {
+bool parseBreakRule(std::string_view text, BreakRule& out, std::string& error) {
     const std::string shown = "--break " + quote(text);
     auto fail = [&](const std::string& why) {
         error = shown + ": " + why;
         return false;
     };
-    rule = BreakRule{};
+    BreakRule rule;
     bool first = true, haveIndex = false, haveValue = false;
     std::string_view rest = text;
     if (trim(rest).empty()) return fail(std::string("an empty rule (") + kBreakRulesHelp + ")");
@@ -170,6 +170,7 @@ bool parseBreakRule(std::string_view text, BreakRule& rule, std::string& error) 
             rule.value = int(n);
         }
     }
+    out = rule;
     return true;
 }
 

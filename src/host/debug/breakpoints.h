@@ -43,7 +43,8 @@ struct BreakRule {
     friend bool operator==(const BreakRule&, const BreakRule&) = default;
 };
 
-// False with error ("--break 'port=3G4': ...") for anything but a rule above.
+// False with error ("--break 'port=3G4': ...") for anything but a rule
+// above, and then rule is left as it was.
 bool parseBreakRule(std::string_view text, BreakRule& rule, std::string& error);
 std::string formatBreakRule(const BreakRule& rule);
 // The rules' forms, for --help.
