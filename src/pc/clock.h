@@ -80,8 +80,8 @@ inline void spend(uint64_t ns) {
     interruptPoint();
 }
 
-// spend(ns), or in a stretch taken in one step (bus.h), whose interrupt
-// points cannot fire, charge(ns).
+// spend(ns), or in a fast form (accel/forms.h), whose interrupt points
+// cannot fire, charge(ns).
 template <bool points>
 inline void spendOrCharge(uint64_t ns) {
     if constexpr (points)

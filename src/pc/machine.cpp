@@ -14,6 +14,7 @@
 #include "pc/beam.h"
 #include "pc/bios.h"
 #include "pc/bus.h"
+#include "pc/checkpoint.h"
 #include "pc/clock.h"
 #include "pc/heap.h"
 #include "pc/keyboard.h"

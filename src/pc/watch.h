@@ -1,7 +1,8 @@
 // Watching the program's writes into the graphics window, for breakpoints
 // on video memory. While a watch is set every CPU write there is looked at
 // before it is made, a block of them byte by byte where it meets a watched
-// offset, and none is taken in one step; with none set nothing is paid.
+// offset, and no fast form (accel/accel.h) is taken; with none set
+// nothing is paid.
 #pragma once
 
 #include <cstdint>

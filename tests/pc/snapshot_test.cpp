@@ -8,7 +8,9 @@
 
 #include "dos/dos.h"
 #include "pc/beam.h"
+#include "pc/accel/accel.h"
 #include "pc/memory.h"
+#include "pc/testing.h"
 #include "pc/vga/vga.h"
 #include "pc/watch.h"
 #include "planar/mode.h"
@@ -133,9 +135,16 @@ TEST_F(Snapshot, AWatchSeesEachWriteToItsOffsetsAtItsTime) {
     EXPECT_TRUE(seen.empty());
 }
 
-// A watch must see what the kit's one-step forms would take whole: with
-// one set none is taken, and the picture is the same.
-TEST_F(Snapshot, AWatchRefusesTheOneStepForms) {
+// The fast forms taken so far, all of them.
+uint64_t formsTaken() {
+    uint64_t n = 0;
+    for (size_t f = 0; f < pc::accel::kForms; ++f) n += pc::accelTaken(pc::accel::Form(f));
+    return n;
+}
+
+// A watch must see what the kit's fast forms would take whole: with one
+// set none is taken, and the picture is the same.
+TEST_F(Snapshot, AWatchRefusesTheFastForms) {
     auto draw = [] {
         pc::reset();
         vga320Mode();
@@ -143,16 +152,16 @@ TEST_F(Snapshot, AWatchRefusesTheOneStepForms) {
         pFCircle(160, 100, 60, 7);
         pLine(0, 0, 319, 199, 9);
     };
-    uint64_t before = pc::oneStepsTaken();
+    uint64_t before = formsTaken();
     draw();
-    ASSERT_GT(pc::oneStepsTaken(), before) << "the drawing takes one-step forms unwatched";
+    ASSERT_GT(formsTaken(), before) << "the drawing takes fast forms unwatched";
     const std::vector<uint8_t> plain = pc::snapshot::take();
 
     uint64_t hits = 0;
     pc::watch::videoWrites({{0xFFFF, 0xFFFF}}, [&](uint16_t, uint64_t) { ++hits; });
-    before = pc::oneStepsTaken();
+    before = formsTaken();
     draw();
-    EXPECT_EQ(pc::oneStepsTaken(), before);
+    EXPECT_EQ(formsTaken(), before);
     EXPECT_EQ(pc::snapshot::difference(plain), "");
     // A reset keeps the watch.
     pc::reset();
