@@ -80,6 +80,11 @@ bool checkInputs(const std::vector<Output>& outputs, const RunOptions& options, 
                     ", which the run replays; an output must not overwrite an input";
             return false;
         }
+        if (!options.statePath.empty() && samePath(o.path, options.statePath)) {
+            error = o.option + " names the state " + quote(options.statePath) +
+                    ", which the run begins from; an output must not overwrite an input";
+            return false;
+        }
         for (const DataFile& data : scene.dataFiles)
             if (samePath(o.path, (fs::path(dir) / data.name).string())) {
                 error = o.option + " names the " + scene.name + " scene's data file " + data.name + " in '" +
@@ -131,9 +136,23 @@ std::string defaultDataDir() {
 bool prepareRun(const RunOptions& options, std::string_view scriptSource, PreparedRun& prepared,
                 std::string& error) {
     prepared = PreparedRun{};
-    prepared.scene = findScene(options.scene);
+    std::string scene = options.scene;
+    if (!options.statePath.empty()) {
+        SavedState state;
+        if (!readStateFile(options.statePath, state, error)) return false;
+        prepared.statePath = absolutePath(options.statePath);
+        if (options.sceneFromState) {
+            scene = state.scene;
+        } else if (state.scene != scene) {
+            error = "the state '" + options.statePath + "' is of the scene " + quote(state.scene) + ", not " +
+                    quote(scene);
+            return false;
+        }
+        prepared.state = std::move(state);
+    }
+    prepared.scene = findScene(scene);
     if (!prepared.scene) {
-        error = "unknown scene " + quote(options.scene) + " (vgademo --list-scenes shows them)";
+        error = "unknown scene " + quote(scene) + " (vgademo --list-scenes shows them)";
         return false;
     }
     // The one place that decides what a run replays: the script given; or
@@ -174,18 +193,42 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
         !output("--png", options.pngPath, prepared.pngPath) ||
         !output("--record-keys", options.recordKeysPath, prepared.recordKeysPath) ||
         !output("--trace", options.tracePath, prepared.tracePath) ||
-        !output("--frame-hashes", options.frameHashesPath, prepared.frameHashesPath))
+        !output("--frame-hashes", options.frameHashesPath, prepared.frameHashesPath) ||
+        !output("--break-png", options.breakPngPath, prepared.breakPngPath))
         return false;
+    for (const std::string& text : options.breakRules) {
+        BreakRule rule;
+        if (!parseBreakRule(text, rule, error)) return false;
+        prepared.breakRules.push_back(rule);
+    }
+    if (!options.breakPngPath.empty() && prepared.breakRules.empty()) {
+        error = "--break-png needs a --break rule";
+        return false;
+    }
+    // A run from a state begins at its frame: nothing before it is shown.
+    const uint64_t from = prepared.state ? prepared.state->frame : 0;
+    if (options.frames >= 0 && uint64_t(options.frames) < from) {
+        error = "--frames " + std::to_string(options.frames) + " ends the run before the state's frame " +
+                std::to_string(from);
+        return false;
+    }
     prepared.traceFilter = TraceFilter::everything();
     if (options.tracePorts && !parseTraceFilter(*options.tracePorts, prepared.traceFilter, error)) return false;
     for (auto [numbered, option, into] : {std::tuple{&options.pngAt, "--png-at", &prepared.pngAt},
-                                          std::tuple{&options.pngVram, "--png-vram", &prepared.pngVram}})
+                                          std::tuple{&options.pngVram, "--png-vram", &prepared.pngVram},
+                                          std::tuple{&options.pngPalette, "--png-palette", &prepared.pngPalette},
+                                          std::tuple{&options.stateAt, "--state-at", &prepared.stateAt}})
         for (const auto& [n, path] : *numbered) {
             std::string name = option;
             name += ' ';
             name += std::to_string(n);
             if (options.frames >= 0 && n > uint64_t(options.frames)) {
                 error = name + ": the run stops at frame " + std::to_string(options.frames) + " (--frames)";
+                return false;
+            }
+            if (n < from) {
+                error = name + ": frame " + std::to_string(n) + " comes before the state's frame " +
+                        std::to_string(from);
                 return false;
             }
             std::string abs;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/capture/capture.h"
+#include "host/debug/breakpoints.h"
 #include "host/trace/report.h"
 #include "host/capture/scale.h"
 #include "pc/machine.h"
@@ -43,6 +44,24 @@ struct RunOptions {
     std::optional<std::string> tracePorts;  // what the trace keeps (parseTraceFilter); none: everything
     pc::Latch latch = pc::Latch::Frame;
     bool report = false;  // analyse every frame for judder and tears (RunResult::report)
+    // The palette view (host/views/palette_view.h) of frame N -> file.
+    std::vector<std::pair<uint64_t, std::string>> pngPalette;
+
+    // Breakpoints (host/debug/breakpoints.h): the rules as given to
+    // --break. Each hit is kept in RunResult::breakHits (the first
+    // kMaxBreakHitsKept) and, with listBreaks, written on standard error.
+    std::vector<std::string> breakRules;
+    bool listBreaks = false;
+    std::string breakPngPath;  // the picture and the video memory view at the first hit
+    // Save states (host/debug/state_file.h): written at the start of
+    // retrace N, once its keys were given; and one to begin from. A run
+    // from a state replays its keys from power-on without a picture, checks
+    // that the machine matches it, and shows and records its frames from
+    // there on; its key script's events up to the state's frame are the
+    // state's own.
+    std::vector<std::pair<uint64_t, std::string>> stateAt;
+    std::string statePath;
+    bool sceneFromState = false;  // run the state's scene, whatever `scene` says
     // Fill RunResult::lastFrame, which takes composing every frame, since
     // any may be the last. Without it (and without --png or a GIF, which
     // need the same) the frames that no output and no stop rule looks at
@@ -65,7 +84,13 @@ struct RunResult {
     // Empty without RunOptions::keepLastFrame.
     pc::Frame lastFrame;
     BeamReport report;  // with RunOptions::report
+    // The breakpoints' hits, the first kMaxBreakHitsKept of them, and how
+    // many there were in all.
+    std::vector<BreakHit> breakHits;
+    uint64_t breakHitCount = 0;
 };
+
+constexpr size_t kMaxBreakHitsKept = 1000;
 
 // Exit status of a run that the host stopped: the program waited for keys
 // after its key script had ended.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -76,6 +77,11 @@ struct Frame {
     // False for a frame whose picture no one asked for (Hooks::needPicture):
     // it has its number and nothing else (0 x 0, no pixels, no trace).
     bool composed = true;
+    // The DAC entries stored since the display of the frame before ended:
+    // the program's palette writes in the retrace before this frame and
+    // while it was drawn (a bit an entry, set however often it was written,
+    // also to the colour it had).
+    std::bitset<256> dacWritten;
 
     // The colours of scan line y.
     std::array<Rgb, 256> paletteAt(int y) const;

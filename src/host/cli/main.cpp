@@ -33,7 +33,8 @@ void listScenes() {
 bool prepare(host::RunOptions& run, bool fallback, const std::string& source, host::PreparedRun& prepared,
              std::string& error) {
     if (!host::prepareRun(run, source, prepared, error)) return false;
-    if (!fallback || !run.gifPath.empty() || !run.pngPath.empty() || !run.pngAt.empty() || !run.pngVram.empty())
+    if (!fallback || !run.gifPath.empty() || !run.pngPath.empty() || !run.pngAt.empty() || !run.pngVram.empty() ||
+        !run.pngPalette.empty() || !run.breakPngPath.empty())
         return true;
     host::RunOptions withDefaults = run;
     withDefaults.gifPath = "out/" + run.scene + ".gif";
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     if (!host::loadKeyScript(cl, source, error)) return fail(error);
     host::RunOptions& run = cl.run;
     run.echoConsole = true;
+    run.listBreaks = true;
     run.keepLastFrame = false;  // what is shown goes to the outputs and the window
     // An unknown scene is refused before anything else is decided or made.
     if (!host::findScene(run.scene))
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
         wo.capture = host::captureFormat(run);
         wo.captureDir =
             cl.captureDir.empty() ? std::string() : std::filesystem::absolute(cl.captureDir).string();
-        if (!window->open("vgademo - " + run.scene, wo, why)) {
+        if (!window->open("vgademo - " + prepared.scene->name, wo, why)) {
             window.reset();
             run.headless = true;  // the scene's own script now, since no one can type
             if (!prepare(run, true, source, prepared, error)) return fail(error);
@@ -132,6 +134,9 @@ int main(int argc, char** argv) {
     window.reset();
     std::fflush(stdout);
     if (run.report) std::fputs(host::formatReport(run.scene, run.latch, result.report).c_str(), stderr);
+    if (result.breakHitCount > result.breakHits.size())
+        std::fprintf(stderr, "vgademo: %llu breakpoint hits in all; the first %zu are listed above\n",
+                     static_cast<unsigned long long>(result.breakHitCount), result.breakHits.size());
     if (!result.error.empty()) std::fprintf(stderr, "vgademo: %s\n", result.error.c_str());
     return result.status;
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "host/debug/breakpoints.h"
 #include "host/keys/keys.h"
 #include "host/keys/keyscript.h"
 #include "host/keys/quote.h"
@@ -119,9 +120,9 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     std::vector<std::string> pngAt;
     std::string frames;
 
-    app.add_option("--scene", run.scene, "Scene to run (see below)")
-        ->type_name("NAME")
-        ->capture_default_str();
+    auto* scene = app.add_option("--scene", run.scene, "Scene to run (see below)")
+                      ->type_name("NAME")
+                      ->capture_default_str();
     app.add_flag("--headless", out.headless, "No window; also chosen when no display can be opened");
     auto* keys = app.add_option("--keys", out.keysFile, "Key script to replay")->type_name("FILE");
     auto* inlineKeys =
@@ -146,6 +147,20 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
                    "PNG of all of video memory at frame N, displayed part outlined (repeatable)")
         ->type_name("N:FILE");
     app.add_flag("--vram-planes", run.vramPlanes, "--png-vram shows the four planes side by side, in grey");
+    std::vector<std::string> pngPalette, stateAt;
+    app.add_option("--png-palette", pngPalette,
+                   "PNG of the DAC's 256 entries at frame N, those written in the frame outlined (repeatable)")
+        ->type_name("N:FILE");
+    app.add_option("--break", run.breakRules,
+                   std::string("Stop at an access (repeatable): ") + kBreakRulesHelp +
+                       "; headless, each hit is listed on standard error")
+        ->type_name("RULE");
+    app.add_option("--break-png", run.breakPngPath,
+                   "PNG of the picture and the video memory view at the first breakpoint hit")
+        ->type_name("FILE");
+    app.add_option("--state-at", stateAt, "Save the machine's state at frame N (repeatable)")->type_name("N:FILE");
+    auto* state = app.add_option("--state", run.statePath, "Start from a state saved by --state-at or the window")
+                      ->type_name("FILE");
     app.add_flag("--scanlines", run.scanlines, "PNG and GIF keep all 400 scan lines (default 320 x 200)");
     app.add_option("--dir", run.dir, "The program's working directory (default: the demo's data files)")
         ->type_name("DIR");
@@ -209,6 +224,7 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
         return kStatusBadInput;
     }
     out.aspect = !noAspect;
+    run.sceneFromState = state->count() > 0 && scene->count() == 0;
     run.scaleMode = *scaleModeFromName(scaleMode);
     run.latch = latch == "vga" ? pc::Latch::Vga : pc::Latch::Frame;
     if (tracePortsOpt->count()) run.tracePorts = tracePorts;  // "" names nothing, as "," does
@@ -231,7 +247,9 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
         run.frames = int64_t(n);
     }
     for (auto [args, into, option] :
-         {std::tuple{&pngAt, &run.pngAt, "--png-at"}, std::tuple{&pngVram, &run.pngVram, "--png-vram"}})
+         {std::tuple{&pngAt, &run.pngAt, "--png-at"}, std::tuple{&pngVram, &run.pngVram, "--png-vram"},
+          std::tuple{&pngPalette, &run.pngPalette, "--png-palette"},
+          std::tuple{&stateAt, &run.stateAt, "--state-at"}})
         for (const std::string& arg : *args) {
             std::pair<uint64_t, std::string> at;
             if (!parsePngAt(arg, at)) {

@@ -151,17 +151,24 @@ char* modeLine(char* p, uint8_t mode) {
     return name(p, mode & 0x80 ? ", video memory kept" : "");
 }
 
+// The event's line, with its frame, scan line and time or without.
+char* eventLine(char* p, const TracedEvent& e, bool withWhen = true) {
+    if (withWhen) p = when(p, e.frame, e.time);
+    switch (e.kind) {
+        case TracedEvent::Port:
+            return portLine(p, e.io, e.indexes);
+        case TracedEvent::Interrupt:
+            return interruptLine(p, uint8_t(e.io.port), int(e.io.width) - 1, e.io.value);
+        default:
+            return modeLine(p, uint8_t(e.io.value));
+    }
+}
+
 }  // namespace
 
 // What the machine's thread keeps of an event: enough to write its line
 // later, on another thread.
-struct TraceFile::Event {
-    enum Kind : uint8_t { Port, Interrupt, ModeSet };
-    uint64_t time, frame;
-    pc::IoEvent io;  // Port; for Interrupt the vector in port, AX in value, irq + 1 in width
-    pc::inspect::Indexes indexes;
-    Kind kind;
-};
+struct TraceFile::Event : TracedEvent {};
 
 // A chunk's text, in storage left uninitialised (the lines overwrite it).
 struct TraceFile::Text {
@@ -176,25 +183,18 @@ using Text = TraceFile::Text;
 Text format(const std::vector<TraceFile::Event>& events) {
     Text out{std::unique_ptr<char[]>(new char[events.size() * kLineMax]), 0};
     char* p = out.data.get();
-    for (const TraceFile::Event& e : events) {
-        p = when(p, e.frame, e.time);
-        switch (e.kind) {
-            case TraceFile::Event::Port:
-                p = portLine(p, e.io, e.indexes);
-                break;
-            case TraceFile::Event::Interrupt:
-                p = interruptLine(p, uint8_t(e.io.port), int(e.io.width) - 1, e.io.value);
-                break;
-            case TraceFile::Event::ModeSet:
-                p = modeLine(p, uint8_t(e.io.value));
-                break;
-        }
-    }
+    for (const TraceFile::Event& e : events) p = eventLine(p, e);
     out.size = size_t(p - out.data.get());
     return out;
 }
 
 }  // namespace
+
+std::string traceLine(const TracedEvent& e, bool withWhen) {
+    char line[kLineMax];
+    const char* end = eventLine(line, e, withWhen);
+    return std::string(line, size_t(end - line - 1));  // without the line end
+}
 
 TraceFilter TraceFilter::everything() {
     TraceFilter f;
@@ -307,17 +307,17 @@ void TraceFile::writeOldest() {
 
 void TraceFile::port(const pc::IoEvent& e) {
     if (!file_.isOpen() || !filter_.ports.test(e.port)) return;
-    keep({pc::now(), pc::frameCount(), e, pc::inspect::indexes(), Event::Port});
+    keep({{pc::now(), pc::frameCount(), e, pc::inspect::indexes(), Event::Port}});
 }
 
 void TraceFile::interrupt(uint8_t vector, int irq, uint16_t ax) {
     if (!file_.isOpen() || !filter_.interrupts) return;
-    keep({pc::now(), pc::frameCount(), {vector, ax, uint8_t(irq + 1), false}, {}, Event::Interrupt});
+    keep({{pc::now(), pc::frameCount(), {vector, ax, uint8_t(irq + 1), false}, {}, Event::Interrupt}});
 }
 
 void TraceFile::modeSet(uint8_t mode) {
     if (!file_.isOpen() || !filter_.modeSets) return;
-    keep({pc::now(), pc::frameCount(), {0, mode, 0, false}, {}, Event::ModeSet});
+    keep({{pc::now(), pc::frameCount(), {0, mode, 0, false}, {}, Event::ModeSet}});
 }
 
 }  // namespace host

@@ -15,6 +15,8 @@
 #include "host/interrupt.h"
 #include "host/keys/keys.h"
 #include "host/capture/png_writer.h"
+#include "host/debug/rewind.h"
+#include "host/views/palette_view.h"
 #include "host/views/textscreen.h"
 #include "host/views/vram_columns.h"
 #include "host/window/window_keys.h"
@@ -228,6 +230,7 @@ void Window::poll(const GiveKey* give) {
                 break;
             case SDL_WINDOWEVENT:
                 // Keys released while another window has the focus never arrive here.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rewindHeld_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && give) {
                     for (pc::Key k : held_) (*give)(k, false);
                     held_.clear();
@@ -278,6 +281,7 @@ void Window::poll(const GiveKey* give) {
             }
             case SDL_KEYUP: {
                 const int sc = e.key.keysym.scancode;
+                if (sc == SDL_SCANCODE_BACKSPACE) rewindHeld_ = false;
                 if (swallowed_.erase(sc) || chordModifiers_.erase(sc) || !give) break;
                 auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
                                             [&](const Waiting& w) { return w.scancode == sc; });
@@ -307,7 +311,17 @@ void Window::act(WindowAction action) {
         case WindowAction::CycleView:
             view_ = view_ == View::Picture  ? View::Memory
                     : view_ == View::Memory ? View::Planes
+                    : view_ == View::Planes ? View::Palette
                                             : View::Picture;
+            break;
+        case WindowAction::SaveState:
+            if (requests_) requests_->saveStateTo = nextFreeName("state");
+            break;
+        case WindowAction::LoadState:
+            if (requests_) requests_->loadState = true;
+            break;
+        case WindowAction::Rewind:
+            rewindHeld_ = requests_ && requests_->history;
             break;
         case WindowAction::Pause:
             paused_ = !paused_;
@@ -362,9 +376,20 @@ void Window::toggleFullscreen() {
 // replays exactly; a pause holds the machine here too, where its time
 // stands still, and keys typed meanwhile reach it at this frame.
 void Window::retrace(uint64_t frame, const GiveKey& give) {
+    for (const auto& [key, down] : pendingKeys_) give(key, down);
+    pendingKeys_.clear();
+    passBreaks_ = false;
     poll(&give);
-    while (paused_ && !stepping_) {
-        if (last_) showFrame(*last_, frame);
+    while ((paused_ && !stepping_) || rewindHeld_) {
+        if (rewindHeld_) {
+            rewind();
+            if (requests_->rewindTo) return;  // the run goes back there
+            continue;
+        }
+        if (last_)
+            showFrame(*last_, frame);
+        else if (haveStill_)
+            present(still_, pictureShape(options_.aspect, still_.width));
         updateTitle(frame);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
         poll(&give);
@@ -372,8 +397,74 @@ void Window::retrace(uint64_t frame, const GiveKey& give) {
     stepping_ = false;
 }
 
+// While the key is held the pictures of the last 30 seconds go by
+// backwards, as fast as they came; nothing runs meanwhile. On release the
+// run goes back to the frame shown.
+void Window::rewind() {
+    const std::vector<uint64_t> frames = requests_->history->pictureFrames();
+    size_t at = frames.size();
+    while (at > 0 && frames[at - 1] > lastFrameNumber_) --at;
+    if (at == 0) {  // nothing kept yet
+        rewindHeld_ = false;
+        return;
+    }
+    --at;
+    const GiveKey later = [this](pc::Key k, bool down) { pendingKeys_.push_back({k, down}); };
+    auto shown = Clock::now();
+    const auto step = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(double(RewindHistory::kPictureEvery) / pc::kFrameRate));
+    while (rewindHeld_ && !closed_) {
+        if (requests_->history->picture(frames[at], still_)) {
+            haveStill_ = true;
+            present(still_, pictureShape(options_.aspect, still_.width));
+        }
+        const double back = double(lastFrameNumber_ - frames[at]) / pc::kFrameRate;
+        char text[96];
+        std::snprintf(text, sizeof text, " - rewinding: frame %llu (%.1f s back)",
+                      static_cast<unsigned long long>(frames[at]), back);
+        SDL_SetWindowTitle(window_, (title_ + text).c_str());
+        shownTitle_.clear();
+        SDL_WaitEventTimeout(nullptr, 5);
+        poll(&later);
+        const auto now = Clock::now();
+        for (; now - shown >= step && at > 0; shown += step) --at;
+        if (at == 0) shown = now;
+    }
+    if (closed_) throw StopRun{0, ""};
+    requests_->rewindTo = frames[at];
+}
+
+void Window::repositioned(uint64_t frame) {
+    last_ = nullptr;
+    lastFrameNumber_ = frame;
+    held_.clear();  // the run released them
+    pacingStarted_ = false;
+}
+
+// A breakpoint: held here as by a pause, showing the picture as memory and
+// the registers show it now. Pause goes on to the next hit; a step goes on
+// to the next retrace, passing hits, and pauses there.
+void Window::stopped(const std::string& why) {
+    if (passBreaks_ || closed_) return;
+    stopReason_ = why;
+    paused_ = true;
+    stepping_ = false;
+    const GiveKey later = [this](pc::Key k, bool down) { pendingKeys_.push_back({k, down}); };
+    while (paused_ && !stepping_ && !rewindHeld_) {
+        showFrame(pc::displayFrame(), pc::frameCount());
+        updateTitle(pc::frameCount());
+        SDL_WaitEventTimeout(nullptr, kIdlePollMs);
+        poll(&later);
+        if (requests_ && (requests_->loadState || requests_->rewindTo)) break;
+    }
+    passBreaks_ = stepping_ || rewindHeld_;
+    stepping_ = false;
+    stopReason_.clear();
+}
+
 void Window::frame(const pc::Frame& frame) {
     last_ = &frame;
+    haveStill_ = false;
     lastFrameNumber_ = frame.number;
     gif_.frame(frame);
     pace();
@@ -437,8 +528,13 @@ void Window::updateTitle(uint64_t frame) {
         t += " - turbo";
     else if (speedShift_ != 0)
         t += " - " + speedText(speedShift_);
-    if (paused_) t += " - paused at frame " + std::to_string(frame);
-    if (view_ != View::Picture) t += view_ == View::Memory ? " - video memory" : " - video memory planes";
+    if (!stopReason_.empty())
+        t += " - stopped at " + stopReason_;
+    else if (paused_)
+        t += " - paused at frame " + std::to_string(frame);
+    if (view_ == View::Memory) t += " - video memory";
+    if (view_ == View::Planes) t += " - video memory planes";
+    if (view_ == View::Palette) t += " - palette";
     if (gif_.isOpen()) {
         const uint64_t seconds = uint64_t(double(lastFrameNumber_ - gifFirstFrame_) / pc::kFrameRate);
         char length[32];
@@ -457,6 +553,10 @@ void Window::updateTitle(uint64_t frame) {
 // What the window shows of a frame: the picture, the text screen the
 // machine keeps in a text mode, or the video memory view.
 void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
+    if (view_ == View::Palette) {
+        drawPaletteView(readPaletteState(frame), image_);
+        return present(image_, double(image_.width) / image_.height);
+    }
     if (view_ != View::Picture) {
         drawVramView(readVramState(frame), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
                      image_);
@@ -549,6 +649,8 @@ void Window::savePng() {
         isIndexed = makeCapture(*last_, options_.capture, indexed, shot);
     else if (view_ == View::Picture)
         drawTextScreen(readTextScreen(), last_->palette, last_->number, shot);
+    else if (view_ == View::Palette)
+        drawPaletteView(readPaletteState(*last_), shot);
     else
         drawVramView(readVramState(*last_), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
                      shot);

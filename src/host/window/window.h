@@ -53,6 +53,9 @@ public:
 
     void retrace(uint64_t frame, const GiveKey& give) override;
     void frame(const pc::Frame& frame) override;
+    void attach(LiveRequests* requests) override { requests_ = requests; }
+    void stopped(const std::string& why) override;
+    void repositioned(uint64_t frame) override;
 
     // After a run whose program ended by itself: shows the machine as the
     // program left it until a key is pressed or the window is closed, or
@@ -62,12 +65,13 @@ public:
     bool closed() const { return closed_; }
 
 private:
-    enum class View { Picture, Memory, Planes };
+    enum class View { Picture, Memory, Planes, Palette };
 
     // Handles the events that have come; the program's keys go to give
     // (null after the run: then any key ends the hold).
     void poll(const GiveKey* give);
     void act(WindowAction action);
+    void rewind();
     void toggleFullscreen();
     void press(pc::Key key, const GiveKey& give);
     bool release(pc::Key key, const GiveKey& give);  // false when it was not held
@@ -116,6 +120,14 @@ private:
     GifCapture gif_;
     uint64_t gifFirstFrame_ = 0, lastFrameNumber_ = 0;
     bool pacingStarted_ = false;
+    // The run's end of the window's requests (save states, rewind).
+    LiveRequests* requests_ = nullptr;
+    std::string stopReason_;      // stopped at a breakpoint: the rule and the moment
+    bool passBreaks_ = false;     // stepping on from a breakpoint: to the next retrace without stopping
+    std::vector<std::pair<pc::Key, bool>> pendingKeys_;  // typed while stopped, given at the next retrace
+    bool rewindHeld_ = false;
+    RgbImage still_;              // after going back: the picture of that moment, until a frame comes
+    bool haveStill_ = false;
     std::chrono::steady_clock::time_point realBase_;
     uint64_t virtualBase_ = 0;
     std::chrono::steady_clock::time_point lastPresent_;

@@ -552,7 +552,7 @@ void drawRun(int from, int to) {
 void takeMoment(uint64_t t) {
     Live& L = live;
     switch (L.next) {
-        case kDisplayEnd:
+        case kDisplayEnd: {
             if (L.latch == Latch::Vga) latchStart();
             L.shownBare = L.skip;
             if (L.skip) {
@@ -565,8 +565,16 @@ void takeMoment(uint64_t t) {
                 std::swap(L.shown, L.building);
                 L.shown.number = L.frame;
             }
+            std::bitset<256>& written = shownFrame().dacWritten;
+            written.reset();
+            for (int w = 0; w < 4; ++w) {
+                for (uint64_t bits = dacWritten[w]; bits; bits &= bits - 1)
+                    written.set(size_t(64 * w + std::countr_zero(bits)));
+                dacWritten[w] = 0;
+            }
             L.next = kRetraceEnd;
             return;
+        }
         case kRetraceEnd:
             if (L.latch == Latch::Frame) latchStart();
             ++L.frame;

@@ -153,6 +153,9 @@ struct Dac {
 // palette, a bit each: dac.cpp sets them as it stores entries (all of them
 // for the PEL mask), scan-out clears them once it has the colours.
 extern uint64_t dacChanged[4];
+// The entries stored since the last frame's display ended, a bit each, for
+// the frame (Frame::dacWritten): dac.cpp sets them, scan-out hands them on.
+extern uint64_t dacWritten[4];
 
 // --- Video memory and the derived paths ------------------------------------------
 // Video memory is noted written in pages of 1,024 plane addresses (when
