@@ -209,19 +209,30 @@ async function runChecks() {
     expect(Math.abs(rate / kFrameRate - 1) <= 0.02, `${rate.toFixed(2)} frames a second`);
   });
 
-  await check('pause holds the machine and step moves it one frame', async () => {
+  await check('pause holds the machine and step moves it one frame (the buttons, Ctrl+. and Ctrl+P)', async () => {
+    const frame = () => page.evaluate(() => window.vgademo.frame());
     await page.click('#pause');
     await sleep(200);
-    const held = await page.evaluate(() => window.vgademo.frame());
+    const held = await frame();
     await sleep(300);
-    expect(await page.evaluate(() => window.vgademo.frame()) === held, 'frames went on while paused');
+    expect(await frame() === held, 'frames went on while paused');
     await page.click('#step');
     await sleep(300);
-    const stepped = await page.evaluate(() => window.vgademo.frame());
-    expect(stepped === held + 1, `step went from frame ${held} to ${stepped}`);
-    await page.click('#pause');
+    const stepped = await frame();
+    expect(stepped === held + 1, `the Step button went from frame ${held} to ${stepped}`);
+    // The page's own keys on the picture, as in the window.
+    await page.focus('#screen');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('Period');
+    await page.keyboard.up('Control');
     await sleep(300);
-    expect(await page.evaluate(() => window.vgademo.frame()) > stepped + 5, 'did not go on');
+    const again = await frame();
+    expect(again === stepped + 1, `Ctrl+. went from frame ${stepped} to ${again}`);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyP');
+    await page.keyboard.up('Control');
+    await sleep(300);
+    expect(await frame() > again + 5, 'Ctrl+P did not go on');
   });
 
   await check('keys typed on the picture move the scroller and Escape ends it', async () => {

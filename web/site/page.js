@@ -261,11 +261,47 @@
     else canvas.requestFullscreen().catch(() => {});
   }
 
+  // Ctrl or Alt pressed on its own waits this long before the program gets
+  // it, as in the window: a page key that follows within it (Ctrl+P,
+  // Alt+Enter) takes it as part of its chord, and the program never sees it.
+  const kChordWaitMs = 300;
+  const chordModifiers = ['ControlLeft', 'ControlRight', 'AltLeft', 'AltRight'];
+  const waiting = new Map(); // modifier code -> its timer
+  const given = new Set(); // codes the program has been given down
+  const chordTaken = new Set(); // modifiers a page key took
+
+  function give(code, down) {
+    if (down) given.add(code);
+    else given.delete(code);
+    return withCode(code, () => mod._web_key(down ? 1 : 0));
+  }
+
+  function giveWaiting() {
+    for (const [code, timer] of waiting) {
+      clearTimeout(timer);
+      give(code, true);
+    }
+    waiting.clear();
+  }
+
   function onKeyDown(e) {
     if (e.metaKey || e.code === 'Tab') return; // the system's and the focus's
     const action = pageAction(e);
     if (action) {
       e.preventDefault();
+      // The chord's modifiers are the page's too: one still waiting never
+      // reaches the program, one it has had is let go of there now.
+      for (const m of chordModifiers) {
+        if (!(m.startsWith('Control') ? e.ctrlKey : e.altKey)) continue;
+        if (waiting.has(m)) {
+          clearTimeout(waiting.get(m));
+          waiting.delete(m);
+          chordTaken.add(m);
+        } else if (given.has(m)) {
+          give(m, false);
+          chordTaken.add(m);
+        }
+      }
       if (!e.repeat || action === step) action();
       swallowed.add(e.code);
       return;
@@ -275,16 +311,43 @@
       if (withCode(e.code, () => mod._web_is_key())) e.preventDefault();
       return;
     }
-    if (withCode(e.code, () => mod._web_key(1))) e.preventDefault();
+    if (chordModifiers.includes(e.code)) {
+      e.preventDefault();
+      if (!waiting.has(e.code) && !given.has(e.code))
+        waiting.set(e.code, setTimeout(() => {
+          waiting.delete(e.code);
+          give(e.code, true);
+        }, kChordWaitMs));
+      return;
+    }
+    giveWaiting(); // an ordinary key: the modifiers held are the program's
+    if (give(e.code, true)) e.preventDefault();
   }
 
   function onKeyUp(e) {
-    if (swallowed.delete(e.code)) {
+    if (swallowed.delete(e.code) || chordTaken.delete(e.code)) {
       e.preventDefault();
       return;
     }
     if (e.metaKey || e.code === 'Tab') return;
-    if (withCode(e.code, () => mod._web_key(0))) e.preventDefault();
+    if (waiting.has(e.code)) {
+      // A modifier pressed and let go of on its own: the program's after all.
+      clearTimeout(waiting.get(e.code));
+      waiting.delete(e.code);
+      give(e.code, true);
+    }
+    if (give(e.code, false)) e.preventDefault();
+  }
+
+  // Keys let go of while another element or window has the focus never
+  // come here.
+  function onBlur() {
+    for (const timer of waiting.values()) clearTimeout(timer);
+    waiting.clear();
+    given.clear();
+    swallowed.clear();
+    chordTaken.clear();
+    mod._web_release_keys();
   }
 
   // The module's calls that take a key's code read it from a buffer of its
@@ -320,12 +383,7 @@
     $('png-vram').addEventListener('click', () => savePng(view === Views.planes ? Views.planes : Views.memory));
     canvas.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('keyup', onKeyUp);
-    // Keys let go of while another element or window has the focus never
-    // come here.
-    canvas.addEventListener('blur', () => {
-      mod._web_release_keys();
-      swallowed.clear();
-    });
+    canvas.addEventListener('blur', onBlur);
     canvas.addEventListener('pointerdown', () => canvas.focus({ preventScroll: true }));
   }
 
