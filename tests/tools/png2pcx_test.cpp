@@ -126,7 +126,8 @@ TEST(Png2Pcx, IndexedPngKeepsItsIndices) {
     std::vector<pc::Rgb> palette(256);
     palette[7] = {10, 20, 30};
     const uint8_t pixels[] = {7, 0, 7, 0, 0, 7, 0, 7};
-    ASSERT_TRUE(host::writePng(dir / "in.png", 4, 2, pixels, 4, palette.data()));
+    std::string error;
+    ASSERT_TRUE(host::writePng(dir / "in.png", 4, 2, pixels, 4, palette.data(), error)) << error;
     Result r = png2pcx(dir / "in.png", dir / "out.pcx");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<uint8_t> pcx = hosttest::readBytes(dir / "out.pcx");

@@ -1,8 +1,6 @@
 #include "host/capture/gif_writer.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +17,10 @@ int writeToMemory(GifFileType* gif, const GifByteType* data, int n) {
     auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
     out->insert(out->end(), data, data + n);
     return n;
+}
+
+int writeToFile(GifFileType* gif, const GifByteType* data, int n) {
+    return static_cast<OutputFile*>(gif->UserData)->write(data, size_t(n)) ? n : 0;
 }
 
 ColorMapObject* makeColourMap(const std::array<pc::Rgb, 256>& palette) {
@@ -56,18 +58,13 @@ Rect changedRect(const IndexedImage& a, const IndexedImage& b) {
 
 GifWriter::~GifWriter() { abandon(); }
 
-bool GifWriter::open(const std::string& path, std::string& error) {
+bool GifWriter::open(const std::string& path, std::string& error, OutputFile::Claim claim) {
     abandon();
-    // Opened here rather than by giflib, which would make the file private to its owner.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
+    if (!file_.open(path, error, claim)) return false;
     int err = 0;
-    gif_ = EGifOpenFileHandle(fd, &err);
+    gif_ = EGifOpen(&file_, writeToFile, &err);
     if (!gif_) {
-        ::close(fd);
+        file_.abandon();
         error = "cannot write '" + path + "': " + GifErrorString(err);
         return false;
     }
@@ -192,9 +189,19 @@ bool GifWriter::finish(uint64_t endCs, std::string& error) {
         failure_ = std::string("closing the GIF: ") + GifErrorString(err);
     }
     gif_ = nullptr;
+    const bool toFile = !memory_;
     memory_ = nullptr;
-    if (failed_) error = failure_;
-    return !failed_;
+    if (!toFile) {
+        if (failed_) error = failure_;
+        return !failed_;
+    }
+    // A failed write is the file's to tell (the disk is full), the rest giflib's.
+    if (failed_ && !file_.failed()) {
+        error = "cannot write '" + file_.path() + "': " + failure_;
+        file_.abandon();
+        return false;
+    }
+    return file_.commit(error);
 }
 
 void GifWriter::abandon() {
@@ -204,6 +211,7 @@ void GifWriter::abandon() {
     gif_ = nullptr;
     memory_ = nullptr;
     hasPending_ = false;
+    file_.abandon();
 }
 
 // --- Reading (tests) -----------------------------------------------------------

@@ -16,6 +16,9 @@
 // rectangle that changed since the previous image is stored. Only the
 // pending image and the last one stored are kept, so memory stays flat
 // however long the run. The same images and times give the same bytes.
+// A file is written through host/output/output_file.h: it takes the place
+// of what the path held only when finish succeeds, and errors read
+// "cannot write 'run.gif': ...".
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "host/capture/image.h"
+#include "host/output/output_file.h"
 
 struct GifFileType;
 
@@ -35,7 +39,7 @@ public:
     GifWriter& operator=(const GifWriter&) = delete;
     ~GifWriter();
 
-    bool open(const std::string& path, std::string& error);
+    bool open(const std::string& path, std::string& error, OutputFile::Claim claim = OutputFile::Claim::Replace);
     bool openMemory(std::vector<uint8_t>* out, std::string& error);
     bool isOpen() const { return gif_ != nullptr; }
     // The shortest time an image is shown (at least, and by default, 2 cs):
@@ -47,7 +51,7 @@ public:
     void add(const IndexedImage& image, uint64_t timeCs);
     // Writes the pending image, shown until endCs, and closes the file.
     bool finish(uint64_t endCs, std::string& error);
-    // Closes without a final image (a failed run); a file is left as it is.
+    // Closes without a final image; the path keeps what it held.
     void abandon();
 
     uint64_t framesWritten() const { return written_; }
@@ -59,6 +63,7 @@ private:
 
     GifFileType* gif_ = nullptr;
     std::vector<uint8_t>* memory_ = nullptr;
+    OutputFile file_;
     bool headerDone_ = false;
     bool failed_ = false;
     std::string failure_;

@@ -791,7 +791,13 @@ struct Live {
     DisplayWindow window;
     Latched latched;
 };
-constinit Live live;  // ready before the machine powers on (machine.cpp)
+// Ready before the machine powers on (machine.cpp). libc++ before 14 has no
+// constexpr vector, so there it is built first of the program's objects.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+__attribute__((init_priority(101))) Live live;
+#else
+constinit Live live;
+#endif
 
 void latchStart() {
     live.latched = {true, startAddress(), beam::schedule().nextAt, registerWrites.startAddress};
@@ -867,6 +873,13 @@ void displayEnds(uint64_t frameNumber, bool skipped) {
     } else {
         std::swap(L.shown, L.building);
         L.shown.number = frameNumber;
+    }
+    std::bitset<256>& written = shownFrame().dacWritten;
+    written.reset();
+    for (int w = 0; w < 4; ++w) {
+        for (uint64_t bits = dacWritten[w]; bits; bits &= bits - 1)
+            written.set(size_t(64 * w + std::countr_zero(bits)));
+        dacWritten[w] = 0;
     }
 }
 
