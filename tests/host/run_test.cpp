@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/dos.h"
+#include "host/capture/decoded.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
 #include "host/scene_registry.h"
@@ -178,7 +179,7 @@ TEST_F(RecordedRunTest, GifHoldsTheFramesAtTheirTimes) {
 
     IndexedImage last, png;
     captureFrame(r.lastFrame, false, last);
-    EXPECT_EQ(frames.back().image, last);
+    EXPECT_TRUE(hosttest::showsImage(frames.back().image, last));
     ASSERT_TRUE(readPng(hosttest::readBytes(dir / "last.png"), png));
     EXPECT_EQ(png, last);
 }

@@ -173,7 +173,8 @@ Pcx readPcx(const std::vector<uint8_t>& file) {
 // A palette of 256 distinct colours in 6-bit steps (as the DAC holds them).
 std::vector<uint8_t> distinctPalette6() {
     std::vector<uint8_t> pal;
-    for (int i = 0; i < 256; ++i) pal.insert(pal.end(), {uint8_t(i & 63), uint8_t(i >> 2 & 63), uint8_t(63 - (i >> 3))});
+    for (int i = 0; i < 256; ++i)
+        pal.insert(pal.end(), {uint8_t(i & 63), uint8_t(i >> 2 & 63), uint8_t(63 - (i >> 3))});
     return pal;
 }
 
@@ -198,7 +199,8 @@ TEST(Png2Pcx, MapsAPictureOntoAGivenPalette) {
     hosttest::writeBytes(dir / "eight.pal", pal8);
     // A 2 x 1 PCX: header, one line of two pixels, then the trailer.
     std::vector<uint8_t> holder(128, 0);
-    holder[0] = 10, holder[1] = 5, holder[2] = 1, holder[3] = 8, holder[8] = 1, holder[65] = 1, holder[66] = 2;
+    holder[0] = 10, holder[1] = 5, holder[2] = 1, holder[3] = 8, holder[8] = 1, holder[65] = 1,
+    holder[66] = 2;
     holder.insert(holder.end(), {0xC2, 0, 12});
     holder.insert(holder.end(), pal8.begin(), pal8.end());
     hosttest::writeBytes(dir / "holder.pcx", holder);

@@ -230,10 +230,10 @@ int png2pcx(int argc, char** argv) {
         return 1;
     }
     if (!writePcx(files[1], pic)) return 1;
-    const std::string colours = kept             ? "palette kept"
-                                : paletteFile ? std::string("onto the palette of ") + paletteFile +
-                                                    (sixBit ? " (6-bit values)" : "")
-                                              : "median-cut palette";
+    const std::string colours =
+        kept          ? "palette kept"
+        : paletteFile ? std::string("onto the palette of ") + paletteFile + (sixBit ? " (6-bit values)" : "")
+                      : "median-cut palette";
     std::printf("%s: %d x %d, %s%s\n", files[1], pic.width, pic.height, colours.c_str(),
                 how.dither && !kept ? ", dithered" : "");
     if (pic.width % 4 != 0)
