@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/checkpoint.h"
 #include "pc/machine.h"
 
 namespace fuzz {

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates the pictures in docs/ from headless runs of vgademo (after the
-# scenes or the demo assets change). Usage: scripts/docs-images.sh [build dir]
+# scenes or the demo assets change). Usage: scripts/docs-images.sh [build dir
+# [output dir]]; the output directory (default docs/) is where the pictures
+# go, so that a test can make them elsewhere and compare (the runs are
+# deterministic: the same build makes the same bytes).
 # The judder strip is assembled with netpbm (apt-get install netpbm), which
 # nothing else here needs.
 set -euo pipefail
@@ -9,33 +12,34 @@ for tool in pngtopnm pamcut pamscale pbmtext pnmcat pnmpad pnmtopng; do
 done
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 vgademo="${1:-$root/build}/vgademo"
-mkdir -p "$root/docs"
+docs="${2:-$root/docs}"
+mkdir -p "$docs"
 # The README's pictures stay small (the scroller's textures compress poorly,
 # about 18 KB a frame), so the GIFs hold fewer frames a second than the
 # machine shows: 10 for the short runs, 5 for the long tour.
 # Four tiles right, then two down, ending at rest: 165 frames, 2.4 seconds.
 "$vgademo" --headless --scene rolscr --keys-inline "10 right down; 85 right up; 85 down down; 135 down up" \
-    --frames 165 --gif-fps 10 --gif "$root/docs/rolscr.gif"
-"$vgademo" --headless --scene pattern --frames 100 --png-at "100:$root/docs/pattern.png"
+    --frames 165 --gif-fps 10 --gif "$docs/rolscr.gif"
+"$vgademo" --headless --scene pattern --frames 100 --png-at "100:$docs/pattern.png"
 # The scroller's own demonstration tour, whole.
-"$vgademo" --headless --scene rolscr --gif-fps 5 --gif "$root/docs/rolscr-tour.gif" >/dev/null
+"$vgademo" --headless --scene rolscr --gif-fps 5 --gif "$docs/rolscr-tour.gif" >/dev/null
 # Both phases of the pan scene, briefly.
-"$vgademo" --headless --scene pan --gif-fps 10 --gif "$root/docs/pan.gif" >/dev/null --keys-inline \
+"$vgademo" --headless --scene pan --gif-fps 10 --gif "$docs/pan.gif" >/dev/null --keys-inline \
     "20 right down; 140 right up; 142 esc tap; 170 right down; 170 down down; 210 down up; 250 right up; 252 esc tap"
 # The kit showcase's first two seconds (its turning palette gives every
 # frame a colour table of its own, so longer runs pass 600 KB).
-"$vgademo" --headless --scene kit --frames 128 --gif "$root/docs/kit.gif" >/dev/null
+"$vgademo" --headless --scene kit --frames 128 --gif "$docs/kit.gif" >/dev/null
 # The fade scene's whole script (about 14 seconds), four frames a second.
-"$vgademo" --headless --scene fade --gif-fps 4 --gif "$root/docs/fade.gif"
+"$vgademo" --headless --scene fade --gif-fps 4 --gif "$docs/fade.gif"
 # The zoom scene after an early key.
-"$vgademo" --headless --scene zoom --keys-inline "20 space tap" --gif-fps 10 --gif "$root/docs/zoom.gif" >/dev/null
+"$vgademo" --headless --scene zoom --keys-inline "20 space tap" --gif-fps 10 --gif "$docs/zoom.gif" >/dev/null
 # One period of the wave (40 frames of three retraces), so the GIF loops.
-"$vgademo" --headless --scene wave --frames 123 --gif "$root/docs/wave.gif"
+"$vgademo" --headless --scene wave --frames 123 --gif "$docs/wave.gif"
 # The horizontal scroller across the picture and over the wrap.
-"$vgademo" --headless --scene hscroll --keys-inline "352 esc tap" --gif-fps 5 --gif "$root/docs/hscroll.gif"
+"$vgademo" --headless --scene hscroll --keys-inline "352 esc tap" --gif-fps 5 --gif "$docs/hscroll.gif"
 # The video memory view in the middle of the scroller's first glide: the
 # display on scroll page 1, the tiles on the drawing page (page 3).
-"$vgademo" --headless --scene rolscr --keys-inline "10 right tap" --frames 48 --png-vram "48:$root/docs/vram.png"
+"$vgademo" --headless --scene rolscr --keys-inline "10 right tap" --frames 48 --png-vram "48:$docs/vram.png"
 # The judder of Pan's order of writes under the VGA's own latch: the same
 # 72 x 8 pixels (the left edge of a road) of frames 12 to 21 of a glide to
 # the right, one under the other, four times enlarged; under --latch vga the
@@ -63,5 +67,5 @@ for n in $(seq 12 21); do
 done
 pnmcat -tb -white -jright "${numbers[@]}" >"$strip/numbers.pbm"
 pnmcat -lr -white -jbottom "$strip/numbers.pbm" "$strip/frame.ppm" "$strip/vga.ppm" |
-    pnmpad -white -left 8 -right 8 -top 8 -bottom 8 | pnmtopng -compression 9 >"$root/docs/judder.png"
+    pnmpad -white -left 8 -right 8 -top 8 -bottom 8 | pnmtopng -compression 9 >"$docs/judder.png"
 rm -r "$strip"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the comparison harness (build/bench_workloads) and prints one table:
 # for every workload the kit's, Allegro 4's and SDL2's time per nominal
-# pixel (medians of the repetitions, or their least with -m) and the kit's
-# ratio to the best peer.
+# pixel (medians of the repetitions, or their least with -m), the kit's
+# ratio to the best peer and the call that gave the best peer's time (each
+# peer row's label names its library call; the columns show a library's
+# fastest row).
 # Kit forms other than the main one (kit_aligned, kit_planar, ...) get rows
 # of their own. The repetitions of all rows are interleaved at random.
 #
@@ -60,13 +62,16 @@ python3 - "$json" "$before" "$listing" "$statistic" <<'EOF'
 import json, sys
 
 def medians(path):
-    """per_pixel medians (or least values) by benchmark name; the single run when there are no repetitions."""
+    """per_pixel medians (or least values) by benchmark name; the single run when there are no repetitions.
+    Also the label of each (a peer row's label names the library call it times)."""
     data = json.load(open(path))
-    median, runs = {}, {}
+    median, runs, labels = {}, {}, {}
     for b in data["benchmarks"]:
         name = b.get("run_name", b["name"])
         if "per_pixel" not in b or b.get("error_occurred"):
             continue
+        if b.get("label"):
+            labels[name] = b["label"]
         if b.get("aggregate_name") == "median":
             median[name] = b["per_pixel"]
         elif b.get("run_type") == "iteration":
@@ -77,9 +82,9 @@ def medians(path):
         out.setdefault(k, v)
     for k, v in runs.items():
         out.setdefault(k, v[0])
-    return out, data.get("context", {})
+    return out, data.get("context", {}), labels
 
-now, context = medians(sys.argv[1])
+now, context, labels = medians(sys.argv[1])
 before = medians(sys.argv[2])[0] if sys.argv[2] else {}
 
 listed = {}
@@ -97,15 +102,22 @@ order.sort(key=lambda w: listed.get(w, len(listed)))
 def ns(v):
     return "-" if v is None else f"{v * 1e9:.3f}"
 
+def call(workload, lib):
+    """The peer row's library and call: "allegro4 fastline"."""
+    label = labels.get(f"{workload}/{lib}")
+    return f"{lib.split('_', 1)[0]} {label}" if label else lib
+
 head = ["workload", "kit ns/px", "allegro4", "sdl2", "kit/best"]
 if before:
     head[1:1] = ["before"]
     head += ["gain"]
-print(("{:<34}" + " {:>10}" * (len(head) - 1)).format(*head))
+head += ["best peer call"]
+print(("{:<34}" + " {:>10}" * (len(head) - 2) + "  {}").format(*head))
 for workload in order:
     libs = rows[workload]
-    peers = [v for k, v in libs.items() if k.startswith(("allegro4", "sdl2"))]
-    best = min(peers) if peers else None
+    peers = {k: v for k, v in libs.items() if k.startswith(("allegro4", "sdl2"))}
+    best = min(peers.values()) if peers else None
+    fastest = call(workload, min(peers, key=peers.get)) if peers else "-"
     allegro = min([v for k, v in libs.items() if k.startswith("allegro4")], default=None)
     sdl = min([v for k, v in libs.items() if k.startswith("sdl2")], default=None)
     kits = [k for k in libs if k.startswith("kit")] or [k for k in libs if k == "host"]
@@ -117,9 +129,15 @@ for workload in order:
             old = before.get(f"{workload}/{k}")
             cells[1:1] = [ns(old)]
             cells += [f"{old / kit:.2f}x" if old else "-"]
-        print(("{:<34}" + " {:>10}" * (len(cells) - 1)).format(*cells))
+        cells += [fastest]
+        print(("{:<34}" + " {:>10}" * (len(cells) - 2) + "  {}").format(*cells))
     if not kits:
-        print(("{:<34}" + " {:>10}" * 4).format(workload, "-", ns(allegro), ns(sdl), "-"))
+        cells = [workload, "-", ns(allegro), ns(sdl), "-"]
+        if before:
+            cells[1:1] = ["-"]
+            cells += ["-"]
+        cells += [fastest]
+        print(("{:<34}" + " {:>10}" * (len(cells) - 2) + "  {}").format(*cells))
 print(f"\n{context.get('date', '')}  {context.get('num_cpus', '?')} CPUs  "
       f"load average {' '.join(f'{x:.2f}' for x in context.get('load_avg', []))}")
 EOF

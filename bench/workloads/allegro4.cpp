@@ -70,18 +70,29 @@ void drawOnScreen(benchmark::State& state, const Workload& w, BITMAP* screen, co
     reportPixels(state, w, covered);
 }
 
-void runPrimitive(benchmark::State& state, const Workload& w, BITMAP* b) {
+void runPrimitive(benchmark::State& state, const Workload& w, BITMAP* b, const std::string& call) {
     switch (w.family) {
         case Family::PixelPut:
+            // _putpixel neither clips nor honours the drawing mode; every
+            // point of the list is on the screen.
+            if (call == "_putpixel")
+                return drawOnScreen(state, w, b, convert<Xy>(w, xyc),
+                                    [b](const Xy& p) { _putpixel(b, p.x, p.y, p.c); });
             return drawOnScreen(state, w, b, convert<Xy>(w, xyc),
                                 [b](const Xy& p) { putpixel(b, p.x, p.y, p.c); });
         case Family::PixelGet: {
             for (int y = 0; y < 200; ++y)
                 for (int x = 0; x < 320; ++x) b->line[y][x] = uint8_t((x * 7 + y * 13) & 255);
             int sum = 0;
-            drawOnScreen(
-                state, w, b, convert<Xy>(w, xyc), [b, &sum](const Xy& p) { sum += getpixel(b, p.x, p.y); },
-                false);
+            auto read = [&](auto get) {
+                drawOnScreen(
+                    state, w, b, convert<Xy>(w, xyc),
+                    [b, &sum, get](const Xy& p) { sum += get(b, p.x, p.y); }, false);
+            };
+            if (call == "_getpixel")
+                read([](BITMAP* bmp, int x, int y) { return _getpixel(bmp, x, y); });
+            else
+                read([](BITMAP* bmp, int x, int y) { return getpixel(bmp, x, y); });
             benchmark::DoNotOptimize(sum);
             return;
         }
@@ -92,6 +103,10 @@ void runPrimitive(benchmark::State& state, const Workload& w, BITMAP* b) {
             return drawOnScreen(state, w, b, convert<Xy>(w, xyc),
                                 [b](const Xy& p) { vline(b, p.x, 0, 199, p.c); });
         case Family::RectFill:
+            // Offered only where every rectangle is the whole bitmap.
+            if (call == "clear_to_color")
+                return drawOnScreen(state, w, b, convert<Four>(w, four),
+                                    [b](const Four& r) { clear_to_color(b, r.colour); });
             return drawOnScreen(state, w, b, convert<Four>(w, four),
                                 [b](const Four& r) { rectfill(b, r.a, r.b, r.c, r.d, r.colour); });
         case Family::RectOutline:
@@ -99,6 +114,9 @@ void runPrimitive(benchmark::State& state, const Workload& w, BITMAP* b) {
                                 [b](const Four& r) { rect(b, r.a, r.b, r.c, r.d, r.colour); });
         case Family::Line:
         case Family::LineClipped:
+            if (call == "fastline")
+                return drawOnScreen(state, w, b, convert<Four>(w, four),
+                                    [b](const Four& r) { fastline(b, r.a, r.b, r.c, r.d, r.colour); });
             return drawOnScreen(state, w, b, convert<Four>(w, four),
                                 [b](const Four& r) { line(b, r.a, r.b, r.c, r.d, r.colour); });
         case Family::Circle:
@@ -109,21 +127,27 @@ void runPrimitive(benchmark::State& state, const Workload& w, BITMAP* b) {
         case Family::DiscClipped:
             return drawOnScreen(state, w, b, convert<Four>(w, four),
                                 [b](const Four& r) { circlefill(b, r.a, r.b, r.c, r.colour); });
-        default:
-            return drawOnScreen(
-                state, w, b,
-                convert<Six>(w,
-                             [](const Item& it) {
-                                 return Six{{it.v[0], it.v[1], it.v[2], it.v[3], it.v[4], it.v[5]}, it.c};
-                             }),
-                [b](const Six& t) { triangle(b, t.v[0], t.v[1], t.v[2], t.v[3], t.v[4], t.v[5], t.colour); });
+        default: {
+            const std::vector<Six> items = convert<Six>(w, [](const Item& it) {
+                return Six{{it.v[0], it.v[1], it.v[2], it.v[3], it.v[4], it.v[5]}, it.c};
+            });
+            if (call == "polygon")
+                return drawOnScreen(state, w, b, items, [b](const Six& t) { polygon(b, 3, t.v, t.colour); });
+            return drawOnScreen(state, w, b, items, [b](const Six& t) {
+                triangle(b, t.v[0], t.v[1], t.v[2], t.v[3], t.v[4], t.v[5], t.colour);
+            });
+        }
     }
 }
 
-void runSprite(benchmark::State& state, const Workload& w, BITMAP* b) {
+void runSprite(benchmark::State& state, const Workload& w, BITMAP* b, const std::string& call) {
     BITMAP* s = spriteBitmap(w.w);
     const std::vector<Xy> items = convert<Xy>(w, xyc);
-    if (w.family == Family::Zoom) {
+    if (call == "draw_rle_sprite") {
+        RLE_SPRITE* rle = get_rle_sprite(s);
+        drawOnScreen(state, w, b, items, [b, rle](const Xy& p) { draw_rle_sprite(b, rle, p.x, p.y); });
+        destroy_rle_sprite(rle);
+    } else if (w.family == Family::Zoom) {
         const int d = w.d;
         drawOnScreen(state, w, b, items, [b, s, d](const Xy& p) { stretch_sprite(b, s, p.x, p.y, d, d); });
     } else {
@@ -276,8 +300,9 @@ void runScanout(benchmark::State& state, const Workload& w) {
     destroy_bitmap(src);
 }
 
-void runAllegro(benchmark::State& state, const Workload& w) {
+void runAllegro(benchmark::State& state, const Workload& w, const std::string& call) {
     if (!allegroReady()) return state.SkipWithError("install_allegro failed");
+    state.SetLabel(call);
     switch (w.family) {
         case Family::Tilemap:
             return runTiles(state, w);
@@ -294,19 +319,83 @@ void runAllegro(benchmark::State& state, const Workload& w) {
     if (!b) return state.SkipWithError("create_bitmap_ex failed");
     clear_to_color(b, 0);
     if (w.family == Family::Sprite || w.family == Family::Zoom)
-        runSprite(state, w, b);
+        runSprite(state, w, b, call);
     else if (w.family == Family::Text)
         runText(state, w, b);
     else
-        runPrimitive(state, w, b);
+        runPrimitive(state, w, b, call);
     destroy_bitmap(b);
+}
+
+// Rectangles that are all the whole screen.
+bool wholeScreen(const Workload& w) {
+    return std::all_of(w.items.begin(), w.items.end(), [](const Item& it) {
+        return it.v[0] == 0 && it.v[1] == 0 && it.v[2] == kScreenW - 1 && it.v[3] == kScreenH - 1;
+    });
+}
+
+// The Allegro calls that draw a workload, the one usually fastest first: it
+// is the row "allegro4", the others are rows "allegro4_CALL" (the table
+// takes a library's fastest row, whichever it is in a sitting). An RLE
+// sprite skips its transparent runs whole; the plain sprite, which tests
+// every pixel, is often the faster of the two on the small sprite.
+std::vector<std::string> allegroCalls(const Workload& w) {
+    switch (w.family) {
+        case Family::PixelPut:
+            return {"_putpixel", "putpixel"};
+        case Family::PixelGet:
+            return {"_getpixel", "getpixel"};
+        case Family::HLine:
+            return {"hline"};
+        case Family::VLine:
+            return {"vline"};
+        case Family::RectFill:
+            if (wholeScreen(w)) return {"clear_to_color", "rectfill"};
+            return {"rectfill"};
+        case Family::RectOutline:
+            return {"rect"};
+        case Family::Line:
+        case Family::LineClipped:
+            return {"fastline", "line"};
+        case Family::Circle:
+        case Family::CircleClipped:
+            return {"circle"};
+        case Family::Disc:
+        case Family::DiscClipped:
+            return {"circlefill"};
+        case Family::Triangle:
+        case Family::TriangleClipped:
+            return {"triangle", "polygon"};
+        case Family::Sprite: {
+            static const char* const flips[4] = {"draw_sprite", "draw_sprite_h_flip", "draw_sprite_v_flip",
+                                                 "draw_sprite_vh_flip"};
+            if (w.orientation == kPlain) return {"draw_rle_sprite", "draw_sprite"};
+            return {flips[w.orientation]};
+        }
+        case Family::Zoom:
+            return {"stretch_sprite"};
+        case Family::Text:
+            return {"textout_ex"};
+        case Family::Tilemap:
+            return {"blit"};
+        case Family::Pcx:
+            return {w.fromMemory ? "load_pcx_pf" : "load_pcx"};
+        case Family::Fade:
+            return {"fade_interpolate"};
+        case Family::Scanout:
+            return {"blit"};
+        case Family::HostBaseline:
+            break;
+    }
+    return {};
 }
 
 }  // namespace
 
 std::vector<Variant> allegroVariants(const Workload& w) {
-    if (w.family == Family::HostBaseline) return {};
-    return {{"allegro4", [&w](benchmark::State& state) { runAllegro(state, w); }}};
+    return peerVariants("allegro4", allegroCalls(w), [&w](benchmark::State& state, const std::string& call) {
+        runAllegro(state, w, call);
+    });
 }
 
 }  // namespace workloads

@@ -14,12 +14,26 @@
 
 namespace workloads {
 
-// One way of running a workload: "kit", "kit_planar", "allegro4", "sdl2",
-// "host". The benchmark is named WORKLOAD/suffix.
+// One way of running a workload: "kit", "kit_planar", "allegro4",
+// "allegro4_fastline", "sdl2", "host". The benchmark is named
+// WORKLOAD/suffix.
 struct Variant {
     std::string suffix;
     std::function<void(benchmark::State&)> run;
 };
+
+// A peer's rows, one for each library call that draws the workload: the
+// first is the row LIBRARY, the others LIBRARY_CALL; each runs
+// run(state, call).
+template <class Run>
+std::vector<Variant> peerVariants(const std::string& library, const std::vector<std::string>& calls,
+                                  Run run) {
+    std::vector<Variant> out;
+    for (const std::string& call : calls)
+        out.push_back({out.empty() ? library : library + "_" + call,
+                       [run, call](benchmark::State& state) { run(state, call); }});
+    return out;
+}
 
 std::vector<Variant> kitVariants(const Workload& w);
 std::vector<Variant> allegroVariants(const Workload& w);

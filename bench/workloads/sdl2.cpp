@@ -1,10 +1,12 @@
-// SDL2's side of the comparison: the workloads SDL's surfaces have a routine
-// for, on 8-bit surfaces (rectangle fills, colour-keyed blits, the stretch,
-// one-bit glyph blits, the pixel format conversion) and SDL2_image's PCX
-// loader; each item one direct call with its arguments prepared before
+// SDL2's side of the comparison: the workloads SDL has a routine for, on
+// 8-bit surfaces (rectangle fills, colour-keyed blits, the stretch, one-bit
+// glyph blits, the pixel format conversion), its software renderer drawing
+// into the same surface (points, lines, outlines, triangles) and SDL2_image's
+// PCX loader; each item one direct call with its arguments prepared before
 // timing.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "scenes/font_art.h"
@@ -36,9 +38,15 @@ SDL_Surface* surface8(int w, int h) {
     return s;
 }
 
-struct Rects {
+// A rectangle and its colour; the outline's four sides. Each list holds
+// only what the call takes: with SDL_FillRect's streaming stores, a longer
+// item to read between calls costs it a third of its speed.
+struct Fill {
+    SDL_Rect r;
+    Uint32 c;
+};
+struct Sides {
     SDL_Rect r[4];
-    int n;
     Uint32 c;
 };
 struct Place {
@@ -62,37 +70,89 @@ void drawOnScreen(benchmark::State& state, const Workload& w, SDL_Surface* scree
     reportPixels(state, w, covered);
 }
 
-Rects fillRects(const Workload& w, const Item& it) {
+SDL_Rect fillRect(const Workload& w, const Item& it) {
     const int* v = it.v;
-    Rects r{};
-    r.c = Uint32(it.c);
-    r.n = 1;
     switch (w.family) {
+        case Family::PixelPut:
+            return {v[0], v[1], 1, 1};
         case Family::HLine:
-            r.r[0] = {v[0], v[1], v[2] - v[0] + 1, 1};
-            break;
+            return {v[0], v[1], v[2] - v[0] + 1, 1};
         case Family::VLine:
-            r.r[0] = {v[0], 0, 1, 200};
-            break;
-        case Family::RectFill:
-            r.r[0] = {v[0], v[1], v[2] - v[0] + 1, v[3] - v[1] + 1};
-            break;
-        default: {  // the outline's four sides as rectangles
-            const int wd = v[2] - v[0] + 1, ht = v[3] - v[1] + 1;
-            r.r[0] = {v[0], v[1], wd, 1}, r.r[1] = {v[0], v[3], wd, 1};
-            r.r[2] = {v[0], v[1], 1, ht}, r.r[3] = {v[2], v[1], 1, ht};
-            r.n = 4;
-        }
+            return {v[0], 0, 1, 200};
+        default:
+            return {v[0], v[1], v[2] - v[0] + 1, v[3] - v[1] + 1};
     }
-    return r;
 }
 
 void runFills(benchmark::State& state, const Workload& w, SDL_Surface* s) {
-    const std::vector<Rects> items = convert<Rects>(w, [&](const Item& it) { return fillRects(w, it); });
-    if (w.family == Family::RectOutline)
-        drawOnScreen(state, w, s, items, [s](const Rects& r) { SDL_FillRects(s, r.r, r.n, r.c); });
-    else
-        drawOnScreen(state, w, s, items, [s](const Rects& r) { SDL_FillRect(s, &r.r[0], r.c); });
+    if (w.family == Family::RectOutline) {
+        const std::vector<Sides> items = convert<Sides>(w, [](const Item& it) {
+            const int* v = it.v;
+            const int wd = v[2] - v[0] + 1, ht = v[3] - v[1] + 1;
+            return Sides{{{v[0], v[1], wd, 1}, {v[0], v[3], wd, 1}, {v[0], v[1], 1, ht}, {v[2], v[1], 1, ht}},
+                         Uint32(it.c)};
+        });
+        return drawOnScreen(state, w, s, items, [s](const Sides& r) { SDL_FillRects(s, r.r, 4, r.c); });
+    }
+    const std::vector<Fill> items = convert<Fill>(w, [&w](const Item& it) {
+        return Fill{fillRect(w, it), Uint32(it.c)};
+    });
+    drawOnScreen(state, w, s, items, [s](const Fill& r) { SDL_FillRect(s, &r.r, r.c); });
+}
+
+// SDL's software renderer on the 8-bit screen surface. Its draw colour is
+// RGB, which each call maps back to an index through the palette
+// (SDL_MapRGBA), as every program drawing with the renderer pays; it draws
+// lines with SDL's own line code, clipped to the surface.
+struct Ink {
+    int v[6];
+    Uint8 r, g, b;
+};
+
+void runRenderer(benchmark::State& state, const Workload& w, SDL_Surface* s) {
+    SDL_Renderer* ren = SDL_CreateSoftwareRenderer(s);
+    if (!ren) return state.SkipWithError("SDL_CreateSoftwareRenderer failed");
+    const std::vector<Ink> items = convert<Ink>(w, [&w](const Item& it) {
+        Ink k{};
+        std::copy(it.v, it.v + 6, k.v);
+        if (w.family == Family::HLine) k.v[3] = it.v[1];                            // (x, y) to (x2, y)
+        if (w.family == Family::VLine) k.v[1] = 0, k.v[2] = it.v[0], k.v[3] = 199;  // (x, 0) to (x, 199)
+        k.r = paletteR(it.c), k.g = paletteG(it.c), k.b = paletteB(it.c);
+        return k;
+    });
+    auto run = [&](auto draw) {
+        drawOnScreen(state, w, s, items, [ren, draw](const Ink& k) {
+            SDL_SetRenderDrawColor(ren, k.r, k.g, k.b, 255);
+            draw(ren, k.v);
+        });
+    };
+    switch (w.family) {
+        case Family::PixelPut:
+            run([](SDL_Renderer* r, const int* v) { SDL_RenderDrawPoint(r, v[0], v[1]); });
+            break;
+        case Family::RectOutline:
+            run([](SDL_Renderer* r, const int* v) {
+                const SDL_Rect rect{v[0], v[1], v[2] - v[0] + 1, v[3] - v[1] + 1};
+                SDL_RenderDrawRect(r, &rect);
+            });
+            break;
+        case Family::Triangle:
+        case Family::TriangleClipped: {
+            // Uniform colour: the vertices' own, which the renderer maps.
+            drawOnScreen(state, w, s, items, [ren](const Ink& k) {
+                const SDL_Color c{k.r, k.g, k.b, 255};
+                const SDL_Vertex t[3] = {{{float(k.v[0]), float(k.v[1])}, c, {0, 0}},
+                                         {{float(k.v[2]), float(k.v[3])}, c, {0, 0}},
+                                         {{float(k.v[4]), float(k.v[5])}, c, {0, 0}}};
+                SDL_RenderGeometry(ren, nullptr, t, 3, nullptr, 0);
+            });
+            break;
+        }
+        default:  // lines, spans
+            run([](SDL_Renderer* r, const int* v) { SDL_RenderDrawLine(r, v[0], v[1], v[2], v[3]); });
+            break;
+    }
+    SDL_DestroyRenderer(ren);
 }
 
 SDL_Surface* spriteSurface(int w) {
@@ -232,16 +292,19 @@ void runPicture(benchmark::State& state, const Workload& w) {
 }
 #endif
 
-void runSdl(benchmark::State& state, const Workload& w) {
+void runSdl(benchmark::State& state, const Workload& w, const std::string& call) {
+    state.SetLabel(call);
     if (w.family == Family::Tilemap) return runTiles(state, w);
-    if (w.family == Family::Scanout) return runScanout(state, w, false);
+    if (w.family == Family::Scanout) return runScanout(state, w, call == "ConvertSurfaceFormat");
 #ifdef HAVE_SDL2IMAGE
     if (w.family == Family::Pcx) return runPicture(state, w);
 #endif
     SDL_Surface* s = surface8(320, 200);
     if (!s) return state.SkipWithError("SDL_CreateRGBSurfaceWithFormat failed");
     SDL_FillRect(s, nullptr, 0);
-    if (w.family == Family::Sprite)
+    if (call.rfind("Render", 0) == 0)
+        runRenderer(state, w, s);
+    else if (w.family == Family::Sprite)
         runSprite(state, w, s);
     else if (w.family == Family::Zoom)
         runZoom(state, w, s);
@@ -252,34 +315,54 @@ void runSdl(benchmark::State& state, const Workload& w) {
     SDL_FreeSurface(s);
 }
 
-}  // namespace
-
-std::vector<Variant> sdlVariants(const Workload& w) {
-    auto run = [&w](benchmark::State& state) { runSdl(state, w); };
+// The SDL calls that draw a workload, the one usually fastest first: it is
+// the row "sdl2", the others are rows "sdl2_CALL" (the table takes a
+// library's fastest row, whichever it is in a sitting). Calls named
+// Render... go through the software renderer, which pays a palette search
+// a call for its RGB draw colour: it wins where the drawing is long enough.
+std::vector<std::string> sdlCalls(const Workload& w) {
     switch (w.family) {
+        case Family::PixelPut:
+            return {"FillRect", "RenderDrawPoint"};
         case Family::HLine:
+            return {"FillRect", "RenderDrawLine"};
         case Family::VLine:
+            return {"RenderDrawLine", "FillRect"};
         case Family::RectFill:
+            return {"FillRect"};
         case Family::RectOutline:
-        case Family::Zoom:
-        case Family::Text:
-        case Family::Tilemap:
-            return {{"sdl2", run}};
+            return {"RenderDrawRect", "FillRects"};
+        case Family::Line:
+        case Family::LineClipped:
+            return {"RenderDrawLine"};
+        case Family::Triangle:
+        case Family::TriangleClipped:
+            return {"RenderGeometry"};
         case Family::Sprite:
             // SDL's surfaces blit without flipping.
-            if (w.orientation == kPlain) return {{"sdl2", run}};
+            if (w.orientation == kPlain) return {"BlitSurface"};
             return {};
+        case Family::Zoom:
+            return {"SoftStretch+BlitSurface"};
+        case Family::Text:
+        case Family::Tilemap:
+            return {"BlitSurface"};
         case Family::Scanout:
-            return {{"sdl2", run}, {"sdl2_ConvertSurfaceFormat", [&w](benchmark::State& state) {
-                                        runScanout(state, w, true);
-                                    }}};
+            return {"BlitSurface", "ConvertSurfaceFormat"};
 #ifdef HAVE_SDL2IMAGE
         case Family::Pcx:
-            return {{"sdl2", run}};
+            return {w.fromMemory ? "IMG_LoadPCX_RW" : "IMG_Load"};
 #endif
         default:
             return {};
     }
+}
+
+}  // namespace
+
+std::vector<Variant> sdlVariants(const Workload& w) {
+    return peerVariants("sdl2", sdlCalls(w),
+                        [&w](benchmark::State& state, const std::string& call) { runSdl(state, w, call); });
 }
 
 }  // namespace workloads

@@ -11,6 +11,7 @@
 #include "core/bright.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/dac.h"
 #include "core/evga.h"

@@ -4,3 +4,8 @@
 // Removes the keyboard handler, returns to text mode, prints the message as
 // it stands and ends the program with status 0.
 [[noreturn]] void escape(const char* message);
+// escape for a failure (the picture loaders that cannot open or do not
+// accept their file): the same steps and status, and the host learns that
+// the program failed, which it cannot tell from escape alone, since the pan
+// scene ends with its farewell through escape too.
+[[noreturn]] void escapeFailure(const char* message);

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 
 namespace dos {
 
@@ -103,232 +102,6 @@ void copyOut(void* dst, FarPtr src, size_t count);
 size_t fread(FarPtr dst, size_t size, size_t n, std::FILE* f);
 
 // ---------------------------------------------------------------------------
-// Columns
-// ---------------------------------------------------------------------------
-// The inner loops of the planar kit's column walks, as the loops of single
-// accesses they are (offsets advance by their 16-bit steps and wrap within
-// their segments).
-
-// count pokeb(seg, off + k * pitch, value), k = 0 .. count - 1.
-void pokeColumn(uint16_t seg, uint16_t off, int16_t pitch, uint16_t count, uint8_t value);
-// A transparent sprite column: for each of `rows` source bytes (srcOff,
-// srcOff + srcStep, ...) `repeat` destination rows (dstOff, dstOff +
-// dstPitch, ...), for each one v = peekb(source byte) and, unless v is 0,
-// pokeb(destination, v).
-void spriteColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
-                  uint16_t dstOff, int16_t dstPitch, uint16_t repeat);
-// The same for a one-bit image: each destination row reads its source byte
-// and stores colour where bit 8 - shift of it is set (shift 1 for bit 7, 8
-// for bit 0).
-void bitColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
-               uint16_t dstOff, int16_t dstPitch, uint16_t repeat, unsigned shift, uint8_t colour);
-
-// ---------------------------------------------------------------------------
-// Map Mask stores
-// ---------------------------------------------------------------------------
-// The planar kit's stores through the sequencer's Map Mask (index 2 at port
-// 0x3C4, data at 0x3C5), as the sequences of port writes and pokes they are.
-
-// outport(0x3C4, mask << 8 | 2); pokeb(seg, off, value); outport(0x3C4, 0x0F02).
-void mapMaskPoke(uint16_t seg, uint16_t off, uint8_t mask, uint8_t value);
-// The bytes first to last (first <= last) of a row at seg: outportb(0x3C4, 2);
-// when first == last, outportb(0x3C5, left & right) and pokeb(seg, first,
-// value); otherwise outportb(0x3C5, left), pokeb(seg, first, value),
-// outportb(0x3C5, right), pokeb(seg, last, value), outportb(0x3C5, 0x0F) and
-// repStosb over the bytes between; then outportb(0x3C5, 0x0F).
-void mapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right, uint8_t value);
-
-// ---------------------------------------------------------------------------
-// One-step forms
-// ---------------------------------------------------------------------------
-// A routine that knows its accesses before it starts may take them in one
-// step: Step asks the machine whether a stretch of at most so many port byte
-// cycles and memory byte accesses can be taken with no interrupt point able
-// to fire (no retrace, tick or key falls due before its whole cost has
-// passed) and no trace running. The accesses are then the same, in the same
-// order and at the same cost, and leave memory, the registers and the clock
-// as they would one by one; only the machine takes them without stopping at
-// each. A routine is written once over an access policy, Each (every access
-// on its own: the plain form) or InStep (inside a granted Step), which have
-// the same members:
-//
-//     template <class Bus> void put(...) { Bus::outport(...); Bus::pokeb(...); }
-//     if (dos::Step step{2, 1}) put<dos::InStep>(...); else put<dos::Each>(...);
-//
-// Counting: outportb is one port cycle and outport two; peekb and pokeb one
-// byte, peek and poke two; a string instruction one byte per byte stored and
-// two per byte moved; a column one byte per read and per store. The bound
-// may be larger than what the routine does, never smaller. Port writes in a
-// step are for the sequencer and the graphics controller.
-class Step {
-public:
-    Step(uint64_t portCycles, uint64_t bytes);
-    ~Step();
-    Step(const Step&) = delete;
-    Step& operator=(const Step&) = delete;
-    explicit operator bool() const { return granted_; }
-
-private:
-    uint64_t endsBy_ = 0;  // set by the grant, so declared before it
-    bool granted_;
-};
-
-// Runs f(InStep{}) inside a granted Step of that bound, or else f(Each{});
-// returns what f returns.
-template <class F>
-decltype(auto) inOneStep(uint64_t portCycles, uint64_t bytes, F&& f);
-
-// Every access on its own.
-struct Each {
-    static void outportb(uint16_t port, uint8_t value) { dos::outportb(port, value); }
-    static void outport(uint16_t port, uint16_t value) { dos::outport(port, value); }
-    static uint8_t peekb(uint16_t seg, uint16_t off) { return dos::peekb(seg, off); }
-    static uint16_t peek(FarPtr p) { return dos::peek(p); }
-    static void pokeb(uint16_t seg, uint16_t off, uint8_t value) { dos::pokeb(seg, off, value); }
-    static void repStosb(FarPtr dst, uint8_t value, uint16_t count) { dos::repStosb(dst, value, count); }
-    static void repMovsb(FarPtr dst, FarPtr src, uint16_t count) { dos::repMovsb(dst, src, count); }
-    static void pokeColumn(uint16_t seg, uint16_t off, int16_t pitch, uint16_t count, uint8_t value) {
-        dos::pokeColumn(seg, off, pitch, count, value);
-    }
-    static void spriteColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows,
-                             uint16_t dstSeg, uint16_t dstOff, int16_t dstPitch, uint16_t repeat) {
-        dos::spriteColumn(srcSeg, srcOff, srcStep, rows, dstSeg, dstOff, dstPitch, repeat);
-    }
-    static void bitColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
-                          uint16_t dstOff, int16_t dstPitch, uint16_t repeat, unsigned shift,
-                          uint8_t colour) {
-        dos::bitColumn(srcSeg, srcOff, srcStep, rows, dstSeg, dstOff, dstPitch, repeat, shift, colour);
-    }
-    static void mapMaskPoke(uint16_t seg, uint16_t off, uint8_t mask, uint8_t value) {
-        dos::mapMaskPoke(seg, off, mask, value);
-    }
-    static void mapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
-                            uint8_t value) {
-        dos::mapMaskSpan(seg, first, left, last, right, value);
-    }
-};
-
-// The same accesses inside a granted Step.
-struct InStep {
-    static void outportb(uint16_t port, uint8_t value);
-    static void outport(uint16_t port, uint16_t value);
-    static uint8_t peekb(uint16_t seg, uint16_t off);
-    static uint16_t peek(FarPtr p);
-    static void pokeb(uint16_t seg, uint16_t off, uint8_t value);
-    static void repStosb(FarPtr dst, uint8_t value, uint16_t count);
-    static void repMovsb(FarPtr dst, FarPtr src, uint16_t count);
-    static void pokeColumn(uint16_t seg, uint16_t off, int16_t pitch, uint16_t count, uint8_t value);
-    static void spriteColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows,
-                             uint16_t dstSeg, uint16_t dstOff, int16_t dstPitch, uint16_t repeat);
-    static void bitColumn(uint16_t srcSeg, uint16_t srcOff, int16_t srcStep, uint16_t rows, uint16_t dstSeg,
-                          uint16_t dstOff, int16_t dstPitch, uint16_t repeat, unsigned shift, uint8_t colour);
-    static void mapMaskPoke(uint16_t seg, uint16_t off, uint8_t mask, uint8_t value);
-    static void mapMaskSpan(uint16_t seg, uint16_t first, uint8_t left, uint16_t last, uint8_t right,
-                            uint8_t value);
-    // The planar kit's whole column walks, which the machine takes at once
-    // where it can (the write plain, the source in conventional memory, the
-    // block in the graphics window, none wrapping its segment); false,
-    // having done nothing, elsewhere. columnBlock is the walk of cols source
-    // columns (srcOff, srcOff + colStep, ...) of rows bytes (rowStep apart),
-    // each source column repX destination columns from pixel column x of the
-    // row at dstSeg and each byte repY destination rows, dstPitch apart:
-    // outportb(0x3C4, 2); outportb(0x3C5, 0x11 << (x & 3)); per destination
-    // column its spriteColumn and the Map Mask rotated one plane on (the
-    // destination byte one on after plane 3); outportb(0x3C5, 0x0F).
-    // bitBlock is the one-bit walk: the 8 x bytes bit columns of a
-    // bytes x rows image (bit 7 first), each fx destination columns of
-    // bitColumn with fy rows per source row, the same Map Mask writes.
-    static bool columnBlock(uint16_t srcSeg, uint16_t srcOff, int16_t rowStep, int16_t colStep, uint16_t cols,
-                            uint16_t rows, uint16_t repX, uint16_t repY, uint16_t dstSeg, uint16_t x,
-                            int16_t dstPitch);
-    static bool bitBlock(uint16_t srcSeg, uint16_t srcOff, uint16_t bytes, uint16_t rows, uint16_t dstSeg,
-                         uint16_t x, int16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy);
-    // The nibble-masked one-bit image of rows rows of bytes bytes at src
-    // (packed, bytes apart), onto two destination bytes a source byte from
-    // dst on, rows dstPitch apart: outportb(0x3C4, 2); per source byte v in
-    // ascending order peekb(v), outportb(0x3C5, v >> 4), pokeb of colour
-    // at the first byte, outportb(0x3C5, v & 0x0F), pokeb at the second;
-    // outportb(0x3C5, 0x0F). Taken at once where the machine can (the write
-    // plain, the image in conventional memory, the block in the graphics
-    // window, neither wrapping its segment); false, having done nothing,
-    // elsewhere.
-    static bool nibbleBlock(FarPtr src, uint16_t bytes, uint16_t rows, FarPtr dst, int16_t dstPitch,
-                            uint8_t colour);
-    // The planar kit's rectangle fill: pixels x1 to x2 (x1 <= x2) of count
-    // rows, the first at seg and each further one pitch bytes on, as the
-    // Map Mask stores them: outportb(0x3C4, 2); where bytes x1 / 4 and
-    // x2 / 4 differ, outportb(0x3C5) of the left mask, its column,
-    // outportb(0x3C5) of the right mask, its column, outportb(0x3C5, 0x0F)
-    // and a repStosb of the bytes between on each row; where they are one,
-    // the two masks at once and its column; then outport(0x3C4, 0x0F02).
-    // Taken at once where the machine can (the write plain, the block in
-    // the graphics window without wrapping); false, having done nothing,
-    // elsewhere.
-    static bool fillRect(uint16_t seg, uint16_t x1, uint16_t x2, int16_t pitch, uint16_t count,
-                         uint8_t value);
-    // n stores of value at offsets of seg, each under the Map Mask beside
-    // it, each mask enabling one plane: outportb(0x3C4, 2) and
-    // outportb(0x3C5) of the first mask, one outportb(0x3C5) wherever a
-    // store's mask differs from the one before, the stores, and
-    // outportb(0x3C5, 0x0F) after the last. Taken at once where the machine
-    // can (the write plain, every store in the graphics window); false,
-    // having done nothing, elsewhere.
-    static bool maskedPoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n,
-                             uint8_t value);
-    // n pixels of rows of 320, from pixel x (< 320) of the row at rowSeg
-    // on, each further row five segments on: per pixel
-    // outport(0x3C4, (0x100 << (x & 3)) | 2) and pokeb(rowSeg, x / 4, value).
-    // Taken at once where the machine can (the write plain, every pixel in
-    // the graphics window); false, having done nothing, elsewhere.
-    static bool planarPixels(uint16_t rowSeg, uint16_t x, const uint8_t* values, uint32_t n);
-    // rows rep movsb transfers of width bytes, from src and dst on and
-    // srcPitch and dstPitch bytes on for each further row (the offsets
-    // wrapping in their segments). Taken at once where the machine can (both
-    // blocks in the graphics window without wrapping, apart from each other,
-    // under write mode 1: the latched copy); false, having done nothing,
-    // elsewhere.
-    static bool moveRows(FarPtr dst, FarPtr src, uint16_t width, uint16_t rows, int16_t srcPitch,
-                         int16_t dstPitch);
-};
-
-template <class F>
-decltype(auto) inOneStep(uint64_t portCycles, uint64_t bytes, F&& f) {
-    if (Step step{portCycles, bytes}) return f(InStep{});
-    return f(Each{});
-}
-
-// outport(0x3CE, word), then value = peekb(seg, off), in one step of their
-// own where a Step of their own cost is granted; false, having done
-// nothing, elsewhere.
-bool gcOutPeekInOneStep(uint16_t word, uint16_t seg, uint16_t off, uint8_t& value);
-// mapMaskSpan of pixels x1 to x2 of the row at seg (x1 > x2 refused), with the
-// masks of the end pixels' planes, in one step of its own where the machine
-// can take it whole: a Step of the span's own cost granted, the write
-// plain, the bytes in the graphics window; false, having done nothing,
-// elsewhere. (The kit's edge masks carry rotated high bits, which the Map
-// Mask drops: they make no difference.)
-bool pixelSpanInOneStep(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t value);
-
-// count pokeb(dst.seg, dst.off + i, value), i < count, in one step of
-// their own where the machine can take them whole: a Step of their own cost
-// granted, every byte in conventional memory, none past the segment's end;
-// false, having done nothing, elsewhere.
-bool ramFillInOneStep(FarPtr dst, uint8_t value, uint32_t count);
-
-// A shape of one colour as its runs along the rows of a row table: runs
-// holds n triples (row, x1, x2). Each run reads its row's segment, the word
-// at table + 2 x row, and where x1 <= x2 stores pixels x1 to x2 of that row
-// as mapMaskSpan does with the masks of the end pixels' planes
-// (outportb(0x3C4, 2), the masked ends, the bytes between under 0x0F, 0x0F
-// again); with points each is one pixel x1 (= x2) stored as mapMaskPoke
-// does. Taken in one step of its own where the machine can: a Step of the
-// list's own cost, which the machine knows exactly once it has read the
-// table, granted (no event falls due within it, no trace), the write plain,
-// the table in conventional memory, every run in the graphics window, none
-// wrapping its segment; false, having done nothing, elsewhere.
-bool rowRunsInOneStep(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
-
-// ---------------------------------------------------------------------------
 // Interrupts and the BIOS
 // ---------------------------------------------------------------------------
 
@@ -384,8 +157,13 @@ uint32_t clock();
 // status. Implemented by throwing ProgramExit, which the system never catches.
 struct ProgramExit {
     int status;
+    bool fatal = false;  // ended through fatalExit
 };
 [[noreturn]] void exit(int status);
+// exit(status) from the program's fatal-error path: the same end and status
+// to the program, but whoever started it learns that the run failed (under
+// DOS the shell saw only the status, 0 for the kit's escape).
+[[noreturn]] void fatalExit(int status);
 
 // ---------------------------------------------------------------------------
 // Program data in conventional memory

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "host/keys/quote.h"
+#include "host/output/output_file.h"
 #include "host/session.h"
 
 // Where the installed data files are, relative to the installed programs
@@ -30,48 +32,24 @@ std::string absolutePath(const std::string& path) {
     return ec ? path : p.lexically_normal().string();
 }
 
-// An output file can be written when it is not a directory and either it
-// exists writable or its directory exists writable.
-bool checkWritable(const std::string& path, std::string& error) {
-    std::error_code ec;
-    fs::path p(path);
-    if (fs::is_directory(p, ec)) {
-        error = "cannot write '" + path + "': it is a directory";
-        return false;
-    }
-    if (fs::exists(p, ec)) {
-        if (access(path.c_str(), W_OK) != 0) {
-            error = "cannot write '" + path + "': " + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    fs::path parent = p.parent_path();
-    if (parent.empty()) parent = ".";
-    if (!fs::is_directory(parent, ec)) {
-        error = "cannot write '" + path + "': no directory '" + parent.string() + "'";
-        return false;
-    }
-    if (access(parent.c_str(), W_OK) != 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-// Notes on the scene's data files that are not there to be read in dir.
+// Notes on the scene's data files that are not there to be read in dir,
+// or too short to be what the program reads.
 void checkDataFiles(const Scene& scene, const std::string& dir, std::vector<std::string>& notes) {
-    for (const std::string& name : scene.dataFiles) {
-        const fs::path p = fs::path(dir) / name;
+    for (const DataFile& data : scene.dataFiles) {
+        const fs::path p = fs::path(dir) / data.name;
         std::error_code ec;
         const fs::file_status st = fs::status(p, ec);
-        const std::string file = "the " + scene.name + " scene's data file " + name;
-        if (!fs::exists(st))
+        const std::string file = "the " + scene.name + " scene's data file " + data.name;
+        if (!fs::exists(st)) {
             notes.push_back(file + " is not in '" + dir + "'");
-        else if (!fs::is_regular_file(st))
+        } else if (!fs::is_regular_file(st)) {
             notes.push_back(file + " in '" + dir + "' is not a file");
-        else if (access(p.c_str(), R_OK) != 0)
+        } else if (access(p.c_str(), R_OK) != 0) {
             notes.push_back(file + " in '" + dir + "' cannot be read: " + std::strerror(errno));
+        } else if (const uintmax_t size = fs::file_size(p, ec); !ec && size < data.minBytes) {
+            notes.push_back(file + " in '" + dir + "' is " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+                            ", too short for " + data.reads + " that the scene reads");
+        }
     }
 }
 
@@ -80,20 +58,60 @@ struct Output {
     std::string option, path;  // path absolute
 };
 
-// Two outputs naming one file would overwrite each other.
+// Two outputs naming one file would overwrite each other, and an output
+// naming an input would destroy it before, or while, the run reads it:
+// both are compared as the files they resolve to, whatever the spelling.
 bool checkDistinct(const std::vector<Output>& outputs, std::string& error) {
     for (size_t i = 0; i < outputs.size(); ++i)
-        for (size_t j = i + 1; j < outputs.size(); ++j) {
-            std::error_code ec;
-            bool same =
-                outputs[i].path == outputs[j].path || fs::equivalent(outputs[i].path, outputs[j].path, ec);
-            if (same) {
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (samePath(outputs[i].path, outputs[j].path)) {
                 error = outputs[i].option + " and " + outputs[j].option + " name the same file '" +
                         outputs[i].path + "'";
                 return false;
             }
-        }
     return true;
+}
+
+bool checkInputs(const std::vector<Output>& outputs, const RunOptions& options, const Scene& scene,
+                 const std::string& dir, std::string& error) {
+    for (const Output& o : outputs) {
+        if (!options.keysFile.empty() && samePath(o.path, options.keysFile)) {
+            error = o.option + " names the key script " + quote(options.keysFile) +
+                    ", which the run replays; an output must not overwrite an input";
+            return false;
+        }
+        if (!options.statePath.empty() && samePath(o.path, options.statePath)) {
+            error = o.option + " names the state " + quote(options.statePath) +
+                    ", which the run begins from; an output must not overwrite an input";
+            return false;
+        }
+        for (const DataFile& data : scene.dataFiles)
+            if (samePath(o.path, (fs::path(dir) / data.name).string())) {
+                error = o.option + " names the " + scene.name + " scene's data file " + data.name + " in '" +
+                        dir + "', which the run reads; an output must not overwrite an input";
+                return false;
+            }
+    }
+    return true;
+}
+
+// Whole factors seldom give 4:3: what --capture-aspect with
+// --scale-mode integer writes instead, said before the run.
+std::string integerAspectNote(const RunOptions& options) {
+    if (!options.captureAspect || options.scaleMode != ScaleMode::Integer) return {};
+    const auto is43 = [](Size s) { return s.w * 3 == s.h * 4; };
+    constexpr Size kFrame{320, 400};  // the modes' usual frame
+    CaptureFormat f = captureFormat(options);
+    const Size size = captureSize(f, kFrame);
+    if (is43(size)) return {};
+    std::string note = "--capture-aspect with --scale-mode integer takes whole factors only: captures of the "
+                       "320 x 200 picture are " +
+                       std::to_string(size.w) + " x " + std::to_string(size.h) + ", not 4:3";
+    for (f.scale = 1; f.scale <= kMaxCaptureScale; ++f.scale)
+        if (const Size exact = captureSize(f, kFrame); is43(exact))
+            return note + " (exactly 4:3 at --capture-scale " + std::to_string(f.scale) + ": " +
+                   std::to_string(exact.w) + " x " + std::to_string(exact.h) + ")";
+    return note;
 }
 
 }  // namespace
@@ -118,9 +136,23 @@ std::string defaultDataDir() {
 bool prepareRun(const RunOptions& options, std::string_view scriptSource, PreparedRun& prepared,
                 std::string& error) {
     prepared = PreparedRun{};
-    prepared.scene = findScene(options.scene);
+    std::string scene = options.scene;
+    if (!options.statePath.empty()) {
+        SavedState state;
+        if (!readStateFile(options.statePath, state, error)) return false;
+        prepared.statePath = absolutePath(options.statePath);
+        if (options.sceneFromState) {
+            scene = state.scene;
+        } else if (state.scene != scene) {
+            error = "the state '" + options.statePath + "' is of the scene " + quote(state.scene) + ", not " +
+                    quote(scene);
+            return false;
+        }
+        prepared.state = std::move(state);
+    }
+    prepared.scene = findScene(scene);
     if (!prepared.scene) {
-        error = "unknown scene " + quote(options.scene) + " (vgademo --list-scenes shows them)";
+        error = "unknown scene " + quote(scene) + " (vgademo --list-scenes shows them)";
         return false;
     }
     // The one place that decides what a run replays: the script given; or
@@ -155,28 +187,58 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
         if (path.empty()) return true;
         into = absolutePath(path);
         outputs.push_back({option, into});
-        return checkWritable(path, error);
+        return checkOutputPath(path, error);
     };
     if (!output("--gif", options.gifPath, prepared.gifPath) ||
         !output("--png", options.pngPath, prepared.pngPath) ||
         !output("--record-keys", options.recordKeysPath, prepared.recordKeysPath) ||
-        !output("--trace", options.tracePath, prepared.tracePath))
+        !output("--trace", options.tracePath, prepared.tracePath) ||
+        !output("--frame-hashes", options.frameHashesPath, prepared.frameHashesPath) ||
+        !output("--break-png", options.breakPngPath, prepared.breakPngPath))
         return false;
+    for (const std::string& text : options.breakRules) {
+        BreakRule rule;
+        if (!parseBreakRule(text, rule, error)) return false;
+        prepared.breakRules.push_back(rule);
+    }
+    if (!options.breakPngPath.empty() && prepared.breakRules.empty()) {
+        error = "--break-png needs a --break rule";
+        return false;
+    }
+    // A run from a state begins at its frame: nothing before it is shown.
+    const uint64_t from = prepared.state ? prepared.state->frame : 0;
+    if (options.frames >= 0 && uint64_t(options.frames) < from) {
+        error = "--frames " + std::to_string(options.frames) + " ends the run before the state's frame " +
+                std::to_string(from);
+        return false;
+    }
     prepared.traceFilter = TraceFilter::everything();
-    if (!options.tracePorts.empty() && !parseTraceFilter(options.tracePorts, prepared.traceFilter, error))
+    if (options.tracePorts && !parseTraceFilter(*options.tracePorts, prepared.traceFilter, error)) return false;
+    for (auto [numbered, option, into] : {std::tuple{&options.pngAt, "--png-at", &prepared.pngAt},
+                                          std::tuple{&options.pngVram, "--png-vram", &prepared.pngVram},
+                                          std::tuple{&options.pngPalette, "--png-palette", &prepared.pngPalette},
+                                          std::tuple{&options.stateAt, "--state-at", &prepared.stateAt}})
+        for (const auto& [n, path] : *numbered) {
+            std::string name = option;
+            name += ' ';
+            name += std::to_string(n);
+            if (options.frames >= 0 && n > uint64_t(options.frames)) {
+                error = name + ": the run stops at frame " + std::to_string(options.frames) + " (--frames)";
+                return false;
+            }
+            if (n < from) {
+                error = name + ": frame " + std::to_string(n) + " comes before the state's frame " +
+                        std::to_string(from);
+                return false;
+            }
+            std::string abs;
+            if (!output(name, path, abs)) return false;
+            into->emplace_back(n, abs);
+        }
+    if (!checkDistinct(outputs, error) || !checkInputs(outputs, options, *prepared.scene, prepared.dir, error))
         return false;
-    for (const auto& [n, path] : options.pngAt) {
-        std::string abs;
-        if (!output("--png-at " + std::to_string(n), path, abs)) return false;
-        prepared.pngAt.emplace_back(n, abs);
-    }
-    for (const auto& [n, path] : options.pngVram) {
-        std::string abs;
-        if (!output("--png-vram " + std::to_string(n), path, abs)) return false;
-        prepared.pngVram.emplace_back(n, abs);
-    }
-    if (!checkDistinct(outputs, error)) return false;
     checkDataFiles(*prepared.scene, prepared.dir, prepared.notes);
+    if (std::string note = integerAspectNote(options); !note.empty()) prepared.notes.push_back(note);
     return true;
 }
 

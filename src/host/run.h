@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/capture/capture.h"
+#include "host/debug/breakpoints.h"
 #include "host/trace/report.h"
 #include "host/capture/scale.h"
 #include "pc/machine.h"
@@ -21,6 +22,7 @@ struct RunOptions {
     // headless run replays the scene's own demonstration script, and a run in
     // a window none (see prepareRun).
     std::optional<std::string> keys;
+    std::string keysFile;  // the file keys was read from, if any: no output may name it
     bool headless = true;  // no one is there to type: the runner's default; vgademo's window sets false
     int64_t frames = -1;   // stop after this many frames (-1: run to the end)
     std::string dir;       // working directory of the program; empty: the demo's data files (defaultDataDir)
@@ -35,12 +37,31 @@ struct RunOptions {
     int captureScale = 1;                    // PNGs and GIFs that many times the size (1-8)
     bool captureAspect = false;              // PNGs and GIFs at 4:3
     ScaleMode scaleMode = ScaleMode::Sharp;  // how they are scaled (and the window)
-    bool echoConsole = false;    // also copy the program's console output to standard output as printed
+    bool echoConsole = false;    // also copy the program's console output to standard output (host/console_echo.h)
     std::string recordKeysPath;  // write every key event given to the keyboard as a key script
+    std::string frameHashesPath;  // each frame's number and hash (host/capture/frame_hash.h); empty: none
     std::string tracePath;       // the register trace (host/trace/trace_file.h); empty: none
-    std::string tracePorts;      // what the trace keeps (parseTraceFilter); empty: everything
+    std::optional<std::string> tracePorts;  // what the trace keeps (parseTraceFilter); none: everything
     pc::Latch latch = pc::Latch::Frame;
     bool report = false;  // analyse every frame for judder and tears (RunResult::report)
+    // The palette view (host/views/palette_view.h) of frame N -> file.
+    std::vector<std::pair<uint64_t, std::string>> pngPalette;
+
+    // Breakpoints (host/debug/breakpoints.h): the rules as given to
+    // --break. Each hit is kept in RunResult::breakHits (the first
+    // kMaxBreakHitsKept) and, with listBreaks, written on standard error.
+    std::vector<std::string> breakRules;
+    bool listBreaks = false;
+    std::string breakPngPath;  // the picture and the video memory view at the first hit
+    // Save states (host/debug/state_file.h): written at the start of
+    // retrace N, once its keys were given; and one to begin from. A run
+    // from a state replays its keys from power-on without a picture, checks
+    // that the machine matches it, and shows and records its frames from
+    // there on; its key script's events up to the state's frame are the
+    // state's own.
+    std::vector<std::pair<uint64_t, std::string>> stateAt;
+    std::string statePath;
+    bool sceneFromState = false;  // run the state's scene, whatever `scene` says
     // Fill RunResult::lastFrame, which takes composing every frame, since
     // any may be the last. Without it (and without --png or a GIF, which
     // need the same) the frames that no output and no stop rule looks at
@@ -55,18 +76,29 @@ struct RunResult {
     std::string error;    // the host's diagnostic when the run failed or was stopped
     uint64_t frames = 0;  // frames shown
     bool stoppedByFrameLimit = false;
+    // The program ended through its fatal exit (the kit's escape: a picture
+    // missing or not a PCX): status kStatusFatal, its own status in error.
+    bool fatalExit = false;
     // The last frame shown in a graphics mode (the frames after a return to
     // text mode are blank); the last frame of any kind when there was none.
     // Empty without RunOptions::keepLastFrame.
     pc::Frame lastFrame;
     BeamReport report;  // with RunOptions::report
+    // The breakpoints' hits, the first kMaxBreakHitsKept of them, and how
+    // many there were in all.
+    std::vector<BreakHit> breakHits;
+    uint64_t breakHitCount = 0;
 };
+
+constexpr size_t kMaxBreakHitsKept = 1000;
 
 // Exit status of a run that the host stopped: the program waited for keys
 // after its key script had ended.
 constexpr int kStatusStopped = 3;
 // Exit status of a run that could not start (bad script, scene, directory, output).
 constexpr int kStatusBadInput = 2;
+// Exit status of a run whose program ended through its fatal exit.
+constexpr int kStatusFatal = 4;
 
 // A headless run's key script is exhausted once its last event is given.
 // After that the program is stopped (kStatusStopped) when its picture has

@@ -2,6 +2,7 @@
 // that a program of its own or a test registers.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,14 +10,30 @@
 
 namespace host {
 
+// A file the program opens in its working directory.
+struct DataFile {
+    DataFile(const char* name, uint64_t minBytes = 0, std::string reads = {})
+        : name(name), minBytes(minBytes), reads(std::move(reads)) {}
+    std::string name;
+    // The fewest bytes that can be what the program reads (0: any number),
+    // and what it reads, for the note on a shorter file ("the 768-byte
+    // palette"). The program reads such a file all the same.
+    uint64_t minBytes = 0;
+    std::string reads;
+};
+
 struct Scene {
     std::string name;           // --scene NAME
     std::function<void()> run;  // the program: returns or ends through dos::exit
     std::string demoScript;     // key script for headless runs without --keys
     std::string summary;        // one line for --help and --list-scenes
     // The files the program opens in its working directory, so that vgademo
-    // can say before the run which of them are missing.
-    std::vector<std::string> dataFiles = {};
+    // can say before the run which of them are missing or cannot be right,
+    // and refuse an output that would overwrite one.
+    std::vector<DataFile> dataFiles = {};
+    // The keys the program reads and what they do, one short line (under
+    // the web page's picture); empty: not said.
+    std::string keys = {};
 };
 
 // Adds a scene, or replaces the one of that name.

@@ -12,6 +12,7 @@
 
 #include "core/error.h"
 #include "core/vgaregs.h"
+#include "dos/accel.h"
 
 namespace {
 
@@ -40,13 +41,13 @@ bool readHeader(std::FILE* f) {
 }
 
 // Opens a picture for one of the loaders; does not return when the file is
-// missing or not accepted (escape, with the file closed first).
+// missing or not accepted (escapeFailure, with the file closed first).
 std::FILE* openPicture(const char* name) {
     std::FILE* f = std::fopen(name, "rb");
-    if (!f) escape(".pcx not exits");
+    if (!f) escapeFailure(".pcx not exits");
     if (!readHeader(f)) {
         std::fclose(f);
-        escape("pcx exists but not pcx or not 256color");
+        escapeFailure("pcx exists but not pcx or not 256color");
     }
     std::fseek(f, kHeaderSize, SEEK_SET);
     return f;
@@ -80,8 +81,8 @@ void decodeStream(std::FILE* f, uint32_t limit, Store store, StoreRun storeRun) 
 // The planar loader's pixels: put(v) selects the plane of pixel x with one
 // Map Mask write and stores v at byte x / 4 of the row, the next row five
 // segments on after pixel 319. The pixels are gathered and stored a batch
-// at a time, in one step where nothing could interrupt them
-// (dos::InStep::planarPixels); flush stores what is gathered.
+// at a time, taken whole by the machine where it can; flush stores what is
+// gathered.
 class PlanarRows {
 public:
     explicit PlanarRows(uint16_t rowSeg) : rowSeg_(rowSeg) {}
@@ -93,19 +94,17 @@ public:
         const uint32_t n = n_;
         n_ = 0;
         if (n == 0) return;
-        if (dos::Step step{2 * n, n}) {
-            if (dos::InStep::planarPixels(rowSeg_, x_, batch_, n)) {
-                rowSeg_ = uint16_t(rowSeg_ + 5 * ((x_ + n) / 320));
-                x_ = uint16_t((x_ + n) % 320);
-                return;
-            }
+        if (dos::accel::planarPixels(rowSeg_, x_, kRow, batch_, n)) {
+            rowSeg_ = uint16_t(rowSeg_ + kRowSegments * ((x_ + n) / kRow));
+            x_ = uint16_t((x_ + n) % kRow);
+            return;
         }
         for (uint32_t i = 0; i < n; ++i) {
             dos::outport(SC_INDEX, uint16_t((0x100u << (x_ & 3)) | SC_MAPMASK));
             dos::pokeb(rowSeg_, uint16_t(x_ >> 2), batch_[i]);
-            if (++x_ == 320) {
+            if (++x_ == kRow) {
                 x_ = 0;
-                rowSeg_ = uint16_t(rowSeg_ + 5);
+                rowSeg_ = uint16_t(rowSeg_ + kRowSegments);
             }
         }
     }
@@ -114,6 +113,7 @@ private:
     // A batch's virtual time, about 0.3 ms, leaves most batches clear of the
     // next retrace or tick.
     static constexpr uint32_t kBatch = 256;
+    static constexpr uint16_t kRow = 320, kRowSegments = kRow / 64;
     uint8_t batch_[kBatch];
     uint32_t n_ = 0;
     uint16_t rowSeg_, x_ = 0;
@@ -155,7 +155,7 @@ void LoadPcx2(const char* name, uint16_t seg, uint16_t off) {
     std::FILE* f = openPicture(name);
     const auto store = [&](uint8_t v) { dos::pokeb(seg, off++, v); };
     decodeStream(f, kLinearLimit, store, [&](uint8_t v, uint32_t count) {
-        if (dos::ramFillInOneStep(dos::MK_FP(seg, off), v, count)) {
+        if (dos::accel::ramFill(dos::MK_FP(seg, off), v, count)) {
             off = uint16_t(off + count);
             return;
         }

@@ -21,7 +21,7 @@
 // need it. A program that touches the display only in the retrace is
 // caught up with once a frame.
 //
-// A block operation (a string instruction, a one-step form of a routine)
+// A block operation (a string instruction, a fast form of a routine)
 // that writes video memory or adapter ports and charges its time as a whole
 // must honour the same rule at the time of each of its writes, the i-th of
 // them at now + (i + 1) x its cost: the writes that come before
@@ -30,11 +30,11 @@
 // pc::vga::videoWriteRun gives the length of each such run of video-memory
 // writes, writesBeforeCatchUp (clock.h) that of port writes. Writes that
 // reach none of the lines the beam passes meanwhile (a hidden page, the
-// rows below the beam) need no split at all. So the test a one-step form's
+// rows below the beam) need no split at all. So the test a fast form's
 // guard needs is a single one, pc::vga::writesNeedNoCatchUp(off, count,
 // until): its whole cost ends before clk.catchUpAt, or its writes meet no
 // line that needs them; then it may write as it likes, and otherwise it
-// takes the run-by-run path. A one-step form that writes adapter ports as
+// takes the run-by-run path. A fast form that writes adapter ports as
 // well needs now + cost < clk.catchUpAt. (While tears are tracked,
 // catchUpAt stays at 0 through the display, so that every write is looked
 // at, and every block goes the run-by-run way.)

@@ -10,6 +10,7 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/snapshot_parts.h"
 #include "pc/tracepoint.h"
 #include "pc/vectors.h"
 #include "pc/vga/vga.h"
@@ -200,6 +201,11 @@ void biosReset() {
     wrw(kBdaColumns, 80);
     wrw(kBdaTicks, 0);
     wrw(kBdaTicks + 2, 0);
+}
+
+void snapshot::biosPart(Writer& w) {
+    w.put(kbd.prefix);
+    w.put(int32_t(kbd.pendingScan));
 }
 
 void biosTickEvent() {

@@ -2,6 +2,8 @@
 // that own each part.
 #include "pc/inspect.h"
 
+#include <cstring>
+
 #include "pc/memory.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
@@ -34,8 +36,14 @@ Adapter adapter() {
 
 Indexes indexes() {
     using namespace vga::detail;
-    return {sequencer.index, graphics.index,        crtController.index,
-            attribute.index, attribute.expectsData, miscOutput};
+    return {sequencer.index,       graphics.index, crtController.index, attribute.index,
+            attribute.expectsData, miscOutput,     dacUnit.address};
+}
+
+DacEntries dac() {
+    DacEntries d;
+    std::memcpy(d.rgb, vga::detail::dacUnit.rgb, sizeof d.rgb);
+    return d;
 }
 
 uint8_t memoryByte(uint32_t linear) {

@@ -44,8 +44,15 @@ struct Indexes {
     uint8_t seq, gc, crtc, attr;
     bool attrExpectsData;
     uint8_t misc;
+    uint8_t dacAddress;  // the PEL address register: the entry the next DAC data goes to
 };
 Indexes indexes();
+
+// The DAC's 256 entries, three 6-bit components each (red, green, blue).
+struct DacEntries {
+    uint8_t rgb[256][3];
+};
+DacEntries dac();
 
 // A byte of RAM: conventional memory or text memory (0xB8000-0xBFFFF,
 // where the text modes keep their screen); 0xFF anywhere else.

@@ -13,6 +13,7 @@
 
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/snapshot_parts.h"
 #include "pc/tracepoint.h"
 #include "pc/vectors.h"
 
@@ -118,6 +119,30 @@ uint8_t keyboardReadData() {
 }
 
 uint8_t keyboardStatus() { return kbd().full ? 0x1D : 0x1C; }  // system flag, keyboard enabled
+
+void snapshot::keyboardPart(Writer& w) {
+    const Keyboard& k = kbd();
+    w.put(uint32_t(k.pending.size()));
+    for (uint8_t b : k.pending) w.put(b);
+    w.put(k.nextByteAt);
+    w.put(k.data);
+    w.put(k.full);
+    w.put(uint32_t(k.held.size()));
+    for (const Key& h : k.held) {
+        w.put(h.make);
+        w.put(h.extended);
+    }
+    w.put(k.repeating);
+    w.put(k.repeatKey.make);
+    w.put(k.repeatKey.extended);
+    w.put(k.nextRepeatAt);
+}
+
+void snapshot::picPart(Writer& w) {
+    w.put(pic.mask);
+    w.put(pic.irq1InService);
+    w.put(pic.irq1Requested);
+}
 
 // --- Interrupt controller (IRQ 1 only; the timer is kept by the BIOS tick) ---
 

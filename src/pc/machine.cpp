@@ -14,10 +14,12 @@
 #include "pc/beam.h"
 #include "pc/bios.h"
 #include "pc/bus.h"
+#include "pc/checkpoint.h"
 #include "pc/clock.h"
 #include "pc/heap.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
+#include "pc/snapshot_parts.h"
 #include "pc/tracepoint.h"
 #include "pc/vectors.h"
 #include "pc/vga/vga.h"
@@ -113,7 +115,9 @@ uint32_t biosTicks() { return uint32_t(ev.ticks); }
 void reset() {
     memoryReset();
     busReset();
+    const uint64_t watchAt = clk.watchAt;  // a watch outlives a reset
     clk = ClockState{};
+    clk.watchAt = watchAt;
     ev = Events{};
     ev.nextTick = tickTime(1);
     vga::reset();
@@ -157,7 +161,9 @@ void restore() {
     memoryRestore();
     vga::restoreCheckpoint();
     heapRestore();
+    const uint64_t watchAt = clk.watchAt;
     clk = saved.clk;
+    clk.watchAt = watchAt;
     ev = saved.ev;
     console = saved.console;
     vga::restoreBeamCheckpoint();
@@ -190,6 +196,25 @@ const Frame& displayFrame() {
     vga::compose(frameBuffer);
     frameBuffer.number = ev.retracesBegun;
     return frameBuffer;
+}
+
+// --- Snapshot --------------------------------------------------------------------
+
+void snapshot::clockPart(Writer& w) {
+    w.put(clk.now);
+    w.put(ev.retracesBegun);
+    w.put(ev.framesShown);
+    w.put(ev.nextTick);
+    w.put(ev.ticks);
+}
+
+// The text is the program's and may be long: its length and a digest
+// (FNV-1a) tell two runs apart as well.
+void snapshot::consolePart(Writer& w) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : console) h = (h ^ c) * 0x100000001B3ull;
+    w.put(uint64_t(console.size()));
+    w.put(h);
 }
 
 // --- Console -------------------------------------------------------------------

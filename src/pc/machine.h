@@ -4,9 +4,9 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,60 +15,6 @@ namespace pc {
 // Brings the whole machine back to its power-on state: memory, adapter,
 // keyboard, clock, vectors, heap, console text, hooks left as they are.
 void reset();
-
-// ---------------------------------------------------------------------------
-// Checkpoint: a saved state to return to quickly
-// ---------------------------------------------------------------------------
-// For running one routine many times from the same start, as the fuzz
-// targets do thousands of times a second. save() copies the machine: RAM,
-// the adapter's registers and video memory, the clock, the far heap, the
-// console text. restore() returns to that copy, and copies back only the
-// memory written since save() or the last restore(), so it costs what the
-// run touched. The keyboard and the interrupt controller are not saved:
-// restore() powers them on again (take the checkpoint with no key held or
-// queued). Hooks, the I/O trace and the program's variables in host memory
-// (AtLoad) are left as they are.
-namespace checkpoint {
-
-// Whether the machine notes the pages that each write reaches (the build
-// option VGAKIT_TRACK_WRITES, on in the sanitizer and fuzzing builds). It
-// costs a store per byte written; without it a checkpoint counts all memory
-// as written, and restore() and firstDifference() copy and compare all of
-// it (1.25 MiB), with the same results.
-#ifndef VGAKIT_TRACK_WRITES
-#define VGAKIT_TRACK_WRITES 0
-#endif
-constexpr bool kWritesTracked = VGAKIT_TRACK_WRITES;
-
-void save();
-void restore();  // save() must have been called
-
-// A stretch of memory that is allowed to differ from the checkpoint: RAM
-// at linear addresses [begin, end), or video memory at plane addresses
-// [begin, end) in the planes whose bits are set in `planes`.
-struct Span {
-    uint32_t begin, end;
-    uint8_t planes = 0x0F;
-};
-
-// A byte of RAM at linear `address`, or of video memory at plane address
-// `address` in plane `plane`.
-struct Difference {
-    bool video;
-    uint32_t address;
-    int plane;
-    uint8_t saved, now;
-};
-
-// The first byte (RAM before video memory, then by address and plane) that
-// differs from the checkpoint outside the spans given, if any. Looks only
-// at the pages written since save() or the last restore().
-std::optional<Difference> firstDifference(const std::vector<Span>& ram, const std::vector<Span>& video);
-
-// Calls fn for every byte that differs from the checkpoint, in that order.
-void forEachDifference(const std::function<void(const Difference&)>& fn);
-
-}  // namespace checkpoint
 
 // ---------------------------------------------------------------------------
 // Time (see clock.h for the timing constants and the cost model)
@@ -131,6 +77,11 @@ struct Frame {
     // False for a frame whose picture no one asked for (Hooks::needPicture):
     // it has its number and nothing else (0 x 0, no pixels, no trace).
     bool composed = true;
+    // The DAC entries stored since the display of the frame before ended:
+    // the program's palette writes in the retrace before this frame and
+    // while it was drawn (a bit an entry, set however often it was written,
+    // also to the colour it had).
+    std::bitset<256> dacWritten;
 
     // The colours of scan line y.
     std::array<Rgb, 256> paletteAt(int y) const;
@@ -245,7 +196,7 @@ void start();                 // clears and starts recording
 std::vector<IoEvent> stop();  // stops and returns what was recorded
 // Whether anything records (the recorder above or a listener). While one
 // does, the machine makes every access singly, at its own time, even where
-// it could take a run of them in one step.
+// a fast form could take a run of them at once.
 bool active();
 
 // Hears each event as it happens: pc::now() and pc::frameCount() are its
@@ -264,16 +215,5 @@ public:
 };
 void listen(Listener* listener);  // null: none; kept across reset()
 }  // namespace trace
-
-// ---------------------------------------------------------------------------
-// One-step forms
-// ---------------------------------------------------------------------------
-// Routines that know their accesses beforehand take them in one step when
-// nothing could interrupt them (bus.h); the result is the same either way.
-// Tests turn the one-step forms off to compare the two (on at start-up; a
-// reset leaves the setting as it is).
-void setOneStepForms(bool on);
-bool oneStepForms();
-uint64_t oneStepsTaken();  // stretches taken in one step since start-up
 
 }  // namespace pc

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "pc/bus.h"
+#include "pc/snapshot_parts.h"
+#include "pc/watch.h"
 #include "pc/vga/vga.h"
 
 namespace pc {
@@ -60,9 +62,59 @@ void memoryReset() {
     polls = Polls{};
 }
 
+// --- Watched video writes (watch.h) --------------------------------------------
+
+namespace {
+
+struct VideoWatch {
+    bool on = false;
+    std::vector<watch::VideoRange> ranges;
+    std::function<void(uint16_t, uint64_t)> hit;
+};
+VideoWatch& videoWatch() {
+    static VideoWatch w;
+    return w;
+}
+
+bool watched(uint16_t off) {
+    for (const watch::VideoRange& r : videoWatch().ranges)
+        if (off >= r.first && off <= r.last) return true;
+    return false;
+}
+
+// Of a block of n video writes from off (no wrap), each costing `cost`, the
+// first at now + cost: how many to make together. A watched first write is
+// reported and made alone; otherwise the run ends before the first watched
+// one.
+uint32_t watchedRun(uint16_t off, uint32_t n, uint64_t cost) {
+    if (!videoWatch().on) return n;
+    for (uint32_t k = 0; k < n; ++k) {
+        if (!watched(uint16_t(off + k))) continue;
+        if (k > 0) return k;
+        videoWatch().hit(off, clk.now + cost);
+        return 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+void watch::videoWrites(std::vector<VideoRange> ranges, std::function<void(uint16_t, uint64_t)> hit) {
+    VideoWatch& w = videoWatch();
+    w.on = !ranges.empty() && hit;
+    w.ranges = w.on ? std::move(ranges) : std::vector<VideoRange>{};
+    w.hit = w.on ? std::move(hit) : nullptr;
+    // Every write into video memory then takes the slow path, and the fast
+    // forms are refused (their admission wants now + cost < videoWriteAt).
+    setWatchAt(w.on ? 0 : UINT64_MAX);
+}
+
+bool watch::watchingVideo() { return videoWatch().on; }
+
 void videoWriteDue(uint16_t off) {
     interruptPoint();
     if (clk.now >= clk.catchUpAt) vga::beforeVideoWrite(clk.now, off);
+    if (clk.watchAt == 0 && watched(off)) videoWatch().hit(off, clk.now);
 }
 
 uint8_t memoryRead(uint16_t seg, uint16_t off) { return cpuRead(linearOf(seg, off)); }
@@ -81,32 +133,35 @@ void memoryWriteWord(uint16_t seg, uint16_t off, uint16_t value) {
 
 namespace {
 
-template <bool points>
 void fillBlocks(FarAddress dst, uint8_t value, uint32_t count) {
     while (count) {
         uint32_t n = span(dst, count);
         uint32_t lin = linear(dst);
         Region r = regionOf(lin);
-        if (r == Region::Video) n = vga::videoWriteRun(videoOffset(lin), n, kVideoByteCostNs);
+        if (r == Region::Video)
+            n = watchedRun(videoOffset(lin), vga::videoWriteRun(videoOffset(lin), n, kVideoByteCostNs),
+                           kVideoByteCostNs);
         if (r == Region::Ram) {
             noteRamWritten(lin, n);
             std::memset(ram + lin, value, n);
         } else if (r == Region::Video) {
             vga::fill(videoOffset(lin), value, n);
         }
-        spendOrCharge<points>(n * byteCost(r));
+        spend(n * byteCost(r));
         dst = advance(dst, n);
         count -= n;
     }
 }
 
-template <bool points>
 void moveBlocks(FarAddress dst, FarAddress src, uint32_t count) {
     while (count) {
         uint32_t n = std::min(span(dst, count), span(src, count));
         uint32_t dl = linear(dst), sl = linear(src);
         Region dr = regionOf(dl), sr = regionOf(sl);
-        if (dr == Region::Video) n = vga::videoWriteRun(videoOffset(dl), n, byteCost(dr) + byteCost(sr));
+        if (dr == Region::Video) {
+            const uint64_t cost = byteCost(dr) + byteCost(sr);
+            n = watchedRun(videoOffset(dl), vga::videoWriteRun(videoOffset(dl), n, cost), cost);
+        }
         if (dr == Region::Video && sr == Region::Video) {
             vga::copy(videoOffset(dl), videoOffset(sl), n);
         } else if (dr == Region::Ram && sr == Region::Ram) {
@@ -130,7 +185,7 @@ void moveBlocks(FarAddress dst, FarAddress src, uint32_t count) {
                     vga::detail::writeOne(videoOffset(dl + i), v);
             }
         }
-        spendOrCharge<points>(n * (byteCost(dr) + byteCost(sr)));
+        spend(n * (byteCost(dr) + byteCost(sr)));
         dst = advance(dst, n);
         src = advance(src, n);
         count -= n;
@@ -145,23 +200,24 @@ void memoryFill(FarAddress dst, uint8_t value, uint32_t count) {
         for (uint32_t i = 0; i < count; ++i) memoryWrite(dst.seg, uint16_t(dst.off + i), value);
         return;
     }
-    // One chunk of plain planar stores, the kit's usual run, that ends before
-    // scan-out must catch up with the beam: straight to the planes.
+    // The kit's usual run: plain planar stores in one chunk that ends before
+    // scan-out must catch up with the beam (the chunk fillBlocks would
+    // make), straight to the planes.
     const uint32_t lin = linear(dst);
     if (vga::detail::writePath.plainPlanar && count <= kChunk && dst.off + count <= 0x10000 &&
         lin >= kVgaWindowStart && lin + count <= kVgaWindowEnd &&
-        clk.now + count * kVideoByteCostNs < clk.catchUpAt) {
+        clk.now + count * kVideoByteCostNs < clk.catchUpAt && clk.watchAt != 0) {
         vga::detail::fillPlain(videoOffset(lin), count, value);
         return spend(count * kVideoByteCostNs);
     }
-    fillBlocks<true>(dst, value, count);
+    fillBlocks(dst, value, count);
 }
 
 void memoryFillWords(FarAddress dst, uint16_t value, uint32_t words) {
     uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8);
     // Both bytes alike is one byte fill; otherwise each word is its two
     // bytes in order.
-    if (lo == hi) return fillBlocks<true>(dst, lo, words * 2);
+    if (lo == hi) return fillBlocks(dst, lo, words * 2);
     for (uint32_t i = 0; i < words; ++i) {
         memoryWrite(dst.seg, dst.off, lo);
         memoryWrite(dst.seg, uint16_t(dst.off + 1), hi);
@@ -169,7 +225,7 @@ void memoryFillWords(FarAddress dst, uint16_t value, uint32_t words) {
     }
 }
 
-void memoryMove(FarAddress dst, FarAddress src, uint32_t count) { moveBlocks<true>(dst, src, count); }
+void memoryMove(FarAddress dst, FarAddress src, uint32_t count) { moveBlocks(dst, src, count); }
 
 void memoryCopyIn(FarAddress dst, const void* src, size_t count) {
     auto* s = static_cast<const uint8_t*>(src);
@@ -177,7 +233,9 @@ void memoryCopyIn(FarAddress dst, const void* src, size_t count) {
         uint32_t n = span(dst, uint32_t(std::min<size_t>(count, kChunk)));
         uint32_t lin = linear(dst);
         Region r = regionOf(lin);
-        if (r == Region::Video) n = vga::videoWriteRun(videoOffset(lin), n, kVideoByteCostNs);
+        if (r == Region::Video)
+            n = watchedRun(videoOffset(lin), vga::videoWriteRun(videoOffset(lin), n, kVideoByteCostNs),
+                           kVideoByteCostNs);
         if (r == Region::Ram) {
             noteRamWritten(lin, n);
             std::memcpy(ram + lin, s, n);
@@ -227,7 +285,14 @@ uint8_t memoryPoll(FarAddress a) {
     return regionOf(lin) == Region::Ram ? ram[lin] : cpuRead(lin);
 }
 
-// --- Checkpoint ------------------------------------------------------------------
+// --- Snapshot and checkpoint ---------------------------------------------------------
+
+void snapshot::ramPart(Writer& w) { w.bytes(ram, kMemorySize); }
+
+void snapshot::memoryPollsPart(Writer& w) {
+    w.put(polls.lastEnd);
+    w.put(polls.run);
+}
 
 namespace {
 std::vector<uint8_t>& savedRam() {
@@ -277,99 +342,6 @@ void forEachRamDifference(const std::function<void(const checkpoint::Difference&
         for (uint32_t b = a; b < end; ++b)
             if (ram[b] != saved[b]) fn(checkpoint::Difference{false, b, 0, saved[b], ram[b]});
     }
-}
-
-// --- One step ------------------------------------------------------------------------
-// The accesses of a stretch that no interrupt point can interrupt (bus.h):
-// the same effects and costs as the forms above, without the points.
-
-uint8_t stepRead(uint16_t seg, uint16_t off) { return cpuRead<false>(linearOf(seg, off)); }
-void stepWrite(uint16_t seg, uint16_t off, uint8_t value) { cpuWrite<false>(linearOf(seg, off), value); }
-
-void stepFill(FarAddress dst, uint8_t value, uint32_t count) {
-    const uint32_t lin = linear(dst);
-    if (vga::detail::writePath.plainPlanar && dst.off + count <= 0x10000 && lin >= kVgaWindowStart &&
-        lin + count <= kVgaWindowEnd) {
-        charge(count * kVideoByteCostNs);
-        return vga::detail::fillPlain(videoOffset(lin), count, value);
-    }
-    fillBlocks<false>(dst, value, count);
-}
-void stepMove(FarAddress dst, FarAddress src, uint32_t count) { moveBlocks<false>(dst, src, count); }
-
-namespace {
-
-// Whether the count offsets off, off + pitch, ... (16-bit, wrapping) stay
-// in one run without wrapping and, from segment seg, in the graphics window;
-// if so, the first one's offset into the window and the step between them
-// (signed).
-bool videoColumn(FarAddress a, uint16_t pitch, uint32_t count, uint16_t& first, int32_t& step) {
-    if (count == 0) return false;
-    step = int16_t(pitch);
-    const int64_t last = int64_t(a.off) + int64_t(step) * (count - 1);
-    if (last < 0 || last > 0xFFFF) return false;
-    const uint32_t base = uint32_t(a.seg) << 4;
-    const uint64_t lo = base + std::min<int64_t>(a.off, last), hi = base + std::max<int64_t>(a.off, last);
-    if (lo < kVgaWindowStart || hi >= kVgaWindowEnd) return false;
-    first = videoOffset(base + a.off);
-    return true;
-}
-
-// Whether the same holds for RAM; if so, where the first byte is.
-bool ramColumn(FarAddress a, uint16_t pitch, uint32_t count, const uint8_t*& first, int32_t& step) {
-    if (count == 0) return false;
-    step = int16_t(pitch);
-    const int64_t last = int64_t(a.off) + int64_t(step) * (count - 1);
-    if (last < 0 || last > 0xFFFF) return false;
-    const uint32_t base = uint32_t(a.seg) << 4;
-    const uint64_t hi = base + std::max<int64_t>(a.off, last);
-    if (hi >= kVgaWindowStart) return false;
-    first = ram + base + a.off;
-    return true;
-}
-
-}  // namespace
-
-bool stepWriteColumn(FarAddress dst, uint16_t pitch, uint32_t count, uint8_t value) {
-    uint16_t first;
-    int32_t step;
-    if (!videoColumn(dst, pitch, count, first, step)) return false;
-    charge(count * kVideoByteCostNs);
-    vga::detail::writeColumn(first, step, count, value);
-    return true;
-}
-
-namespace {
-
-// The sprite and bit columns: `take` gives the byte to store for a source
-// byte, or -1 for none.
-template <class Take>
-bool transparentColumn(FarAddress src, uint16_t srcStep, uint32_t rows, FarAddress dst, uint16_t dstPitch,
-                       uint32_t repeat, Take take) {
-    const uint8_t* from;
-    int32_t fromStep, toStep;
-    uint16_t to;
-    if (!ramColumn(src, srcStep, rows, from, fromStep) ||
-        !videoColumn(dst, dstPitch, rows * repeat, to, toStep))
-        return false;
-    const uint32_t stores =
-        vga::detail::writeTransparentColumn(from, fromStep, rows, to, toStep, repeat, take);
-    charge(uint64_t(rows) * repeat * kRamByteCostNs + uint64_t(stores) * kVideoByteCostNs);
-    return true;
-}
-
-}  // namespace
-
-bool stepSpriteColumn(FarAddress src, uint16_t srcStep, uint32_t rows, FarAddress dst, uint16_t dstPitch,
-                      uint32_t repeat) {
-    return transparentColumn(src, srcStep, rows, dst, dstPitch, repeat,
-                             [](uint8_t v) { return v != 0 ? int(v) : -1; });
-}
-
-bool stepBitColumn(FarAddress src, uint16_t srcStep, uint32_t rows, FarAddress dst, uint16_t dstPitch,
-                   uint32_t repeat, unsigned shift, uint8_t colour) {
-    return transparentColumn(src, srcStep, rows, dst, dstPitch, repeat,
-                             [=](uint8_t v) { return (unsigned(v) << shift) & 0x100 ? int(colour) : -1; });
 }
 
 }  // namespace pc

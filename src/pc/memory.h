@@ -1,14 +1,17 @@
 // The machine's memory as its own units see it: the 1 MiB address space,
 // its regions, the RAM behind them and the CPU's byte accesses, inline so
-// that the bus's entry points (bus.h) compile into them.
+// that the bus's entry points (bus.h) and the fast forms (accel/) compile
+// into them.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "pc/checkpoint.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/vga/access.h"
@@ -39,6 +42,12 @@ inline void noteRamWritten(uint32_t linear, uint32_t count = 1) {
         ramPageWritten[p] = 1;
 }
 
+// count >= 1 bytes of value from linear on, all of them RAM.
+inline void fillRam(uint32_t linear, uint8_t value, uint32_t count) {
+    noteRamWritten(linear, count);
+    std::memset(ram + linear, value, count);
+}
+
 enum class Region { Ram, Video, Open };
 
 inline Region regionOf(uint32_t linear) {
@@ -66,7 +75,7 @@ inline uint32_t linearOf(uint16_t seg, uint16_t off) {
 }
 
 // One CPU memory access: its cost, then an interrupt point (none in a
-// stretch taken in one step), then the byte.
+// fast form, which ends before any is due: accel/forms.h), then the byte.
 template <bool points = true>
 inline uint8_t cpuRead(uint32_t linear) {
     switch (regionOf(linear)) {
@@ -87,26 +96,23 @@ inline uint8_t cpuRead(uint32_t linear) {
 // that a byte loop's fast path falls straight through its one test.
 [[gnu::noinline]] void videoWriteDue(uint16_t off);
 
-// In a stretch taken in one step (bus.h) the stretch ends before
-// clk.videoWriteAt, so neither the interrupt point nor a catch-up is due.
-template <bool points = true>
 inline void cpuWrite(uint32_t linear, uint8_t value) {
     switch (regionOf(linear)) {
         case Region::Ram:
-            spendOrCharge<points>(kRamByteCostNs);
+            spend(kRamByteCostNs);
             ram[linear] = value;
             noteRamWritten(linear);
             return;
         case Region::Video: {
             charge(kVideoByteCostNs);
             const uint16_t off = uint16_t(linear - kVgaWindowStart);
-            if (points && clk.now >= clk.videoWriteAt) [[unlikely]]
+            if (clk.now >= clk.videoWriteAt) [[unlikely]]
                 videoWriteDue(off);
             vga::detail::writeOne(off, value);
             return;
         }
         default:
-            spendOrCharge<points>(kRamByteCostNs);
+            spend(kRamByteCostNs);
             return;
     }
 }

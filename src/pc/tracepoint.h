@@ -9,8 +9,8 @@
 namespace pc::trace {
 
 // True while anything records. The trace points test it and nothing else;
-// the shortcuts that take a run of accesses in one step test it too and
-// then make them one by one.
+// the fast forms that take a run of accesses at once test it too, and then
+// leave them to be made one by one (accel/forms.h).
 extern bool on;
 
 void notePort(const IoEvent& event);

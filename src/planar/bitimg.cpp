@@ -14,6 +14,7 @@
 #include "planar/bitimg.h"
 
 #include "core/vgaregs.h"
+#include "dos/accel.h"
 #include "dos/dos.h"
 #include "planar/colwalk.h"
 
@@ -25,32 +26,44 @@ uint16_t count8(uint16_t n) {
     return c > 0 ? uint16_t(c) : 0;
 }
 
+// One destination column of a one-bit walk: for each of rows source bytes
+// (s, s + srcStep, ...) repeat destination rows (d, d + dstPitch, ...), for
+// each one a read of the source byte and, where its bit 8 - shift is set
+// (shift 1 for bit 7, 8 for bit 0), pokeb(destination, colour); then
+// outportb(SC_DATA, next), the Map Mask of the next column. The bit is
+// tested by shifting a fresh copy of its byte left past it and looking at
+// the bit shifted out.
+void bitColumn(uint16_t srcSeg, uint16_t s, int16_t srcStep, uint16_t rows, uint16_t dstSeg, uint16_t d,
+               int16_t dstPitch, uint16_t repeat, unsigned shift, uint8_t colour, uint8_t next) {
+    if (dos::accel::bitColumn(dos::MK_FP(srcSeg, s), srcStep, rows, dos::MK_FP(dstSeg, d), dstPitch, repeat,
+                              shift, colour, next))
+        return;
+    for (uint16_t r = rows; r != 0; --r, s = uint16_t(s + srcStep)) {
+        for (uint16_t j = repeat; j != 0; --j, d = uint16_t(d + dstPitch))
+            if ((unsigned(dos::peekb(srcSeg, s)) << shift) & 0x100) dos::pokeb(dstSeg, d, colour);
+    }
+    dos::outportb(SC_DATA, next);
+}
+
 // The column walk over the image's 8 x B bit columns, each repeated fx
-// times across and each row fy times down. A bit is tested by shifting a
-// fresh copy of its byte left past it (1 place for bit 7, 8 for bit 0) and
-// looking at the bit shifted out. Leaves the sequencer index at 2 and the
-// Map Mask at 0x0F. The whole walk is taken at once when nothing could
-// interrupt it and the machine can (dos::InStep::bitBlock); otherwise each
-// destination column with the Map Mask write after it is one stretch, its
-// walk down coming back to the column's top, so that only the carry moves
-// the destination on.
+// times across and each row fy times down. Leaves the sequencer index at 2
+// and the Map Mask at 0x0F. The machine takes the whole walk at once where
+// it can; otherwise each destination column with the Map Mask write after
+// it, its walk down coming back to the column's top, so that only the
+// carry moves the destination on.
 void bitWalk(uint16_t srcSeg, uint16_t s, uint16_t bytes, uint16_t rows, uint16_t dstSeg, uint16_t x,
              uint16_t dstPitch, uint8_t colour, uint16_t fx, uint16_t fy) {
-    const uint64_t columns = 8ull * bytes * fx, columnBytes = 2ull * rows * fy;
-    if (dos::Step whole{columns + 3, wholeWalkBytes(columns * rows * fy)}) {
-        if (dos::InStep::bitBlock(srcSeg, s, bytes, rows, dstSeg, x, int16_t(dstPitch), colour, fx, fy))
-            return;
-    }
+    if (dos::accel::bitBlock(dos::MK_FP(srcSeg, s), bytes, rows, dstSeg, x, int16_t(dstPitch), colour, fx,
+                             fy))
+        return;
     uint8_t m = beginColumns(x);
     uint16_t d = uint16_t(x >> 2);
     for (uint16_t b = bytes; b != 0; --b) {
         for (unsigned shift = 1; shift <= 8; ++shift) {
             for (uint16_t k = fx; k != 0; --k) {
-                dos::inOneStep(1, columnBytes, [&](auto bus) {
-                    bus.bitColumn(srcSeg, s, int16_t(bytes), rows, dstSeg, d, int16_t(dstPitch), fy, shift,
-                                  colour);
-                    nextColumnOf(bus, m, d);
-                });
+                bitColumn(srcSeg, s, int16_t(bytes), rows, dstSeg, d, int16_t(dstPitch), fy, shift, colour,
+                          nextMask(m));
+                nextColumn(m, d);
             }
         }
         s = uint16_t(s + 1);
@@ -94,27 +107,22 @@ void pFBitImgCp(uint16_t srcSeg, uint16_t srcOff, uint16_t bytesPerRow, uint16_t
     if (bytes == 0 || height == 0) return;
     const uint8_t c = uint8_t(colour);
     const uint16_t nextRow = uint16_t(uint16_t(dstPitch) - 2 * bytes);
-    const uint64_t n = uint64_t(bytes) * height;
-    if (dos::Step whole{2 * n + 2, 3 * n}) {
-        if (dos::InStep::nibbleBlock(dos::MK_FP(srcSeg, srcOff), bytes, height, dos::MK_FP(dstSeg, dstOff),
-                                     dstPitch, c))
-            return;
-    }
-    dos::inOneStep(2 * n + 2, 3 * n, [&](auto bus) {
-        bus.outportb(SC_INDEX, SC_MAPMASK);
-        uint16_t s = srcOff, d = dstOff;
-        for (uint16_t r = height; r != 0; --r) {
-            for (uint16_t i = bytes; i != 0; --i) {
-                const uint8_t v = bus.peekb(srcSeg, s);
-                bus.outportb(SC_DATA, uint8_t(v >> 4));
-                bus.pokeb(dstSeg, d, c);
-                bus.outportb(SC_DATA, uint8_t(v & 0x0F));
-                bus.pokeb(dstSeg, uint16_t(d + 1), c);
-                d = uint16_t(d + 2);
-                s = uint16_t(s + 1);
-            }
-            d = uint16_t(d + nextRow);
+    if (dos::accel::nibbleBlock(dos::MK_FP(srcSeg, srcOff), bytes, height, dos::MK_FP(dstSeg, dstOff),
+                                dstPitch, c))
+        return;
+    dos::outportb(SC_INDEX, SC_MAPMASK);
+    uint16_t s = srcOff, d = dstOff;
+    for (uint16_t r = height; r != 0; --r) {
+        for (uint16_t i = bytes; i != 0; --i) {
+            const uint8_t v = dos::peekb(srcSeg, s);
+            dos::outportb(SC_DATA, uint8_t(v >> 4));
+            dos::pokeb(dstSeg, d, c);
+            dos::outportb(SC_DATA, uint8_t(v & 0x0F));
+            dos::pokeb(dstSeg, uint16_t(d + 1), c);
+            d = uint16_t(d + 2);
+            s = uint16_t(s + 1);
         }
-        bus.outportb(SC_DATA, 0x0F);
-    });
+        d = uint16_t(d + nextRow);
+    }
+    dos::outportb(SC_DATA, 0x0F);
 }

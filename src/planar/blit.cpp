@@ -196,14 +196,12 @@ void pGetImage(uint16_t srcSeg, uint16_t x, int16_t srcPitch, uint16_t width, ui
 // one byte per transfer, rows srcPitch and dstPitch apart. Width 0 copies
 // nothing. Programs no register: between two places in video memory under
 // write mode 1 each byte moves the four latched pixels into the planes the
-// Map Mask enables. The whole block is one stretch for the one-step forms.
+// Map Mask enables.
 void pImgCpLU(uint16_t srcSeg, uint16_t srcOff, int16_t srcPitch, uint16_t widthBytes, uint16_t height,
               uint16_t dstSeg, uint16_t dstOff, int16_t dstPitch) {
-    if (dos::Step whole{0, 2ull * widthBytes * height}) {
-        if (dos::InStep::moveRows(dos::MK_FP(dstSeg, dstOff), dos::MK_FP(srcSeg, srcOff), widthBytes, height,
-                                  srcPitch, dstPitch))
-            return;
-    }
+    if (dos::accel::latchedRows(dos::MK_FP(dstSeg, dstOff), dos::MK_FP(srcSeg, srcOff), widthBytes, height,
+                                srcPitch, dstPitch))
+        return;
     for (uint16_t r = 0; r < height; ++r) {
         dos::repMovsb(dos::MK_FP(dstSeg, dstOff), dos::MK_FP(srcSeg, srcOff), widthBytes);
         srcOff = uint16_t(srcOff + srcPitch);

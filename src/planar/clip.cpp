@@ -13,6 +13,7 @@
 
 #include "dos/dos.h"
 #include "planar/mode.h"
+#include "planar/pageruns.h"
 #include "planar/prim.h"
 #include "planar/primwalk.h"
 

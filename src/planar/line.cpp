@@ -15,8 +15,10 @@
 #include <utility>
 
 #include "core/vgaregs.h"
+#include "dos/accel.h"
 #include "dos/dos.h"
 #include "planar/mode.h"
+#include "planar/pageruns.h"
 #include "planar/prim.h"
 #include "planar/primwalk.h"
 
@@ -68,7 +70,9 @@ struct Accesses {
 };
 
 // The same walk gathered as its stores, each with the Map Mask it is made
-// under, for the machine to take at once (dos::InStep::maskedPoints).
+// under. A sideways step always changes the mask (a rotation of 0x11,
+// 0x22, 0x44 or 0x88), so a store's mask differs from the one before
+// exactly where the walk wrote the Map Mask between them.
 struct Points {
     static constexpr size_t kMost = 1024;
     uint16_t offsets[kMost];
@@ -80,6 +84,18 @@ struct Points {
     void store(uint16_t o) { offsets[n] = o, masks[n++] = m; }
     void last() {}
 };
+
+// The gathered walk's accesses, which are the walk's own (above): the Map
+// Mask selected and the first mask, a mask wherever one differs from the
+// one before, each store, and 0x0F after the last.
+[[gnu::noinline]] void storePoints(uint16_t seg, const Points& points, uint8_t c) {
+    dos::outportb(SC_INDEX, SC_MAPMASK);
+    for (size_t i = 0; i < points.n; ++i) {
+        if (i == 0 || points.masks[i] != points.masks[i - 1]) dos::outportb(SC_DATA, points.masks[i]);
+        dos::pokeb(seg, points.offsets[i], c);
+    }
+    dos::outportb(SC_DATA, 0x0F);
+}
 
 // The x-major walk: a step along x every pixel (the Map Mask written each
 // time), a row down when the error term is above 0.
@@ -121,22 +137,21 @@ void yWalk(uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, Sink& sink) {
     sink.last();
 }
 
-// A walk of `steps` steps from pixel x of the row at seg: the whole line in
-// one step where nothing could interrupt it and the machine can take it
-// (its bound: the Map Mask's selection, a write a step and the restore, a
-// store a pixel), else access by access.
+// A walk of `steps` steps from pixel x of the row at seg: gathered and
+// taken whole where the machine can (its stores fit one list), else access
+// by access.
 template <bool xMajorWalk, bool right>
 void walk(uint16_t seg, uint16_t x, uint16_t dx, uint16_t dy, int16_t pitch, uint8_t c) {
     const uint16_t steps = xMajorWalk ? dx : dy;
     if (steps < Points::kMost) {
-        if (dos::Step whole{steps + 3u, steps + 1u}) {
-            Points points;
-            if constexpr (xMajorWalk)
-                xWalk<right>(x, dx, dy, pitch, points);
-            else
-                yWalk<right>(x, dx, dy, pitch, points);
-            if (dos::InStep::maskedPoints(seg, points.offsets, points.masks, points.n, c)) return;
-        }
+        Points points;
+        if constexpr (xMajorWalk)
+            xWalk<right>(x, dx, dy, pitch, points);
+        else
+            yWalk<right>(x, dx, dy, pitch, points);
+        if (!dos::accel::linePoints(seg, points.offsets, points.masks, points.n, c))
+            storePoints(seg, points, c);
+        return;
     }
     Accesses each{seg, c};
     if constexpr (xMajorWalk)
@@ -199,36 +214,6 @@ void pLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
             pLineYR(seg, uint16_t(x1), dx, dy, 80, colour);
         else
             pLineYL(seg, uint16_t(x1), dx, dy, 80, colour);
-    }
-}
-
-namespace {
-
-PageRuns thePageRuns;
-
-}  // namespace
-
-PageRuns& pageRuns() { return thePageRuns; }
-
-void PageRuns::draw() {
-    const size_t n = n_;
-    if (n == 0) return;
-    n_ = 0;
-    if (dos::rowRunsInOneStep(_PSEG, runs_, n, uint8_t(colour_), points_)) return;
-    // Refused whole (most often an event falls due inside the shape): a few
-    // runs at a time, each few in one step where it can be, so that one
-    // event does not hold every run to the calls one by one.
-    constexpr size_t kFew = 16;
-    for (size_t i = 0; i < n; i += kFew) {
-        const uint16_t* const first = runs_ + 3 * i;
-        const size_t m = std::min(kFew, n - i);
-        if (dos::rowRunsInOneStep(_PSEG, first, m, uint8_t(colour_), points_)) continue;
-        for (const uint16_t* r = first; r != first + 3 * m; r += 3) {
-            if (points_)
-                pBytePut(pageRowSeg(int16_t(r[0])), r[1], colour_);
-            else
-                pImgHFill(pageRowSeg(int16_t(r[0])), r[1], r[2], colour_);
-        }
     }
 }
 

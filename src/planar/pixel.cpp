@@ -7,9 +7,12 @@
 // Bit Mask of 0xFF (what vga320Mode leaves) and, when they write pixels,
 // leave the Map Mask at 0x0F with the sequencer index at 2. None checks that
 // its pixels lie on the page; the clipped routines (clip.cpp) are for callers
-// that cannot vouch for their arguments.
+// that cannot vouch for their arguments. Each routine offers its call to
+// the machine's fast form first (dos/accel.h) and makes the accesses one by
+// one where that is refused.
 
 #include "core/vgaregs.h"
+#include "dos/accel.h"
 #include "dos/dos.h"
 #include "planar/mode.h"
 #include "planar/prim.h"
@@ -22,35 +25,51 @@ namespace {
 constexpr uint8_t kLeftMask[4] = {0x0F, 0x1E, 0x3C, 0x78};
 constexpr uint8_t kRightMask[4] = {0xE1, 0xC3, 0x87, 0x0F};
 
-// A span the machine did not take whole in a step of its own: its accesses
-// in a step of the bound's size where one is granted, else one by one. Out
-// of line, so that the span taken whole costs its caller no frame.
-[[gnu::noinline]] void spanEach(uint16_t seg, uint16_t b1, uint8_t left, uint16_t b2, uint8_t right,
-                                uint8_t c) {
-    dos::inOneStep(5, b2 - b1 + 1u, [&](auto bus) { bus.mapMaskSpan(seg, b1, left, b2, right, c); });
+// The plain accesses of the routines below, where the machine did not take
+// them: out of line, so that a routine taken costs its caller no frame.
+
+[[gnu::noinline]] void bytePutEach(uint16_t seg, uint16_t x, uint8_t c) {
+    dos::outport(SC_INDEX, uint16_t(1u << (x & 3)) << 8 | SC_MAPMASK);
+    dos::pokeb(seg, uint16_t(x >> 2), c);
+    dos::outport(SC_INDEX, 0x0F00 | SC_MAPMASK);
 }
 
-// pByteGet's accesses where the machine did not take them in a step of
-// their own.
 [[gnu::noinline]] uint16_t byteGetEach(uint16_t seg, uint16_t x) {
-    return dos::inOneStep(2, 1, [&](auto bus) {
-        bus.outport(GC_INDEX, uint16_t((x & 0xFF) << 8 | GC_READMAP));
-        return uint16_t(bus.peekb(seg, uint16_t(x >> 2)));
-    });
+    dos::outport(GC_INDEX, uint16_t((x & 0xFF) << 8 | GC_READMAP));
+    return dos::peekb(seg, uint16_t(x >> 2));
+}
+
+// count pokeb down a column: the first at seg:off, each further one pitch
+// bytes on (the offset wrapping within the segment).
+void pokeColumn(uint16_t seg, uint16_t off, int16_t pitch, uint16_t count, uint8_t c) {
+    for (uint16_t k = count; k != 0; --k, off = uint16_t(off + pitch)) dos::pokeb(seg, off, c);
+}
+
+[[gnu::noinline]] void spanEach(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t c) {
+    const uint16_t b1 = uint16_t(x1 >> 2), b2 = uint16_t(x2 >> 2);
+    const uint8_t left = kLeftMask[x1 & 3], right = kRightMask[x2 & 3];
+    dos::outportb(SC_INDEX, SC_MAPMASK);
+    if (b1 == b2) {
+        dos::outportb(SC_DATA, uint8_t(left & right));
+        dos::pokeb(seg, b1, c);
+    } else {
+        dos::outportb(SC_DATA, left);
+        dos::pokeb(seg, b1, c);
+        dos::outportb(SC_DATA, right);
+        dos::pokeb(seg, b2, c);
+        dos::outportb(SC_DATA, 0x0F);
+        dos::repStosb(dos::MK_FP(seg, uint16_t(b1 + 1)), c, uint16_t(b2 - b1 - 1));
+    }
+    dos::outportb(SC_DATA, 0x0F);
 }
 
 }  // namespace
 
-// Each routine takes its accesses through dos::inOneStep: one by one, or in
-// one step when nothing could interrupt them (dos.h); the bounds count the
-// port cycles and memory bytes it uses at most.
-
 // Sets pixel x of the row at seg to the colour (its low byte).
 // Two 16-bit writes to the sequencer: the plane of x, then all planes again.
 void pBytePut(uint16_t seg, uint16_t x, uint16_t colour) {
-    dos::inOneStep(4, 1, [&](auto bus) {
-        bus.mapMaskPoke(seg, uint16_t(x >> 2), uint8_t(1u << (x & 3)), uint8_t(colour));
-    });
+    if (dos::accel::bytePut(seg, x, uint8_t(colour))) return;
+    bytePutEach(seg, x, uint8_t(colour));
 }
 
 // Returns pixel x of the row at seg (0..255). Selects plane x mod 4 through
@@ -58,9 +77,8 @@ void pBytePut(uint16_t seg, uint16_t x, uint16_t colour) {
 // x's low byte) and leaves it there, with the graphics controller index at 4.
 // Expects read mode 0. The Map Mask is not touched.
 uint16_t pByteGet(uint16_t seg, uint16_t x) {
-    const uint16_t select = uint16_t((x & 0xFF) << 8 | GC_READMAP);
     uint8_t value;
-    if (dos::gcOutPeekInOneStep(select, seg, uint16_t(x >> 2), value)) return value;
+    if (dos::accel::byteGet(seg, x, value)) return value;
     return byteGetEach(seg, x);
 }
 
@@ -69,13 +87,11 @@ uint16_t pByteGet(uint16_t seg, uint16_t x) {
 // Mask once, with byte writes. A count of 0 draws nothing and writes no
 // register.
 void pImgVFill(uint16_t seg, uint16_t x, int16_t pitch, uint16_t count, uint16_t colour) {
-    if (count == 0) return;
-    dos::inOneStep(3, count, [&](auto bus) {
-        bus.outportb(SC_INDEX, SC_MAPMASK);
-        bus.outportb(SC_DATA, uint8_t(1u << (x & 3)));
-        bus.pokeColumn(seg, uint16_t(x >> 2), pitch, count, uint8_t(colour));
-        bus.outportb(SC_DATA, 0x0F);
-    });
+    if (count == 0 || dos::accel::vFill(seg, x, pitch, count, uint8_t(colour))) return;
+    dos::outportb(SC_INDEX, SC_MAPMASK);
+    dos::outportb(SC_DATA, uint8_t(1u << (x & 3)));
+    pokeColumn(seg, uint16_t(x >> 2), pitch, count, uint8_t(colour));
+    dos::outportb(SC_DATA, 0x0F);
 }
 
 // Sets pixels x1 to x2 (both included) of the row at seg. At most three Map
@@ -83,9 +99,8 @@ void pImgVFill(uint16_t seg, uint16_t x, int16_t pitch, uint16_t count, uint16_t
 // with all planes on, four pixels a store. Expects x1 <= x2; reversed ends
 // draw nothing and write no register (the clipped pCLineH2 orders them).
 void pImgHFill(uint16_t seg, uint16_t x1, uint16_t x2, uint16_t colour) {
-    if (x1 > x2 || dos::pixelSpanInOneStep(seg, x1, x2, uint8_t(colour))) return;
-    const uint16_t b1 = uint16_t(x1 >> 2), b2 = uint16_t(x2 >> 2);
-    spanEach(seg, b1, kLeftMask[x1 & 3], b2, kRightMask[x2 & 3], uint8_t(colour));
+    if (x1 > x2 || dos::accel::hFill(seg, x1, x2, uint8_t(colour))) return;
+    spanEach(seg, x1, x2, uint8_t(colour));
 }
 
 // Fills the rectangle of columns x1 to x2 (both included) over count rows,
@@ -93,45 +108,33 @@ void pImgHFill(uint16_t seg, uint16_t x1, uint16_t x2, uint16_t colour) {
 // are written column by column, the middle row by row, so the Map Mask is
 // programmed at most four times whatever the size; the last write is one
 // 16-bit output of 0x0F02. Expects x1 <= x2 and count >= 1; anything else
-// draws nothing and writes no register. The whole rectangle is one stretch
-// for the one-step forms where it can be; else each column, and each row of
-// the middle, is one, so a large rectangle is not held to the slow form by
-// one event near its end.
+// draws nothing and writes no register.
 void pImgFill(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t count, uint16_t colour) {
     if (x1 > x2 || count == 0) return;
     const uint8_t c = uint8_t(colour);
+    if (dos::accel::fillRect(seg, x1, pitch, x2, count, c)) return;
     const uint16_t b1 = uint16_t(x1 >> 2);
     const uint16_t b2 = uint16_t(x2 >> 2);
-    if (dos::Step whole{b1 == b2 ? 4u : 6u, uint64_t(count) * (b2 - b1 + 1u)}) {
-        if (dos::InStep::fillRect(seg, x1, x2, pitch, count, c)) return;
-    }
     const uint8_t left = kLeftMask[x1 & 3];
     const uint8_t right = kRightMask[x2 & 3];
+    dos::outportb(SC_INDEX, SC_MAPMASK);
     if (b1 == b2) {
-        dos::inOneStep(2, count, [&](auto bus) {
-            bus.outportb(SC_INDEX, SC_MAPMASK);
-            bus.outportb(SC_DATA, uint8_t(left & right));
-            bus.pokeColumn(seg, b1, pitch, count, c);
-        });
+        dos::outportb(SC_DATA, uint8_t(left & right));
+        pokeColumn(seg, b1, pitch, count, c);
     } else {
-        dos::inOneStep(2, count, [&](auto bus) {
-            bus.outportb(SC_INDEX, SC_MAPMASK);
-            bus.outportb(SC_DATA, left);
-            bus.pokeColumn(seg, b1, pitch, count, c);
-        });
-        dos::inOneStep(2, count, [&](auto bus) {
-            bus.outportb(SC_DATA, right);
-            bus.pokeColumn(seg, b2, pitch, count, c);
-            bus.outportb(SC_DATA, 0x0F);
-        });
+        dos::outportb(SC_DATA, left);
+        pokeColumn(seg, b1, pitch, count, c);
+        dos::outportb(SC_DATA, right);
+        pokeColumn(seg, b2, pitch, count, c);
+        dos::outportb(SC_DATA, 0x0F);
         const uint16_t middle = uint16_t(b2 - b1 - 1);
         if (middle != 0) {
             uint16_t d = uint16_t(b1 + 1);
             for (uint16_t n = count; n != 0; --n, d = uint16_t(d + pitch))
-                dos::inOneStep(0, middle, [&](auto bus) { bus.repStosb(dos::MK_FP(seg, d), c, middle); });
+                dos::repStosb(dos::MK_FP(seg, d), c, middle);
         }
     }
-    dos::inOneStep(2, 0, [&](auto bus) { bus.outport(SC_INDEX, 0x0F00 | SC_MAPMASK); });
+    dos::outport(SC_INDEX, 0x0F00 | SC_MAPMASK);
 }
 
 // Outlines the rectangle with corners (x1, y1) and (x2, y2) on the drawing

@@ -1,6 +1,6 @@
 // The midpoint circle walk that the outline and disc routines share with
-// their clipped forms (line.cpp, clip.cpp), and the runs that those and the
-// triangle fill gather. Private to the kit.
+// their clipped forms (line.cpp, clip.cpp), and the clipped span the
+// triangle fill shares with pCLineH2 (clip.cpp). Private to the kit.
 #pragma once
 
 #include <cstddef>
@@ -72,56 +72,6 @@ inline void pCircleWalk(int32_t xc, int32_t yc, int32_t r, F&& f, Group&& group 
         });
     }
 }
-
-// The runs and points of a shape of one colour on the drawing page,
-// gathered so that the whole shape can be drawn under one guard. After
-// start(colour, points), run(row, x1, x2) stands for
-// pImgHFill(pageRowSeg(row), x1, x2, colour), or with points point(row, x)
-// for pBytePut(pageRowSeg(row), x, colour), the arguments narrowed to 16
-// bits as those calls narrow them. draw makes the calls in the order they
-// were given, in one step where nothing could interrupt them and the
-// machine can take them whole (dos::rowRunsInOneStep), else a few at a time
-// in steps of their own, and empties the list; a list that fills up is
-// drawn and started afresh.
-class PageRuns {
-public:
-    void start(uint16_t colour, bool points) {
-        draw();
-        colour_ = colour, points_ = points;
-    }
-    void run(int32_t row, int32_t x1, int32_t x2) { add(row, x1, x2); }
-    void point(int32_t row, int32_t x) { add(row, x, x); }
-    void draw();
-
-    // For a shape that gives its runs a few at a time: the next k entries
-    // of three (row, x1, x2), drawing the list first if it has less room,
-    // for the caller to write before the list is drawn or added to.
-    // k <= kMax.
-    uint16_t* take(size_t k) {
-        if (n_ + k > kMax) draw();
-        uint16_t* const e = runs_ + 3 * n_;
-        n_ += k;
-        return e;
-    }
-
-    static constexpr size_t kMax = 1024;
-
-private:
-    uint16_t* add(int32_t row, int32_t x1, int32_t x2) {
-        if (n_ == kMax) draw();
-        uint16_t* r = runs_ + 3 * n_++;
-        r[0] = uint16_t(row), r[1] = uint16_t(x1), r[2] = uint16_t(x2);
-        return r;
-    }
-
-    uint16_t runs_[3 * kMax];
-    size_t n_ = 0;
-    uint16_t colour_ = 0;
-    bool points_ = false;
-};
-
-// The kit's one list (the kit runs on one thread).
-PageRuns& pageRuns();
 
 // pCLineH2's run from x1 to x2 on row y cut to the window, its ends in
 // order in a and b; false when nothing of it is left.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "planar/pageruns.h"
 #include "planar/prim.h"
 #include "planar/primwalk.h"
 
@@ -24,8 +25,8 @@ inline int16_t column(int32_t p) { return int16_t(p >> 14); }
 // clip window. The vertices may come in any order and may coincide; all six
 // orders give the same picture. Rows are scan-converted top to bottom with
 // edge positions in 32-bit fixed point (14 fraction bits) and handed to
-// pCLineH2 (gathered, so that the whole fill can be one stretch for the
-// one-step forms); the edges are pCLine calls. The top row and the bottom row are
+// pCLineH2 (gathered, so that the machine can take the whole fill at once:
+// pageruns.h); the edges are pCLine calls. The top row and the bottom row are
 // left to the edges (the top row is filled when the top is flat). With equal
 // colours the triangle is solid as long as no edge is cut by the window; an
 // edge that pCLine shortens to a truncated crossing can leave a one-pixel gap

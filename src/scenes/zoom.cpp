@@ -48,8 +48,11 @@ void zoomPass(dos::FarPtr picture, dos::FarPtr screen, uint16_t f) {
 // One row of blocks from offset 0 of srcSeg to offset 0 of dstSeg: the
 // source byte at s is stored f times (cut short at rowEnd), then s moves on
 // by f. The row end is the only test, so every source byte read lies within
-// the row and the last block is cut when rowEnd is no multiple of f.
+// the row and the last block is cut when rowEnd is no multiple of f. Blocks
+// of size 0 draw nothing, as the zoomed sprites' factor 0 does (the row
+// position would never advance).
 void ZoomCopy(uint16_t srcSeg, uint16_t dstSeg, uint16_t rowEnd, uint16_t f) {
+    if (f == 0) return;
     uint16_t s = 0, d = 0;
     while (d < rowEnd) {
         const uint8_t v = dos::peekb(srcSeg, s);

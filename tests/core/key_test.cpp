@@ -149,6 +149,7 @@ TEST_F(KeyHandler, EscapeEndsTheProgramInTextMode) {
         FAIL() << "escape returned";
     } catch (const dos::ProgramExit& e) {
         EXPECT_EQ(e.status, 0);
+        EXPECT_FALSE(e.fatal) << "an end like any other (the pan scene's farewell)";
     }
     EXPECT_EQ(pc::consoleText(), "abc");
     EXPECT_EQ(pc::vga::currentMode(), 0x03);
@@ -161,6 +162,19 @@ TEST_F(KeyHandler, EscapeEndsTheProgramInTextMode) {
         EXPECT_EQ(e.status, 0);
     }
     EXPECT_EQ(pc::consoleText(), "abc.pcx not exits\r\n");
+
+    // The loaders' failures end the same way, and say that they failed.
+    vga320Mode();
+    StartKey();
+    try {
+        escapeFailure("def");
+    } catch (const dos::ProgramExit& e) {
+        EXPECT_EQ(e.status, 0);
+        EXPECT_TRUE(e.fatal);
+    }
+    EXPECT_EQ(pc::consoleText(), "abc.pcx not exits\r\ndef");
+    EXPECT_EQ(pc::vga::currentMode(), 0x03);
+    EXPECT_EQ(dos::getvect(9), bios);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "dos/dos.h"
 #include "pc/beam.h"
+#include "pc/checkpoint.h"
 #include "pc/clock.h"
 #include "pc/memory.h"
 #include "pc/vga/vga.h"

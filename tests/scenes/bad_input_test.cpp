@@ -32,7 +32,8 @@ TEST(SceneBadInput, MissingOrForeignPictureEndsThroughTheFatalExit) {
             o.dir = dir.path();
             o.keys = "1 space tap\n";
             const host::RunResult r = host::runHeadless(o);
-            EXPECT_EQ(r.status, 0) << s.scene << ": " << r.error;
+            EXPECT_EQ(r.status, host::kStatusFatal) << s.scene << ": " << r.error;
+            EXPECT_TRUE(r.fatalExit) << s.scene;
             EXPECT_EQ(r.console, present ? "pcx exists but not pcx or not 256color" : ".pcx not exits")
                 << s.scene;
             EXPECT_EQ(pc::vga::currentMode(), 0x03) << s.scene;

@@ -109,12 +109,13 @@ TEST_F(PanScene, DemonstrationEndsWithTheFarewell) {
 TEST_F(PanScene, MissingOrForeignPictureEndsTheProgramWithItsMessage) {
     pcxtest::ScratchDir dir;
     host::RunResult r = run("", 100, dir.path());
-    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(r.status, host::kStatusFatal) << r.error;
     EXPECT_EQ(r.console, ".pcx not exits");
 
     dir.write("space.pcx", {'G', 'I', 'F', '8', '9', 'a'});
     r = run("", 100, dir.path());
-    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(r.status, host::kStatusFatal) << r.error;
+    EXPECT_EQ(r.error, "the program ended through its fatal exit (its own status 0)");
     EXPECT_EQ(r.console, "pcx exists but not pcx or not 256color");
     EXPECT_EQ(pc::vga::currentMode(), 0x03);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/key.h"
 #include "dos/dos.h"
@@ -108,6 +109,11 @@ TEST_F(ZoomPasses, ZoomCopyCutsTheLastBlockAtTheRowEnd) {
     ZoomCopy(_SE[2], 0xA000 + 20 * 150, 10, 4);
     for (int x = 0; x < 10; ++x) EXPECT_EQ(screenPixel(x, 150), scenetest::pixel(x - x % 4, 2)) << x;
     EXPECT_EQ(screenPixel(10, 150), past);
+    // Blocks of 0 draw nothing and return.
+    std::vector<uint8_t> before;
+    for (int x = 0; x < 320; ++x) before.push_back(screenPixel(x, 150));
+    ZoomCopy(_SE[2], 0xA000 + 20 * 150, 320, 0);
+    for (int x = 0; x < 320; ++x) EXPECT_EQ(screenPixel(x, 150), before[size_t(x)]) << x;
 }
 
 class ZoomRun : public ::testing::Test {

@@ -130,7 +130,8 @@ TEST(Png2Pcx, IndexedPngKeepsItsIndices) {
     std::vector<pc::Rgb> palette(256);
     palette[7] = {10, 20, 30};
     const uint8_t pixels[] = {7, 0, 7, 0, 0, 7, 0, 7};
-    ASSERT_TRUE(host::writePng(dir / "in.png", 4, 2, pixels, 4, palette.data()));
+    std::string error;
+    ASSERT_TRUE(host::writePng(dir / "in.png", 4, 2, pixels, 4, palette.data(), error)) << error;
     Result r = png2pcx(dir / "in.png", dir / "out.pcx");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<uint8_t> pcx = hosttest::readBytes(dir / "out.pcx");
@@ -193,7 +194,8 @@ TEST(Png2Pcx, MapsAPictureOntoAGivenPalette) {
         want.push_back(e);
         rgb.pixels[size_t(i)] = {pal8[3 * e], pal8[3 * e + 1], pal8[3 * e + 2]};
     }
-    ASSERT_TRUE(host::writePng(dir / "in.png", rgb));
+    std::string error;
+    ASSERT_TRUE(host::writePng(dir / "in.png", rgb, error)) << error;
     // The palette as a scene's .pal (6-bit), as 8-bit values, and as a PCX's trailer.
     hosttest::writeBytes(dir / "six.pal", pal6);
     hosttest::writeBytes(dir / "eight.pal", pal8);
@@ -229,7 +231,8 @@ TEST(Png2Pcx, DitherMixesTheNearestEntriesToTheColourBetweenThem) {
     host::RgbImage grey;
     grey.resize(64, 64);
     for (pc::Rgb& p : grey.pixels) p = {191, 191, 191};
-    ASSERT_TRUE(host::writePng(dir / "grey.png", grey));
+    std::string error;
+    ASSERT_TRUE(host::writePng(dir / "grey.png", grey, error)) << error;
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         std::vector<std::string> options = {"--palette", dir / "bw.pal"};
@@ -260,7 +263,8 @@ TEST(Png2Pcx, RefusesAPaletteFileThatIsNone) {
     TempDir dir;
     host::RgbImage one;
     one.resize(1, 1);
-    ASSERT_TRUE(host::writePng(dir / "in.png", one));
+    std::string error;
+    ASSERT_TRUE(host::writePng(dir / "in.png", one, error)) << error;
     hosttest::writeBytes(dir / "short.pal", std::vector<uint8_t>(767, 1));
     std::vector<uint8_t> notPcx(2000, 0);
     hosttest::writeBytes(dir / "plain.pcx", notPcx);

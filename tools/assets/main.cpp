@@ -8,15 +8,19 @@
 
 #include "assets.h"
 
-static int usage() {
-    std::fprintf(stderr, "usage: vgaassets build DIR\n");
-    for (const auto& c : assets::commands()) std::fprintf(stderr, "       vgaassets %s\n", c.usage.c_str());
-    return 2;
+// On standard error with status 2 after a mistake; asked for (--help), on
+// standard output with status 0, as every program's help.
+static int usage(bool asked = false) {
+    std::FILE* out = asked ? stdout : stderr;
+    std::fprintf(out, "usage: vgaassets build DIR\n");
+    for (const auto& c : assets::commands()) std::fprintf(out, "       vgaassets %s\n", c.usage.c_str());
+    return asked ? 0 : 2;
 }
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string verb = argv[1];
+    if (verb == "--help" || verb == "-h") return usage(true);
     if (verb == "build") {
         if (argc != 3) return usage();
         std::string dir = argv[2];

@@ -1,11 +1,8 @@
 #include "host/capture/gif_writer.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 
@@ -91,15 +88,9 @@ Rect markChanges(const IndexedImage& now, const IndexedImage& shown, const Colou
 
 GifWriter::~GifWriter() { abandon(); }
 
-bool GifWriter::open(const std::string& path, std::string& error) {
+bool GifWriter::open(const std::string& path, std::string& error, OutputFile::Claim claim) {
     abandon();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    fd_ = fd;
-    path_ = path;
+    if (!file_.open(path, error, claim)) return false;
     start();
     return true;
 }
@@ -374,16 +365,10 @@ void GifWriter::putFrame(int left, int top, int width, int height, int delayCs, 
 
 void GifWriter::flush(bool all) {
     if (out_.empty() || (!all && out_.size() < kFlushBytes) || failed_) return;
-    if (memory_) {
+    if (memory_)
         memory_->insert(memory_->end(), out_.begin(), out_.end());
-    } else {
-        for (size_t at = 0; at < out_.size();) {
-            const ssize_t n = ::write(fd_, out_.data() + at, out_.size() - at);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return fail(std::string("cannot write '") + path_ + "': " + std::strerror(errno));
-            at += size_t(n);
-        }
-    }
+    else if (!file_.write(out_.data(), out_.size()))
+        return fail("");  // the file tells what at commit
     flushed_ += out_.size();
     out_.clear();
 }
@@ -399,17 +384,23 @@ bool GifWriter::finish(uint64_t endCs, std::string& error) {
     if (!failed_ && !tableChosen_) chooseColourTable();
     out_.push_back(0x3B);
     flush(true);
-    if (fd_ >= 0 && ::close(fd_) != 0)
-        fail(std::string("cannot write '") + path_ + "': " + std::strerror(errno));
-    fd_ = -1;
+    const bool toFile = !memory_;
     memory_ = nullptr;
-    if (failed_) error = failure_;
-    return !failed_;
+    if (!toFile) {
+        if (failed_) error = failure_;
+        return !failed_;
+    }
+    // A failed write is the file's to tell (the disk is full), the rest ours.
+    if (failed_ && !file_.failed()) {
+        error = "cannot write '" + file_.path() + "': " + failure_;
+        file_.abandon();
+        return false;
+    }
+    return file_.commit(error);
 }
 
 void GifWriter::abandon() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    file_.abandon();
     memory_ = nullptr;
     hasPending_ = false;
     held_.clear();

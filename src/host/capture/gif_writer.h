@@ -22,7 +22,9 @@
 // colour table holds the colours of the first two seconds' images (they are
 // held until then); a frame that needs others carries a table of its own.
 // Memory stays flat however long the run; the same images and times give
-// the same bytes.
+// the same bytes. A file is written through host/output/output_file.h: it
+// takes the place of what the path held only when finish succeeds, and
+// errors read "cannot write 'run.gif': ...".
 #pragma once
 
 #include <array>
@@ -32,6 +34,7 @@
 
 #include "host/capture/gif_lzw.h"
 #include "host/capture/image.h"
+#include "host/output/output_file.h"
 
 namespace host {
 
@@ -42,9 +45,9 @@ public:
     GifWriter& operator=(const GifWriter&) = delete;
     ~GifWriter();
 
-    bool open(const std::string& path, std::string& error);
+    bool open(const std::string& path, std::string& error, OutputFile::Claim claim = OutputFile::Claim::Replace);
     bool openMemory(std::vector<uint8_t>* out, std::string& error);
-    bool isOpen() const { return fd_ >= 0 || memory_ != nullptr; }
+    bool isOpen() const { return file_.isOpen() || memory_ != nullptr; }
     // The shortest time an image is shown (at least, and by default, 2 cs):
     // a longer one gives a smaller file of fewer frames a second, the images
     // between them giving way to their successors as above.
@@ -54,7 +57,7 @@ public:
     void add(const IndexedImage& image, uint64_t timeCs);
     // Writes the pending image, shown until endCs, and closes the file.
     bool finish(uint64_t endCs, std::string& error);
-    // Closes without a final image (a failed run); a file is left as it is.
+    // Closes without a final image; the path keeps what it held.
     void abandon();
 
     uint64_t framesWritten() const { return written_; }
@@ -85,9 +88,8 @@ private:
     void flush(bool all);
     void fail(std::string what);
 
-    int fd_ = -1;
+    OutputFile file_;
     std::vector<uint8_t>* memory_ = nullptr;
-    std::string path_;
     bool failed_ = false;
     std::string failure_;
     std::vector<uint8_t> out_;  // bytes not yet written

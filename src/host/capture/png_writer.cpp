@@ -9,24 +9,18 @@ namespace host {
 
 namespace {
 
+// The file variants encode into memory first: a capture is at most a few
+// megabytes, and the file is then written in one piece.
 struct PngSink {
-    std::FILE* file = nullptr;
     std::vector<uint8_t>* memory = nullptr;
-    bool failed = false;
 };
 
 void writeData(png_structp png, png_bytep data, png_size_t n) {
     auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    if (sink->memory)
-        sink->memory->insert(sink->memory->end(), data, data + n);
-    else if (std::fwrite(data, 1, n, sink->file) != n)
-        sink->failed = true;
+    sink->memory->insert(sink->memory->end(), data, data + n);
 }
 
-void flushData(png_structp png) {
-    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    if (sink->file) std::fflush(sink->file);
-}
+void flushData(png_structp) {}
 
 // libpng reports errors by longjmp; nothing here owns C++ objects across it.
 // Without a palette, pixels are RGB triples (stride in bytes).
@@ -52,16 +46,16 @@ bool encode(PngSink& sink, int width, int height, const uint8_t* pixels, int str
     for (int y = 0; y < height; ++y) png_write_row(png, pixels + size_t(y) * stride);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return !sink.failed;
+    return true;
 }
 
 }  // namespace
 
 static_assert(sizeof(pc::Rgb) == 3, "RgbImage rows are RGB triples");
 
-bool writePng(const std::string& path, const RgbImage& image) {
+bool writePng(const std::string& path, const RgbImage& image, std::string& error, OutputFile::Claim claim) {
     return writePng(path, image.width, image.height, reinterpret_cast<const uint8_t*>(image.pixels.data()),
-                    3 * image.width, nullptr);
+                    3 * image.width, nullptr, error, claim);
 }
 
 bool writePngToMemory(std::vector<uint8_t>& out, const RgbImage& image) {
@@ -70,14 +64,13 @@ bool writePngToMemory(std::vector<uint8_t>& out, const RgbImage& image) {
 }
 
 bool writePng(const std::string& path, int width, int height, const uint8_t* pixels, int stride,
-              const pc::Rgb* palette) {
-    PngSink sink;
-    sink.file = std::fopen(path.c_str(), "wb");
-    if (!sink.file) return false;
-    bool ok = encode(sink, width, height, pixels, stride, palette);
-    if (std::fclose(sink.file) != 0) ok = false;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+              const pc::Rgb* palette, std::string& error, OutputFile::Claim claim) {
+    std::vector<uint8_t> bytes;
+    if (!writePngToMemory(bytes, width, height, pixels, stride, palette)) {
+        error = "cannot write '" + path + "': the picture cannot be encoded as a PNG";
+        return false;
+    }
+    return writeOutputFile(path, bytes, error, claim);
 }
 
 bool writePngToMemory(std::vector<uint8_t>& out, int width, int height, const uint8_t* pixels, int stride,

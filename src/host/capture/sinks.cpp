@@ -1,6 +1,8 @@
 #include "host/capture/sinks.h"
 
+#include "host/capture/frame_hash.h"
 #include "host/capture/png_writer.h"
+#include "host/output/output_file.h"
 #include "host/run.h"
 #include "pc/beam.h"
 
@@ -25,16 +27,19 @@ uint64_t frameTimeCs(uint64_t frame) {
     return (frame * pc::kFramePs + 5'000'000'000ull) / 10'000'000'000ull;
 }
 
-bool writeFramePng(const std::string& path, const pc::Frame& frame, const CaptureFormat& format) {
+bool writeFramePng(const std::string& path, const pc::Frame& frame, const CaptureFormat& format,
+                   std::string& error, OutputFile::Claim claim) {
     IndexedImage image;
     RgbImage rgb;
-    return makeCapture(frame, format, image, rgb) ? writePng(path, image) : writePng(path, rgb);
+    return makeCapture(frame, format, image, rgb) ? writePng(path, image, error, claim)
+                                                  : writePng(path, rgb, error, claim);
 }
 
 // --- GIF ---------------------------------------------------------------------
 
-bool GifCapture::open(const std::string& path, const CaptureFormat& format, int fps, std::string& error) {
-    if (!gif_.open(path, error)) return false;
+bool GifCapture::open(const std::string& path, const CaptureFormat& format, int fps, std::string& error,
+                      OutputFile::Claim claim) {
+    if (!gif_.open(path, error, claim)) return false;
     format_ = format;
     if (fps > 0) gif_.setMinDelay(uint64_t((100 + fps - 1) / fps));
     path_ = path;
@@ -62,13 +67,14 @@ bool GifCapture::close(const pc::Frame* fallback, std::string& error) {
 void GifCapture::finish(const RunEnd& end) {
     if (!gif_.isOpen()) return;
     std::string error;
-    if (!close(&end.lastShown, error)) end.errors.add("GIF '" + path_ + "': " + error);
+    if (!close(&end.lastShown, error)) end.errors.add(error);
 }
 
 // --- PNG -----------------------------------------------------------------------
 
 void PngCapture::finish(const RunEnd& end) {
-    if (!writeFramePng(path_, end.lastShown, format_)) end.errors.add("cannot write '" + path_ + "'");
+    std::string error;
+    if (!writeFramePng(path_, end.lastShown, format_, error)) end.errors.add(error);
 }
 
 void NumberedCapture::frame(const pc::Frame& frame) {
@@ -76,7 +82,8 @@ void NumberedCapture::frame(const pc::Frame& frame) {
         const auto& [n, path] = frames_[i];
         if (n != frame.number) continue;
         done_[i] = true;
-        if (!write(frame, path)) errors_.add("cannot write '" + path + "'");
+        std::string error;
+        if (!write(frame, path, error)) errors_.add(error);
     }
 }
 
@@ -93,13 +100,24 @@ void NumberedCapture::finish(const RunEnd& end) {
                            ": the run ended at frame " + std::to_string(end.frameCount));
 }
 
-bool PngAtCapture::write(const pc::Frame& frame, const std::string& path) {
-    return writeFramePng(path, frame, format_);
+bool PngAtCapture::write(const pc::Frame& frame, const std::string& path, std::string& error) {
+    return writeFramePng(path, frame, format_, error);
 }
 
-bool VramPngCapture::write(const pc::Frame& frame, const std::string& path) {
+bool VramPngCapture::write(const pc::Frame& frame, const std::string& path, std::string& error) {
     drawVramView(readVramState(frame), layout_, view_);
-    return writePng(path, view_);
+    return writePng(path, view_, error);
+}
+
+// --- Frame hashes ------------------------------------------------------------------
+
+void FrameHashFile::frame(const pc::Frame& frame) {
+    lines_ += std::to_string(frame.number) + " " + frameHashText(frameHash(frame)) + "\n";
+}
+
+void FrameHashFile::finish(const RunEnd& end) {
+    std::string error;
+    if (!writeOutputFile(path_, lines_, error)) end.errors.add(error);
 }
 
 // --- Stop rules --------------------------------------------------------------------

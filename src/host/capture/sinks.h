@@ -15,6 +15,7 @@
 #include "host/capture/gif_writer.h"
 #include "host/capture/image.h"
 #include "host/keys/keyscript.h"
+#include "host/output/output_file.h"
 #include "host/views/vram_view.h"
 #include "pc/machine.h"
 
@@ -59,9 +60,10 @@ public:
 uint64_t frameTimeCs(uint64_t frame);
 
 // The frame as a PNG in the capture format (indexed, or true colour when a
-// sharp scaling's blends did not all find an index); false when the file
-// cannot be written.
-bool writeFramePng(const std::string& path, const pc::Frame& frame, const CaptureFormat& format);
+// sharp scaling's blends did not all find an index); false with error when
+// the file cannot be written (host/output/output_file.h).
+bool writeFramePng(const std::string& path, const pc::Frame& frame, const CaptureFormat& format,
+                   std::string& error, OutputFile::Claim claim = OutputFile::Claim::Replace);
 
 // An animated GIF of the frames shown in a graphics mode, each from the end
 // of its retrace until the next one's.
@@ -69,7 +71,8 @@ class GifCapture : public FrameSink {
 public:
     // In the capture format; at most fps frames a second (1-50; 0: as many
     // as GIF players show).
-    bool open(const std::string& path, const CaptureFormat& format, int fps, std::string& error);
+    bool open(const std::string& path, const CaptureFormat& format, int fps, std::string& error,
+              OutputFile::Claim claim = OutputFile::Claim::Replace);
     bool isOpen() const { return gif_.isOpen(); }
     const std::string& path() const { return path_; }
     void frame(const pc::Frame& frame) override;
@@ -113,7 +116,7 @@ public:
     bool needsPicture(uint64_t frame) const override;
 
 protected:
-    virtual bool write(const pc::Frame& frame, const std::string& path) = 0;
+    virtual bool write(const pc::Frame& frame, const std::string& path, std::string& error) = 0;
 
 private:
     std::vector<std::pair<uint64_t, std::string>> frames_;
@@ -130,7 +133,7 @@ public:
         : NumberedCapture(std::move(frames), "PNG", errors), format_(format) {}
 
 private:
-    bool write(const pc::Frame& frame, const std::string& path) override;
+    bool write(const pc::Frame& frame, const std::string& path, std::string& error) override;
     CaptureFormat format_;
 };
 
@@ -143,9 +146,22 @@ public:
         : NumberedCapture(std::move(frames), "video memory view", errors), layout_(layout) {}
 
 private:
-    bool write(const pc::Frame& frame, const std::string& path) override;
+    bool write(const pc::Frame& frame, const std::string& path, std::string& error) override;
     VramLayout layout_;
     RgbImage view_;
+};
+
+// --frame-hashes: every frame's number and hash (host/capture/frame_hash.h),
+// one line each, written at the end.
+class FrameHashFile : public FrameSink {
+public:
+    explicit FrameHashFile(std::string path) : path_(std::move(path)) {}
+    void frame(const pc::Frame& frame) override;
+    void finish(const RunEnd& end) override;
+
+private:
+    std::string path_;
+    std::string lines_;
 };
 
 // "the key script ended at frame N" (or "is empty"), for the messages of a

@@ -1,5 +1,6 @@
 // vgademo: runs one of the system's scenes on the emulated PC, in a window
 // or headless, and exits with the program's status.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -23,19 +24,32 @@ void listScenes() {
     for (const host::Scene& s : host::scenes()) std::printf("%-10s %s\n", s.name.c_str(), s.summary.c_str());
 }
 
-// Without a window the run still leaves something to look at.
-bool defaultOutputs(host::RunOptions& run, std::string& error) {
-    if (!run.gifPath.empty() || !run.pngPath.empty() || !run.pngAt.empty() || !run.pngVram.empty())
+// Checks the run. A run that could not have its window still leaves
+// something to look at: out/SCENE.gif and out/SCENE.png, unless an image
+// output is given. out/ is made only once everything else has passed, and
+// removed again (empty, as made) when those cannot be written either, so a
+// refused command line leaves nothing behind. Says nothing: what is to be
+// said waits until everything has passed.
+bool prepare(host::RunOptions& run, bool fallback, const std::string& source, host::PreparedRun& prepared,
+             std::string& error) {
+    if (!host::prepareRun(run, source, prepared, error)) return false;
+    if (!fallback || !run.gifPath.empty() || !run.pngPath.empty() || !run.pngAt.empty() || !run.pngVram.empty() ||
+        !run.pngPalette.empty() || !run.breakPngPath.empty())
         return true;
+    host::RunOptions withDefaults = run;
+    withDefaults.gifPath = "out/" + run.scene + ".gif";
+    withDefaults.pngPath = "out/" + run.scene + ".png";
     std::error_code ec;
-    std::filesystem::create_directories("out", ec);
+    const bool made = std::filesystem::create_directory("out", ec);
     if (ec) {
         error = "cannot create the directory 'out': " + ec.message();
         return false;
     }
-    run.gifPath = "out/" + run.scene + ".gif";
-    run.pngPath = "out/" + run.scene + ".png";
-    std::fprintf(stderr, "vgademo: writing %s and %s\n", run.gifPath.c_str(), run.pngPath.c_str());
+    if (!host::prepareRun(withDefaults, source, prepared, error)) {
+        if (made) std::filesystem::remove("out", ec);
+        return false;
+    }
+    run = std::move(withDefaults);
     return true;
 }
 
@@ -53,27 +67,34 @@ int main(int argc, char** argv) {
     if (!host::loadKeyScript(cl, source, error)) return fail(error);
     host::RunOptions& run = cl.run;
     run.echoConsole = true;
+    run.listBreaks = true;
     run.keepLastFrame = false;  // what is shown goes to the outputs and the window
     // An unknown scene is refused before anything else is decided or made.
     if (!host::findScene(run.scene))
         return fail("unknown scene " + host::quote(run.scene) + " (vgademo --list-scenes shows them)");
 
     // The run is checked before a window opens, so that a bad command line
-    // never flashes one.
-    auto goHeadless = [&](const std::string& why) {
-        std::fprintf(stderr, "vgademo: %s; running headless\n", why.c_str());
-        run.headless = true;
-        return defaultOutputs(run, error);
-    };
+    // never flashes one, and before anything is said or made.
     bool headless = cl.headless;
     std::string why;
-    if (!headless && !host::Window::displayAvailable(why)) {
-        headless = true;
-        if (!goHeadless(why)) return fail(error);
-    }
+    const bool noDisplay = !headless && !host::Window::displayAvailable(why);
+    headless = headless || noDisplay;
     run.headless = headless;
+    const bool imageOutputs =
+        !run.gifPath.empty() || !run.pngPath.empty() || !run.pngAt.empty() || !run.pngVram.empty();
+    auto goHeadless = [&] {
+        std::fprintf(stderr, "vgademo: %s; running headless\n", why.c_str());
+        if (!imageOutputs)
+            std::fprintf(stderr, "vgademo: writing %s and %s\n", run.gifPath.c_str(), run.pngPath.c_str());
+        run.headless = headless = true;
+    };
     host::PreparedRun prepared;
-    if (!host::prepareRun(run, source, prepared, error)) return fail(error);
+    if (noDisplay) {
+        if (!prepare(run, true, source, prepared, error)) return fail(error);
+        goHeadless();
+    } else if (!prepare(run, false, source, prepared, error)) {
+        return fail(error);
+    }
 
     std::unique_ptr<host::Window> window;
     if (!headless) {
@@ -87,10 +108,13 @@ int main(int argc, char** argv) {
         wo.capture = host::captureFormat(run);
         wo.captureDir =
             cl.captureDir.empty() ? std::string() : std::filesystem::absolute(cl.captureDir).string();
-        if (!window->open("vgademo - " + run.scene, wo, why)) {
+        if (!window->open("vgademo - " + prepared.scene->name, wo, why)) {
             window.reset();
-            if (!goHeadless(why)) return fail(error);
-            if (!host::prepareRun(run, source, prepared, error)) return fail(error);
+            run.headless = true;  // the scene's own script now, since no one can type
+            if (!prepare(run, true, source, prepared, error)) return fail(error);
+            goHeadless();
+        } else if (!window->note().empty()) {
+            std::fprintf(stderr, "vgademo: %s\n", window->note().c_str());
         }
     }
 
@@ -98,13 +122,21 @@ int main(int argc, char** argv) {
     host::catchInterrupts();
     host::RunResult result = host::runPrepared(run, prepared, window.get());
     // A program that ended by itself leaves its last screen to be read.
-    if (window && result.error.empty() && !result.stoppedByFrameLimit) {
+    if (window && (result.error.empty() || result.fatalExit) && !result.stoppedByFrameLimit) {
         std::fflush(stdout);
-        window->holdAfterRun();
+        if (const int signal = window->holdAfterRun()) {
+            result.status = host::interruptStatus(signal);
+            if (!result.error.empty()) result.error += "; ";
+            result.error += std::string(signal == SIGINT ? "interrupted" : "terminated") +
+                            " while the window showed the program's last screen";
+        }
     }
     window.reset();
     std::fflush(stdout);
     if (run.report) std::fputs(host::formatReport(run.scene, run.latch, result.report).c_str(), stderr);
+    if (result.breakHitCount > result.breakHits.size())
+        std::fprintf(stderr, "vgademo: %llu breakpoint hits in all; the first %zu are listed above\n",
+                     static_cast<unsigned long long>(result.breakHitCount), result.breakHits.size());
     if (!result.error.empty()) std::fprintf(stderr, "vgademo: %s\n", result.error.c_str());
     return result.status;
 }

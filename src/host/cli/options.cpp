@@ -8,6 +8,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "host/debug/breakpoints.h"
 #include "host/keys/keys.h"
 #include "host/keys/keyscript.h"
 #include "host/keys/quote.h"
@@ -15,9 +16,21 @@
 #include "host/trace/trace_file.h"
 #include "host/window/window_keys.h"
 
+#ifndef VGAKIT_VERSION
+#define VGAKIT_VERSION "unknown"
+#endif
+
 namespace host {
 
 namespace {
+
+// A check that adds nothing to the option's name in --help (CLI11 would
+// show "--capture-dir DIR:DIR", "--scale N:INT in [1 - 8]"); the option's
+// own text says what it takes.
+CLI::Validator quiet(CLI::Validator check) {
+    check.description("");
+    return check;
+}
 
 std::string footer() {
     std::string text = "\nScenes:\n";
@@ -44,8 +57,10 @@ std::string footer() {
         "  Closing the window ends the run with status 0; after the program has ended\n"
         "  the window shows its last screen until a key is pressed.\n"
         "\nExit status: the program's own; 2 for a bad command line, key script, data\n"
-        "  directory or output file; 3 when a headless run was stopped as above; 1 when\n"
-        "  an output could not be written during the run.\n";
+        "  directory or output file; 3 when a headless run was stopped as above; 4 when\n"
+        "  the program ended through its fatal exit (a picture missing or not a PCX);\n"
+        "  1 when an output could not be written during the run; 130 or 143 after\n"
+        "  Ctrl+C or SIGTERM.\n";
     return text;
 }
 
@@ -99,14 +114,15 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
 int parseCommandLine(int argc, char** argv, CommandLine& out) {
     CLI::App app{"vgademo: the VGA demonstration on an emulated PC, in a window or headless.", "vgademo"};
     app.set_help_flag("-h,--help", "Show this help and exit");
+    app.set_version_flag("--version", "vgademo " VGAKIT_VERSION, "Show the version and exit");
     app.footer(footer());
     RunOptions& run = out.run;
     std::vector<std::string> pngAt;
     std::string frames;
 
-    app.add_option("--scene", run.scene, "Scene to run (see below)")
-        ->type_name("NAME")
-        ->capture_default_str();
+    auto* scene = app.add_option("--scene", run.scene, "Scene to run (see below)")
+                      ->type_name("NAME")
+                      ->capture_default_str();
     app.add_flag("--headless", out.headless, "No window; also chosen when no display can be opened");
     auto* keys = app.add_option("--keys", out.keysFile, "Key script to replay")->type_name("FILE");
     auto* inlineKeys =
@@ -115,11 +131,15 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     keys->excludes(inlineKeys);
     app.add_option("--record-keys", run.recordKeysPath, "Write the keys of the session as a key script")
         ->type_name("FILE");
+    app.add_option("--frame-hashes", run.frameHashesPath,
+                   "Write each frame's number and a hash of its picture, to compare runs")
+        ->type_name("FILE");
     auto* framesOpt = app.add_option("--frames", frames, "Stop after frame N (status 0)")->type_name("N");
     app.add_option("--gif", run.gifPath, "Animated GIF of the run")->type_name("FILE");
-    app.add_option("--gif-fps", run.gifFps, "At most N GIF frames a second, for a smaller file (default 50)")
+    app.add_option("--gif-fps", run.gifFps,
+                   "At most N (1 to 50) GIF frames a second, for a smaller file (default 50)")
         ->type_name("N")
-        ->check(CLI::Range(1, 50));
+        ->check(quiet(CLI::Range(1, 50)));
     app.add_option("--png", run.pngPath, "PNG of the last frame")->type_name("FILE");
     app.add_option("--png-at", pngAt, "PNG of frame N (repeatable)")->type_name("N:FILE");
     std::vector<std::string> pngVram;
@@ -127,13 +147,28 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
                    "PNG of all of video memory at frame N, displayed part outlined (repeatable)")
         ->type_name("N:FILE");
     app.add_flag("--vram-planes", run.vramPlanes, "--png-vram shows the four planes side by side, in grey");
+    std::vector<std::string> pngPalette, stateAt;
+    app.add_option("--png-palette", pngPalette,
+                   "PNG of the DAC's 256 entries at frame N, those written in the frame outlined (repeatable)")
+        ->type_name("N:FILE");
+    app.add_option("--break", run.breakRules,
+                   std::string("Stop at an access (repeatable): ") + kBreakRulesHelp +
+                       "; headless, each hit is listed on standard error")
+        ->type_name("RULE");
+    app.add_option("--break-png", run.breakPngPath,
+                   "PNG of the picture and the video memory view at the first breakpoint hit")
+        ->type_name("FILE");
+    app.add_option("--state-at", stateAt, "Save the machine's state at frame N (repeatable)")->type_name("N:FILE");
+    auto* state = app.add_option("--state", run.statePath, "Start from a state saved by --state-at or the window")
+                      ->type_name("FILE");
     app.add_flag("--scanlines", run.scanlines, "PNG and GIF keep all 400 scan lines (default 320 x 200)");
     app.add_option("--dir", run.dir, "The program's working directory (default: the demo's data files)")
         ->type_name("DIR");
     app.add_flag("--turbo", out.turbo, "Run as fast as possible in the window");
-    app.add_option("--scale", out.scale, "Window scale")
+    app.add_option("--scale", out.scale,
+                   "Window scale, 1 to 8 (at most what the screen holds)")
         ->type_name("N")
-        ->check(CLI::Range(1, 8))
+        ->check(quiet(CLI::Range(1, 8)))
         ->capture_default_str();
     bool noAspect = false;
     app.add_flag("--no-aspect", noAspect, "Square pixels in the window (no 4:3 correction)");
@@ -143,22 +178,25 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
                    "How the window and scaled captures scale: sharp (whole factors, the rest interpolated), "
                    "integer (whole factors only, letterboxed) or nearest")
         ->type_name("MODE")
-        ->check(CLI::IsMember({"sharp", "integer", "nearest"}))
+        ->check(quiet(CLI::IsMember({"sharp", "integer", "nearest"})))
         ->capture_default_str();
     app.add_option("--capture-scale", run.captureScale,
-                   "PNGs and GIFs N times the size (default 1: 320 x 200)")
+                   "PNGs and GIFs N (1 to " + std::to_string(kMaxCaptureScale) +
+                       ") times the size (default 1: 320 x 200)")
         ->type_name("N")
-        ->check(CLI::Range(1, kMaxCaptureScale));
+        ->check(quiet(CLI::Range(1, kMaxCaptureScale)));
     app.add_flag("--capture-aspect", run.captureAspect,
-                 "PNGs and GIFs at 4:3 (320 x 240 times --capture-scale)");
+                 "PNGs and GIFs at 4:3 (320 x 240 times --capture-scale; under --scale-mode integer "
+                 "as near as whole factors come)");
     app.add_option("--capture-dir", out.captureDir,
                    "Where the window's Ctrl+F5 and Ctrl+F6 save (default: here)")
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory);
+        ->check(quiet(CLI::ExistingDirectory));
     auto* trace = app.add_option("--trace", run.tracePath,
                                  "Write every port access, interrupt and mode set of the run, one line each")
                       ->type_name("FILE");
-    app.add_option("--trace-ports", run.tracePorts,
+    std::string tracePorts;
+    auto* tracePortsOpt = app.add_option("--trace-ports", tracePorts,
                    "Only these in the trace: ports (3d4, 3c0-3cf) and units (" + traceUnitsHelp() + ")")
         ->type_name("LIST")
         ->needs(trace);
@@ -168,7 +206,7 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
                    "When a frame takes its start address: 'frame', as the frame begins (the picture the "
                    "program means); 'vga', at the end of the display before it, as the adapter does")
         ->type_name("frame|vga")
-        ->check(CLI::IsMember({"frame", "vga"}))
+        ->check(quiet(CLI::IsMember({"frame", "vga"})))
         ->capture_default_str();
     app.add_flag("--report", run.report,
                  "After the run, list on standard error the frames that judder or tear (see the README)");
@@ -177,6 +215,8 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
         // CLI11's message quotes the arguments it did not take, whole.
         std::fprintf(stderr, "vgademo: %s\n(vgademo --help lists the options)\n",
@@ -184,8 +224,10 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
         return kStatusBadInput;
     }
     out.aspect = !noAspect;
+    run.sceneFromState = state->count() > 0 && scene->count() == 0;
     run.scaleMode = *scaleModeFromName(scaleMode);
     run.latch = latch == "vga" ? pc::Latch::Vga : pc::Latch::Frame;
+    if (tracePortsOpt->count()) run.tracePorts = tracePorts;  // "" names nothing, as "," does
     out.keysGiven = keys->count() > 0;
     out.keysInlineGiven = inlineKeys->count() > 0;
     run.frames = -1;
@@ -205,7 +247,9 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
         run.frames = int64_t(n);
     }
     for (auto [args, into, option] :
-         {std::tuple{&pngAt, &run.pngAt, "--png-at"}, std::tuple{&pngVram, &run.pngVram, "--png-vram"}})
+         {std::tuple{&pngAt, &run.pngAt, "--png-at"}, std::tuple{&pngVram, &run.pngVram, "--png-vram"},
+          std::tuple{&pngPalette, &run.pngPalette, "--png-palette"},
+          std::tuple{&stateAt, &run.stateAt, "--state-at"}})
         for (const std::string& arg : *args) {
             std::pair<uint64_t, std::string> at;
             if (!parsePngAt(arg, at)) {
@@ -223,6 +267,7 @@ bool loadKeyScript(CommandLine& out, std::string& source, std::string& error) {
         std::string text;
         if (!readKeyScriptFile(out.keysFile, text, error)) return false;
         out.run.keys = std::move(text);
+        out.run.keysFile = out.keysFile;
         source = out.keysFile;
     } else if (out.keysInlineGiven) {
         std::string text = out.keysInline;

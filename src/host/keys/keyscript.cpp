@@ -78,7 +78,10 @@ bool parsePieces(std::string_view text, char sep, std::string_view source, KeySc
     std::vector<KeyEvent> events;
     uint64_t previous = 0;
     size_t number = 0;
-    size_t pos = 0;
+    // Editors that save "UTF-8 with BOM" put U+FEFF first: not a character
+    // of the script, and invisible in a message quoting the line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    size_t pos = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     while (pos <= text.size()) {
         size_t end = text.find(sep, pos);
         if (end == std::string_view::npos) end = text.size();

@@ -151,17 +151,24 @@ char* modeLine(char* p, uint8_t mode) {
     return name(p, mode & 0x80 ? ", video memory kept" : "");
 }
 
+// The event's line, with its frame, scan line and time or without.
+char* eventLine(char* p, const TracedEvent& e, bool withWhen = true) {
+    if (withWhen) p = when(p, e.frame, e.time);
+    switch (e.kind) {
+        case TracedEvent::Port:
+            return portLine(p, e.io, e.indexes);
+        case TracedEvent::Interrupt:
+            return interruptLine(p, uint8_t(e.io.port), int(e.io.width) - 1, e.io.value);
+        default:
+            return modeLine(p, uint8_t(e.io.value));
+    }
+}
+
 }  // namespace
 
 // What the machine's thread keeps of an event: enough to write its line
 // later, on another thread.
-struct TraceFile::Event {
-    enum Kind : uint8_t { Port, Interrupt, ModeSet };
-    uint64_t time, frame;
-    pc::IoEvent io;  // Port; for Interrupt the vector in port, AX in value, irq + 1 in width
-    pc::inspect::Indexes indexes;
-    Kind kind;
-};
+struct TraceFile::Event : TracedEvent {};
 
 // A chunk's text, in storage left uninitialised (the lines overwrite it).
 struct TraceFile::Text {
@@ -176,25 +183,18 @@ using Text = TraceFile::Text;
 Text format(const std::vector<TraceFile::Event>& events) {
     Text out{std::unique_ptr<char[]>(new char[events.size() * kLineMax]), 0};
     char* p = out.data.get();
-    for (const TraceFile::Event& e : events) {
-        p = when(p, e.frame, e.time);
-        switch (e.kind) {
-            case TraceFile::Event::Port:
-                p = portLine(p, e.io, e.indexes);
-                break;
-            case TraceFile::Event::Interrupt:
-                p = interruptLine(p, uint8_t(e.io.port), int(e.io.width) - 1, e.io.value);
-                break;
-            case TraceFile::Event::ModeSet:
-                p = modeLine(p, uint8_t(e.io.value));
-                break;
-        }
-    }
+    for (const TraceFile::Event& e : events) p = eventLine(p, e);
     out.size = size_t(p - out.data.get());
     return out;
 }
 
 }  // namespace
+
+std::string traceLine(const TracedEvent& e, bool withWhen) {
+    char line[kLineMax];
+    const char* end = eventLine(line, e, withWhen);
+    return std::string(line, size_t(end - line - 1));  // without the line end
+}
 
 TraceFilter TraceFilter::everything() {
     TraceFilter f;
@@ -254,35 +254,29 @@ std::string traceUnitsHelp() {
 
 TraceFile::TraceFile() = default;
 
+// A trace that was not closed belongs to a run that did not finish: the
+// path keeps what it held.
 TraceFile::~TraceFile() {
-    std::string ignored;
-    close(ignored);
+    for (auto& f : formatting_) f.wait();
+    if (writing_.valid()) writing_.wait();
+    file_.abandon();
 }
 
 bool TraceFile::open(const std::string& path, const TraceFilter& filter, std::string& error) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    path_ = path;
+    if (!file_.open(path, error)) return false;
     filter_ = filter;
-    failed_ = false;
     chunk_.reserve(kChunkEvents);
     static constexpr char kHeader[] = "# frame line      time/us op   port w value register\n";
-    if (std::fwrite(kHeader, 1, sizeof kHeader - 1, file_) != sizeof kHeader - 1) failed_ = true;
+    file_.write(kHeader, sizeof kHeader - 1);
     return true;
 }
 
 bool TraceFile::close(std::string& error) {
-    if (!file_) return true;
+    if (!file_.isOpen()) return true;
     dispatch();
     while (!formatting_.empty()) writeOldest();
-    if (writing_.valid() && !writing_.get()) failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
-    if (failed_) error = "cannot write the trace '" + path_ + "' (is the disk full?)";
-    return !failed_;
+    if (writing_.valid()) writing_.get();
+    return file_.commit(error);
 }
 
 // The machine's thread only keeps each event; a full chunk of them is made
@@ -305,25 +299,25 @@ void TraceFile::dispatch() {
 void TraceFile::writeOldest() {
     Text text = formatting_.front().get();
     formatting_.pop_front();
-    if (writing_.valid() && !writing_.get()) failed_ = true;
-    writing_ = std::async(std::launch::async, [file = file_, text = std::move(text)] {
-        return std::fwrite(text.data.get(), 1, text.size, file) == text.size;
+    if (writing_.valid()) writing_.get();
+    writing_ = std::async(std::launch::async, [file = &file_, text = std::move(text)] {
+        return file->write(text.data.get(), text.size);
     });
 }
 
 void TraceFile::port(const pc::IoEvent& e) {
-    if (!file_ || !filter_.ports.test(e.port)) return;
-    keep({pc::now(), pc::frameCount(), e, pc::inspect::indexes(), Event::Port});
+    if (!file_.isOpen() || !filter_.ports.test(e.port)) return;
+    keep({{pc::now(), pc::frameCount(), e, pc::inspect::indexes(), Event::Port}});
 }
 
 void TraceFile::interrupt(uint8_t vector, int irq, uint16_t ax) {
-    if (!file_ || !filter_.interrupts) return;
-    keep({pc::now(), pc::frameCount(), {vector, ax, uint8_t(irq + 1), false}, {}, Event::Interrupt});
+    if (!file_.isOpen() || !filter_.interrupts) return;
+    keep({{pc::now(), pc::frameCount(), {vector, ax, uint8_t(irq + 1), false}, {}, Event::Interrupt}});
 }
 
 void TraceFile::modeSet(uint8_t mode) {
-    if (!file_ || !filter_.modeSets) return;
-    keep({pc::now(), pc::frameCount(), {0, mode, 0, false}, {}, Event::ModeSet});
+    if (!file_.isOpen() || !filter_.modeSets) return;
+    keep({{pc::now(), pc::frameCount(), {0, mode, 0, false}, {}, Event::ModeSet}});
 }
 
 }  // namespace host

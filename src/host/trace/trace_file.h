@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/output/output_file.h"
+#include "pc/inspect.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -41,6 +43,20 @@ bool parseTraceFilter(std::string_view text, TraceFilter& filter, std::string& e
 // The unit names, for --help.
 std::string traceUnitsHelp();
 
+// One event as the trace writes it: a port access (io), an interrupt (the
+// vector in io.port, AX in io.value, irq + 1 in io.width) or a BIOS mode
+// set (the mode in io.value).
+struct TracedEvent {
+    enum Kind : uint8_t { Port, Interrupt, ModeSet };
+    uint64_t time, frame;
+    pc::IoEvent io;
+    pc::inspect::Indexes indexes;  // for a port access, as the adapter stood then
+    Kind kind;
+};
+// Its line of the trace, without the line end; without the frame, the
+// scan line and the time unless withWhen ("out  3D5  1 0C    CRTC 0D ...").
+std::string traceLine(const TracedEvent& event, bool withWhen = true);
+
 // Writes the trace to a file while it listens to the machine.
 class TraceFile : public pc::trace::Listener {
 public:
@@ -49,6 +65,8 @@ public:
     TraceFile& operator=(const TraceFile&) = delete;
     ~TraceFile() override;
 
+    // Written through host/output/output_file.h: the path takes the trace
+    // only once close has written all of it.
     bool open(const std::string& path, const TraceFilter& filter, std::string& error);
     // Writes the rest and closes; false with error when something could not
     // be written.
@@ -66,13 +84,11 @@ private:
     void dispatch();
     void writeOldest();
 
-    std::FILE* file_ = nullptr;
-    std::string path_;
+    OutputFile file_;
     TraceFilter filter_;
     std::vector<Event> chunk_;
     std::deque<std::future<Text>> formatting_;  // chunks made into text, oldest first
     std::future<bool> writing_;                 // the write of the last of them
-    bool failed_ = false;
 };
 
 }  // namespace host

@@ -164,18 +164,20 @@ void status(RgbImage& out, const VramState& s) {
         x += 8 * int(std::strlen(text));
     };
     char text[48];
-    put("start", kVramDisplayColour);
-    std::snprintf(text, sizeof text, " %04X offset %u pan %u ", a.startAddress, a.crtc[0x13],
+    // The outline marks the start address the frame was drawn from ("shown"),
+    // which under page flipping is a frame behind the registers' ("start").
+    const unsigned shown = s.displayStart >= 0 ? unsigned(s.displayStart)
+                                               : unsigned(uint16_t(a.startAddress + (a.crtc[0x08] >> 5 & 3)));
+    put("shown", kVramDisplayColour);
+    std::snprintf(text, sizeof text, " %04X start %04X offset %u pan %u", shown, a.startAddress, a.crtc[0x13],
                   a.attr[0x13] & 0x0Fu);
-    put(text, kStatusText);
-    put("split", kVramSplitColour);
-    std::snprintf(text, sizeof text, " %u", a.lineCompare);
     put(text, kStatusText);
     x = 0;
     y += 16;
+    put("split", kVramSplitColour);
     const uint8_t memoryMode = a.seq[4];
     const char* addressing = memoryMode & 0x08 ? "chained" : memoryMode & 0x04 ? "unchained" : "odd/even";
-    std::snprintf(text, sizeof text, "mode %02X %s  ", a.mode, addressing);
+    std::snprintf(text, sizeof text, " %u mode %02X %s ", a.lineCompare, a.mode, addressing);
     put(text, kStatusText);
     put("page", kVramPageColour);
     if (s.drawingPage >= 0)

@@ -5,7 +5,9 @@
 // 80 bytes a row each, as grey levels. Outlined on it: the part of memory
 // the display shows (green), the part below the split screen (magenta),
 // and the kit's drawing page, _PSEG (yellow); a status line under it names
-// the start address, offset, pel panning, line compare and mode.
+// the start address the frame was drawn from ("shown", what the green
+// outline marks) beside the registers' ("start"), the offset, pel panning,
+// line compare and mode.
 //
 // The view is made from a snapshot; reading the machine for it changes
 // nothing there.

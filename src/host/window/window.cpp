@@ -1,6 +1,8 @@
 #include "host/window/window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,9 +12,13 @@
 #include <thread>
 
 #include "host/capture/image.h"
+#include "host/interrupt.h"
 #include "host/keys/keys.h"
 #include "host/capture/png_writer.h"
+#include "host/debug/rewind.h"
+#include "host/views/palette_view.h"
 #include "host/views/textscreen.h"
+#include "host/views/vram_columns.h"
 #include "host/window/window_keys.h"
 #include "pc/beam.h"
 
@@ -21,6 +27,11 @@ namespace host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The key table names each key's place by its USB usage, which is what
+// SDL's scancodes are.
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_ESCAPE == 0x29 && SDL_SCANCODE_UP == 0x52 &&
+              SDL_SCANCODE_KP_8 == 0x60 && SDL_SCANCODE_RALT == 0xE6);
 
 // Falling further behind real time than this (a slow host) is forgiven
 // rather than caught up with at full speed.
@@ -31,11 +42,64 @@ constexpr auto kFastPresent = std::chrono::milliseconds(16);
 // events and draws again.
 constexpr int kIdlePollMs = 30;
 constexpr int kMaxSpeedShift = 3;  // 8x, and 1/8x
+// Names a capture tries when others take them first.
+constexpr int kNameTries = 100;
 
 // The shape the picture is shown in: a monitor's 4:3, or square pixels
 // (a 400-line frame's rows each two scan lines).
 double pictureShape(bool aspect, int width) {
     return aspect ? 4.0 / 3 : width >= 640 ? 640.0 / 400 : 320.0 / 200;
+}
+
+// How long Ctrl or Alt pressed on its own waits to be given to the
+// program: a window key that follows within this (Ctrl+F5, Alt+Enter) takes
+// it as part of its chord, and the program never sees it.
+constexpr Uint32 kChordWaitMs = 300;
+
+bool isChordModifier(int scancode) {
+    return scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL || scancode == SDL_SCANCODE_LALT ||
+           scancode == SDL_SCANCODE_RALT;
+}
+
+// Whether an X window manager runs, which is what makes SDL's fullscreen
+// fill the screen: without one the window keeps its size while SDL draws
+// as if it had the screen's, so that the picture is cropped, and stays so
+// after going back. Every window manager of the EWMH kind names itself in
+// the root window's _NET_SUPPORTING_WM_CHECK. Asked through the X library
+// SDL has loaded already; anything other than X11, or anything that cannot
+// be asked, counts as one.
+bool haveWindowManager(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return true;
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using DefaultRoot = ::Window (*)(Display*);
+    using GetProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    auto internAtom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+    auto defaultRoot = reinterpret_cast<DefaultRoot>(dlsym(x11, "XDefaultRootWindow"));
+    auto getProperty = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
+    auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    bool wm = true;
+    if (internAtom && defaultRoot && getProperty && release) {
+        Display* display = info.info.x11.display;
+        const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+        wm = false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (check != 0 && getProperty(display, defaultRoot(display), check, 0, 1, False, AnyPropertyType, &type,
+                                      &format, &items, &after, &data) == Success) {
+            wm = items == 1 && format == 32;
+            if (data) release(data);
+        }
+    }
+    dlclose(x11);
+    return wm;
 }
 
 std::string speedText(int shift) {
@@ -91,14 +155,30 @@ bool Window::open(const std::string& title, const WindowOptions& options, std::s
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    int w = 320 * options.scale, h = (options.aspect ? 240 : 200) * options.scale;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A window larger than the screen would show only part of the picture:
+    // the largest scale the screen holds, and a word about it.
+    const auto sizeAt = [&](int scale) { return Size{320 * scale, (options.aspect ? 240 : 200) * scale}; };
+    SDL_Rect screen{};
+    int scale = options.scale;
+    if (SDL_GetDisplayUsableBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+        while (scale > 1 && (sizeAt(scale).w > screen.w || sizeAt(scale).h > screen.h)) --scale;
+        if (scale != options.scale)
+            note_ = "--scale " + std::to_string(options.scale) + " (" + std::to_string(sizeAt(options.scale).w) +
+                    " x " + std::to_string(sizeAt(options.scale).h) + ") is larger than the screen (" +
+                    std::to_string(screen.w) + " x " + std::to_string(screen.h) + "): scale " +
+                    std::to_string(scale) + " (" + std::to_string(sizeAt(scale).w) + " x " +
+                    std::to_string(sizeAt(scale).h) + ")";
+    }
+    options_.scale = scale;
+    const int w = sizeAt(scale).w, h = sizeAt(scale).h;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    windowManager_ = haveWindowManager(window_);
+    if (options.fullscreen) toggleFullscreen();
     shownTitle_ = title;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -116,6 +196,30 @@ bool Window::open(const std::string& title, const WindowOptions& options, std::s
 
 // --- Events --------------------------------------------------------------------------
 
+void Window::press(pc::Key key, const GiveKey& give) {
+    if (std::find(held_.begin(), held_.end(), key) == held_.end()) held_.push_back(key);
+    give(key, true);
+}
+
+bool Window::release(pc::Key key, const GiveKey& give) {
+    auto held = std::find(held_.begin(), held_.end(), key);
+    if (held == held_.end()) return false;
+    held_.erase(held);
+    give(key, false);
+    return true;
+}
+
+// The modifiers waiting to see whether a window key follows: all of them
+// (another key came), or those that have waited long enough.
+void Window::giveWaiting(const GiveKey& give, bool all) {
+    const Uint32 now = SDL_GetTicks();
+    std::erase_if(waiting_, [&](const Waiting& w) {
+        if (!all && now - w.since < kChordWaitMs) return false;
+        if (auto k = keyForSdlScancode(w.scancode)) press(*k, give);
+        return true;
+    });
+}
+
 void Window::poll(const GiveKey* give) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -126,14 +230,31 @@ void Window::poll(const GiveKey* give) {
                 break;
             case SDL_WINDOWEVENT:
                 // Keys released while another window has the focus never arrive here.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rewindHeld_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && give) {
                     for (pc::Key k : held_) (*give)(k, false);
                     held_.clear();
+                    waiting_.clear();
                 }
                 break;
             case SDL_KEYDOWN: {
                 const int sc = e.key.keysym.scancode;
                 if (auto action = windowActionFor(sc, e.key.keysym.mod)) {
+                    // The chord's modifiers are the window's too: one still
+                    // waiting never reaches the program, one it has had is
+                    // released there now; neither's release is given later.
+                    const auto inChord = [&](int m) {
+                        const bool ctrl = m == SDL_SCANCODE_LCTRL || m == SDL_SCANCODE_RCTRL;
+                        return (e.key.keysym.mod & (ctrl ? KMOD_CTRL : KMOD_ALT)) != 0;
+                    };
+                    std::erase_if(waiting_, [&](const Waiting& w) {
+                        if (inChord(w.scancode)) chordModifiers_.insert(w.scancode);
+                        return inChord(w.scancode);
+                    });
+                    if (give)
+                        for (int m : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
+                            if (auto k = keyForSdlScancode(m); k && inChord(m) && release(*k, *give))
+                                chordModifiers_.insert(m);
                     // A held step key steps on; the others act once a press.
                     if (!e.key.repeat || *action == WindowAction::Step) act(*action);
                     swallowed_.insert(sc);
@@ -150,25 +271,33 @@ void Window::poll(const GiveKey* give) {
                     if (!modifier) ended_ = true;
                     break;
                 }
-                if (auto k = keyForSdlScancode(sc)) {
-                    if (std::find(held_.begin(), held_.end(), *k) == held_.end()) held_.push_back(*k);
-                    (*give)(*k, true);
+                if (isChordModifier(sc)) {
+                    waiting_.push_back({sc, SDL_GetTicks()});
+                    break;
                 }
+                giveWaiting(*give, true);  // an ordinary key: the modifiers held are the program's
+                if (auto k = keyForSdlScancode(sc)) press(*k, *give);
                 break;
             }
             case SDL_KEYUP: {
                 const int sc = e.key.keysym.scancode;
-                if (swallowed_.erase(sc) || !give) break;
-                if (auto k = keyForSdlScancode(sc)) {
-                    std::erase(held_, *k);
-                    (*give)(*k, false);
+                if (sc == SDL_SCANCODE_BACKSPACE) rewindHeld_ = false;
+                if (swallowed_.erase(sc) || chordModifiers_.erase(sc) || !give) break;
+                auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
+                                            [&](const Waiting& w) { return w.scancode == sc; });
+                if (waiting != waiting_.end()) {
+                    // A modifier pressed and released on its own: the program's after all.
+                    waiting_.erase(waiting);
+                    if (auto k = keyForSdlScancode(sc)) press(*k, *give);
                 }
+                if (auto k = keyForSdlScancode(sc)) release(*k, *give);
                 break;
             }
             default:
                 break;
         }
     }
+    if (give) giveWaiting(*give, false);
 }
 
 void Window::act(WindowAction action) {
@@ -182,7 +311,17 @@ void Window::act(WindowAction action) {
         case WindowAction::CycleView:
             view_ = view_ == View::Picture  ? View::Memory
                     : view_ == View::Memory ? View::Planes
+                    : view_ == View::Planes ? View::Palette
                                             : View::Picture;
+            break;
+        case WindowAction::SaveState:
+            if (requests_) requests_->saveStateTo = nextFreeName("state");
+            break;
+        case WindowAction::LoadState:
+            if (requests_) requests_->loadState = true;
+            break;
+        case WindowAction::Rewind:
+            rewindHeld_ = requests_ && requests_->history;
             break;
         case WindowAction::Pause:
             paused_ = !paused_;
@@ -201,21 +340,56 @@ void Window::act(WindowAction action) {
                                      kMaxSpeedShift);
             pacingStarted_ = false;
             break;
-        case WindowAction::Fullscreen: {
-            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        case WindowAction::Fullscreen:
+            toggleFullscreen();
             break;
-        }
     }
+}
+
+// With a window manager, SDL's fullscreen on the window's display. Without
+// one, whatever the window asks for is done as asked: the window itself
+// moves onto the whole display, without a border, and back to where it was.
+void Window::toggleFullscreen() {
+    if (windowManager_) {
+        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    if (!coversScreen_) {
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+    }
+    coversScreen_ = !coversScreen_;
 }
 
 // Keys are given here, at the start of a retrace, so that a recorded session
 // replays exactly; a pause holds the machine here too, where its time
 // stands still, and keys typed meanwhile reach it at this frame.
 void Window::retrace(uint64_t frame, const GiveKey& give) {
+    for (const auto& [key, down] : pendingKeys_) give(key, down);
+    pendingKeys_.clear();
+    passBreaks_ = false;
     poll(&give);
-    while (paused_ && !stepping_) {
-        if (last_) showFrame(*last_, frame);
+    while ((paused_ && !stepping_) || rewindHeld_) {
+        if (rewindHeld_) {
+            rewind();
+            if (requests_->rewindTo) return;  // the run goes back there
+            continue;
+        }
+        if (last_)
+            showFrame(*last_, frame);
+        else if (haveStill_)
+            present(still_, pictureShape(options_.aspect, still_.width));
         updateTitle(frame);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
         poll(&give);
@@ -223,8 +397,74 @@ void Window::retrace(uint64_t frame, const GiveKey& give) {
     stepping_ = false;
 }
 
+// While the key is held the pictures of the last 30 seconds go by
+// backwards, as fast as they came; nothing runs meanwhile. On release the
+// run goes back to the frame shown.
+void Window::rewind() {
+    const std::vector<uint64_t> frames = requests_->history->pictureFrames();
+    size_t at = frames.size();
+    while (at > 0 && frames[at - 1] > lastFrameNumber_) --at;
+    if (at == 0) {  // nothing kept yet
+        rewindHeld_ = false;
+        return;
+    }
+    --at;
+    const GiveKey later = [this](pc::Key k, bool down) { pendingKeys_.push_back({k, down}); };
+    auto shown = Clock::now();
+    const auto step = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(double(RewindHistory::kPictureEvery) / pc::kFrameRate));
+    while (rewindHeld_ && !closed_) {
+        if (requests_->history->picture(frames[at], still_)) {
+            haveStill_ = true;
+            present(still_, pictureShape(options_.aspect, still_.width));
+        }
+        const double back = double(lastFrameNumber_ - frames[at]) / pc::kFrameRate;
+        char text[96];
+        std::snprintf(text, sizeof text, " - rewinding: frame %llu (%.1f s back)",
+                      static_cast<unsigned long long>(frames[at]), back);
+        SDL_SetWindowTitle(window_, (title_ + text).c_str());
+        shownTitle_.clear();
+        SDL_WaitEventTimeout(nullptr, 5);
+        poll(&later);
+        const auto now = Clock::now();
+        for (; now - shown >= step && at > 0; shown += step) --at;
+        if (at == 0) shown = now;
+    }
+    if (closed_) throw StopRun{0, ""};
+    requests_->rewindTo = frames[at];
+}
+
+void Window::repositioned(uint64_t frame) {
+    last_ = nullptr;
+    lastFrameNumber_ = frame;
+    held_.clear();  // the run released them
+    pacingStarted_ = false;
+}
+
+// A breakpoint: held here as by a pause, showing the picture as memory and
+// the registers show it now. Pause goes on to the next hit; a step goes on
+// to the next retrace, passing hits, and pauses there.
+void Window::stopped(const std::string& why) {
+    if (passBreaks_ || closed_) return;
+    stopReason_ = why;
+    paused_ = true;
+    stepping_ = false;
+    const GiveKey later = [this](pc::Key k, bool down) { pendingKeys_.push_back({k, down}); };
+    while (paused_ && !stepping_ && !rewindHeld_) {
+        showFrame(pc::displayFrame(), pc::frameCount());
+        updateTitle(pc::frameCount());
+        SDL_WaitEventTimeout(nullptr, kIdlePollMs);
+        poll(&later);
+        if (requests_ && (requests_->loadState || requests_->rewindTo)) break;
+    }
+    passBreaks_ = stepping_ || rewindHeld_;
+    stepping_ = false;
+    stopReason_.clear();
+}
+
 void Window::frame(const pc::Frame& frame) {
     last_ = &frame;
+    haveStill_ = false;
     lastFrameNumber_ = frame.number;
     gif_.frame(frame);
     pace();
@@ -237,8 +477,8 @@ void Window::frame(const pc::Frame& frame) {
     updateTitle(frame.number);
 }
 
-void Window::holdAfterRun() {
-    if (closed_) return;
+int Window::holdAfterRun() {
+    if (closed_) return 0;
     if (gif_.isOpen()) toggleGif();  // no frame comes after the last
     paused_ = stepping_ = false;
     ended_ = false;
@@ -251,8 +491,11 @@ void Window::holdAfterRun() {
         showFrame(*last_, lastFrameNumber_ + uint64_t(seconds * pc::kFrameRate));
         updateTitle(lastFrameNumber_);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
+        // Ctrl+C and SIGTERM end the hold at once, as they end a run.
+        if (const int signal = pendingInterrupt()) return signal;
         poll(nullptr);
     }
+    return 0;
 }
 
 // --- Pacing and the title ---------------------------------------------------------------
@@ -285,8 +528,13 @@ void Window::updateTitle(uint64_t frame) {
         t += " - turbo";
     else if (speedShift_ != 0)
         t += " - " + speedText(speedShift_);
-    if (paused_) t += " - paused at frame " + std::to_string(frame);
-    if (view_ != View::Picture) t += view_ == View::Memory ? " - video memory" : " - video memory planes";
+    if (!stopReason_.empty())
+        t += " - stopped at " + stopReason_;
+    else if (paused_)
+        t += " - paused at frame " + std::to_string(frame);
+    if (view_ == View::Memory) t += " - video memory";
+    if (view_ == View::Planes) t += " - video memory planes";
+    if (view_ == View::Palette) t += " - palette";
     if (gif_.isOpen()) {
         const uint64_t seconds = uint64_t(double(lastFrameNumber_ - gifFirstFrame_) / pc::kFrameRate);
         char length[32];
@@ -305,9 +553,21 @@ void Window::updateTitle(uint64_t frame) {
 // What the window shows of a frame: the picture, the text screen the
 // machine keeps in a text mode, or the video memory view.
 void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
+    if (view_ == View::Palette) {
+        drawPaletteView(readPaletteState(frame), image_);
+        return present(image_, double(image_.width) / image_.height);
+    }
     if (view_ != View::Picture) {
         drawVramView(readVramState(frame), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
                      image_);
+        // In columns that fill the window, rather than a strip too thin to read.
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        const int columns = vramColumnsFor({image_.width, image_.height}, {ow, oh});
+        if (columns > 1) {
+            arrangeVramColumns(image_, columns, columns_);
+            return present(columns_, double(columns_.width) / columns_.height);
+        }
         return present(image_, double(image_.width) / image_.height);
     }
     if (!frame.graphics) {
@@ -378,27 +638,35 @@ std::string Window::nextFreeName(const char* extension) const {
 }
 
 // What is shown: the frame as a capture, or the text screen or the video
-// memory view as they are drawn.
+// memory view as they are drawn. The name is claimed as the file is made,
+// so a name another program took meanwhile is passed over, never replaced.
 void Window::savePng() {
     if (!last_) return;
-    const std::string path = nextFreeName("png");
-    bool ok;
-    if (view_ == View::Picture && last_->graphics) {
-        ok = writeFramePng(path, *last_, options_.capture);
-    } else {
-        RgbImage shot;
-        if (view_ == View::Picture)
-            drawTextScreen(readTextScreen(), last_->palette, last_->number, shot);
-        else
-            drawVramView(readVramState(*last_),
-                         view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes, shot);
-        ok = writePng(path, shot);
+    IndexedImage indexed;
+    RgbImage shot;
+    bool isIndexed = false;
+    if (view_ == View::Picture && last_->graphics)
+        isIndexed = makeCapture(*last_, options_.capture, indexed, shot);
+    else if (view_ == View::Picture)
+        drawTextScreen(readTextScreen(), last_->palette, last_->number, shot);
+    else if (view_ == View::Palette)
+        drawPaletteView(readPaletteState(*last_), shot);
+    else
+        drawVramView(readVramState(*last_), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
+                     shot);
+    std::string path, error;
+    bool ok = false;
+    for (int tries = 0; tries < kNameTries && !ok; ++tries) {
+        path = nextFreeName("png");
+        ok = isIndexed ? writePng(path, indexed, error, OutputFile::Claim::NewName)
+                       : writePng(path, shot, error, OutputFile::Claim::NewName);
+        if (!ok && !std::filesystem::exists(path)) break;  // not a name taken meanwhile
     }
     if (ok)
         std::fprintf(stderr, "vgademo: saved %s (frame %llu)\n", path.c_str(),
                      static_cast<unsigned long long>(last_->number));
     else
-        std::fprintf(stderr, "vgademo: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "vgademo: %s\n", error.c_str());
 }
 
 void Window::toggleGif() {
@@ -407,11 +675,17 @@ void Window::toggleGif() {
         if (gif_.close(last_, error))
             std::fprintf(stderr, "vgademo: saved %s\n", gif_.path().c_str());
         else
-            std::fprintf(stderr, "vgademo: %s: %s\n", gif_.path().c_str(), error.c_str());
+            std::fprintf(stderr, "vgademo: %s\n", error.c_str());
         return;
     }
-    std::string path = nextFreeName("gif");
-    if (gif_.open(path, options_.capture, 0, error)) {
+    std::string path;
+    bool ok = false;
+    for (int tries = 0; tries < kNameTries && !ok; ++tries) {
+        path = nextFreeName("gif");
+        ok = gif_.open(path, options_.capture, 0, error, OutputFile::Claim::NewName);
+        if (!ok && !std::filesystem::exists(path)) break;
+    }
+    if (ok) {
         gifFirstFrame_ = lastFrameNumber_;
         std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", path.c_str());
     } else {

@@ -47,23 +47,35 @@ public:
     ~Window() override;
 
     bool open(const std::string& title, const WindowOptions& options, std::string& error);
+    // What open changed of what was asked, for the user (a scale larger
+    // than the screen holds); empty when nothing.
+    const std::string& note() const { return note_; }
 
     void retrace(uint64_t frame, const GiveKey& give) override;
     void frame(const pc::Frame& frame) override;
+    void attach(LiveRequests* requests) override { requests_ = requests; }
+    void stopped(const std::string& why) override;
+    void repositioned(uint64_t frame) override;
 
     // After a run whose program ended by itself: shows the machine as the
-    // program left it until a key is pressed or the window is closed.
-    void holdAfterRun();
+    // program left it until a key is pressed or the window is closed, or
+    // Ctrl+C or SIGTERM comes (host/interrupt.h): then that signal, else 0.
+    int holdAfterRun();
     // Whether the user closed the window (which ends a run).
     bool closed() const { return closed_; }
 
 private:
-    enum class View { Picture, Memory, Planes };
+    enum class View { Picture, Memory, Planes, Palette };
 
     // Handles the events that have come; the program's keys go to give
     // (null after the run: then any key ends the hold).
     void poll(const GiveKey* give);
     void act(WindowAction action);
+    void rewind();
+    void toggleFullscreen();
+    void press(pc::Key key, const GiveKey& give);
+    bool release(pc::Key key, const GiveKey& give);  // false when it was not held
+    void giveWaiting(const GiveKey& give, bool all);
     void showFrame(const pc::Frame& frame, uint64_t phase);
     void present(const RgbImage& image, double shape);
     void show(Size src, double shape);
@@ -74,7 +86,7 @@ private:
     std::string nextFreeName(const char* extension) const;
 
     WindowOptions options_;
-    std::string title_, shownTitle_;
+    std::string title_, shownTitle_, note_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;  // the picture at its own size
@@ -82,9 +94,22 @@ private:
     int textureW_ = 0, textureH_ = 0, sharpW_ = 0, sharpH_ = 0;
     std::vector<uint32_t> argb_;
     RgbImage image_;
+    RgbImage columns_;  // the video memory view in columns (host/views/vram_columns.h)
     std::string saveDir_;        // the program runs in its data directory; captures go where the user is
     std::set<int> swallowed_;    // scancodes of window keys held down
     std::vector<pc::Key> held_;  // keys given down, released when focus is lost
+    // Ctrl and Alt pressed, not yet given: a window key may follow.
+    struct Waiting {
+        int scancode;
+        uint32_t since;  // SDL_GetTicks
+    };
+    std::vector<Waiting> waiting_;
+    std::set<int> chordModifiers_;  // scancodes of modifiers held that a window key took
+    bool windowManager_ = true;     // one runs (see toggleFullscreen)
+    bool coversScreen_ = false;     // without one: the window is made to cover the screen
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;                    // where it was before
     const pc::Frame* last_ = nullptr;
     View view_ = View::Picture;
     bool paused_ = false, stepping_ = false;
@@ -95,6 +120,14 @@ private:
     GifCapture gif_;
     uint64_t gifFirstFrame_ = 0, lastFrameNumber_ = 0;
     bool pacingStarted_ = false;
+    // The run's end of the window's requests (save states, rewind).
+    LiveRequests* requests_ = nullptr;
+    std::string stopReason_;      // stopped at a breakpoint: the rule and the moment
+    bool passBreaks_ = false;     // stepping on from a breakpoint: to the next retrace without stopping
+    std::vector<std::pair<pc::Key, bool>> pendingKeys_;  // typed while stopped, given at the next retrace
+    bool rewindHeld_ = false;
+    RgbImage still_;              // after going back: the picture of that moment, until a frame comes
+    bool haveStill_ = false;
     std::chrono::steady_clock::time_point realBase_;
     uint64_t virtualBase_ = 0;
     std::chrono::steady_clock::time_point lastPresent_;

@@ -18,6 +18,9 @@ enum class WindowAction {
     Faster,      // twice the speed
     Slower,      // half the speed
     Fullscreen,  // in and out of fullscreen
+    SaveState,   // the machine's state to a file
+    LoadState,   // the last state saved (or the one the run began from)
+    Rewind,      // while held: time runs backwards
 };
 
 struct WindowKey {

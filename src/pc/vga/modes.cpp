@@ -251,6 +251,7 @@ void loadTable(const ModeTable& t) {
 void reset() {
     clearLatches();
     setMode(0x03);
+    for (uint64_t& bits : dacWritten) bits = 0;  // the power-on palette is no program's write
     registerWrites = RegisterWrites{};
     resetBeam();
 }

@@ -8,6 +8,7 @@
 #include "pc/beam.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/vga/blocks.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
 
@@ -174,8 +175,7 @@ void outWord(uint16_t port, uint16_t value) {
         case 0x3C4:
             return seqWritePair(lo, hi);
         case 0x3CE:
-            lineSetupStale = true;
-            return gcWritePair(lo, hi);
+            return gcOutWord(lo, hi);
         default:
             out(port, lo);
             out(uint16_t(port + 1), hi);

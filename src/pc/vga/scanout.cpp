@@ -475,7 +475,13 @@ struct Live {
     DisplayWindow window;
     Latched latched;
 };
-constinit Live live;  // ready before the machine powers on (machine.cpp)
+// Ready before the machine powers on (machine.cpp). libc++ before 14 has no
+// constexpr vector, so there it is built first of the program's objects.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+__attribute__((init_priority(101))) Live live;
+#else
+constinit Live live;
+#endif
 
 // The beam is drawing the frame's lines (the last of them until the end of
 // the display).
@@ -546,7 +552,7 @@ void drawRun(int from, int to) {
 void takeMoment(uint64_t t) {
     Live& L = live;
     switch (L.next) {
-        case kDisplayEnd:
+        case kDisplayEnd: {
             if (L.latch == Latch::Vga) latchStart();
             L.shownBare = L.skip;
             if (L.skip) {
@@ -559,8 +565,16 @@ void takeMoment(uint64_t t) {
                 std::swap(L.shown, L.building);
                 L.shown.number = L.frame;
             }
+            std::bitset<256>& written = shownFrame().dacWritten;
+            written.reset();
+            for (int w = 0; w < 4; ++w) {
+                for (uint64_t bits = dacWritten[w]; bits; bits &= bits - 1)
+                    written.set(size_t(64 * w + std::countr_zero(bits)));
+                dacWritten[w] = 0;
+            }
             L.next = kRetraceEnd;
             return;
+        }
         case kRetraceEnd:
             if (L.latch == Latch::Frame) latchStart();
             ++L.frame;

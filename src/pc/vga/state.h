@@ -1,11 +1,13 @@
 // The adapter's internal state, shared by its units (the files of this
 // folder) and nothing else.
 //
-// Each unit owns its register struct: only seq.cpp writes the sequencer,
-// only gc.cpp the graphics controller, and so on. The state that the
-// per-byte memory paths read (WritePath, ReadPath, Addressing) is derived
-// from those registers whenever one of them is written, and only
-// memory.cpp computes it.
+// Each unit owns its register struct, which only its own functions write:
+// the sequencer seq.cpp's (the Map Mask's inline below), the graphics
+// controller gc.cpp's, and so on; the port dispatch (ports.cpp), the BIOS's
+// loads (modes.cpp) and the memory's blocks (blocks.h) call them. The state
+// that the per-byte memory paths read (WritePath, ReadPath, Addressing) is
+// derived from those registers whenever one of them is written, by
+// memory.cpp's functions alone (updateMapMask inline below).
 //
 // Video memory is kept interleaved: the four plane bytes behind one address
 // are four consecutive host bytes (plane p at byte p), so the latches, the
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pc/checkpoint.h"
 #include "pc/machine.h"
 
 namespace pc::vga::detail {
@@ -150,6 +153,9 @@ struct Dac {
 // palette, a bit each: dac.cpp sets them as it stores entries (all of them
 // for the PEL mask), scan-out clears them once it has the colours.
 extern uint64_t dacChanged[4];
+// The entries stored since the last frame's display ended, a bit each, for
+// the frame (Frame::dacWritten): dac.cpp sets them, scan-out hands them on.
+extern uint64_t dacWritten[4];
 
 // --- Video memory and the derived paths ------------------------------------------
 // Video memory is noted written in pages of 1,024 plane addresses (when
@@ -275,7 +281,9 @@ extern RegisterWrites registerWrites;
 // Set when a register that shapes the picture's lines may have changed (a
 // write to the attribute controller, the graphics controller or the CRT
 // controller, a mode set): scan-out then reads them again for its next run
-// of lines. ports.cpp and modes.cpp set it, scanout.cpp clears it.
+// of lines. The port writes (ports.cpp, and blocks.h's gcOutWord, the same
+// write), the mode set (modes.cpp), a return to a checkpoint
+// (checkpoint.cpp) and scan-out's own reset set it; scanout.cpp clears it.
 extern bool lineSetupStale;
 
 // Each unit's own functions, by the file that implements them. Port writes
@@ -349,7 +357,7 @@ inline void updateReadMap() {
     WritePath& w = writePath;
     w.mapMask = planes::kExpanded.mask[m];
     // Spelt out for the plain row, so that a caller that has just tested
-    // plainPlanar (the kit's one-step forms) gets its store kind folded.
+    // plainPlanar (the blocks of blocks.h) gets its store kind folded.
     w.store = w.plainPlanar ? planes::kExpanded.store[int(StoreRow::Plain)][m]
                             : planes::kExpanded.store[int(w.storeRow)][m];
     w.plane = planes::kExpanded.plane[m];

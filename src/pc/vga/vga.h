@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "pc/checkpoint.h"
 #include "pc/machine.h"
 
 namespace pc::vga {
@@ -89,8 +90,8 @@ void beforeVideoWrite(uint64_t t, uint16_t off);
 // time `until`, may all be made now without scan-out catching up: nothing
 // is due before then, or (while tears are not tracked) none of them reaches
 // the memory of a line that the beam will have begun by then and scan-out
-// not yet composed (a page not shown, the rows below the beam). The test a
-// one-step routine's guard makes (beam.h).
+// not yet composed (a page not shown, the rows below the beam); beam.h
+// gives the rule.
 bool writesNeedNoCatchUp(uint16_t off, uint32_t count, uint64_t until);
 // A block write of count bytes from off, each costing `cost` ns, the first
 // at now + cost: how many of them to make together, before scan-out must

@@ -36,9 +36,11 @@ TEST_F(WritersTest, PngRoundTripKeepsIndicesAndPalette) {
     EXPECT_EQ(back, im);
 
     hosttest::TempDir dir;
-    ASSERT_TRUE(writePng(dir / "a.png", im));
+    std::string error;
+    ASSERT_TRUE(writePng(dir / "a.png", im, error)) << error;
     EXPECT_EQ(hosttest::readBytes(dir / "a.png"), png) << "file and memory variants agree";
-    EXPECT_FALSE(writePng(dir / "missing/a.png", im));
+    EXPECT_FALSE(writePng(dir / "missing/a.png", im, error));
+    EXPECT_EQ(error, "cannot write '" + dir / "missing/a.png" + "': No such file or directory");
     EXPECT_FALSE(writePngToMemory(png, 0, 11, wide.data(), 40, im.palette.data()));
 }
 

@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "host/capture/png_writer.h"
+#include "host/device_node.h"
 #include "host/run.h"
 #include "host/vgademo_process.h"
 
@@ -19,18 +21,23 @@ protected:
     hosttest::TempDir dir;
 };
 
-TEST_F(VgademoTest, ConsoleTextIsStandardOutputExactly) {
+TEST_F(VgademoTest, ConsoleTextIsStandardOutputWithLinuxLineEnds) {
     host::RunOptions o;
     o.scene = "pattern";
     o.keys = "30 down tap\n90 esc tap\n";
     host::RunResult inProcess = host::runHeadless(o);
     ASSERT_EQ(inProcess.status, 0) << inProcess.error;
     ASSERT_FALSE(inProcess.console.empty());
-
     auto r = runVgademo("--headless --scene pattern --keys-inline '30 down tap; 90 esc tap'", dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, inProcess.console);
     EXPECT_EQ(r.err, "");
+
+    // The pan scene's farewell: two lines as DOS ends them, the second
+    // without an end (a pipe gets none added; a terminal would).
+    auto pan = runVgademo("--headless --scene pan", dir.path());
+    EXPECT_EQ(pan.status, 0) << pan.err;
+    EXPECT_EQ(pan.out, "Thanks for testing\nDemo presented by Orvandis");
 }
 
 TEST_F(VgademoTest, ReportGoesToStandardErrorAfterTheRun) {
@@ -52,6 +59,10 @@ TEST_F(VgademoTest, ProgramStatusBecomesTheExitStatus) {
 
 TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
     hosttest::writeText(dir / "bad.txt", "# two events\n10 right tap\n20 foo down\n");
+    hosttest::writeText(dir / "k.txt", "10 esc tap\n");
+    std::filesystem::create_directory_symlink(".", dir / "here");
+    std::filesystem::create_symlink("b.png", dir / "to-b.png");  // dangling until b.png is written
+    std::filesystem::create_directory(dir / "data");
     struct Case {
         std::string args;
         int status;
@@ -87,6 +98,22 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
         {"--headless --trace t.txt --trace-ports crtc,nope", 2,
          "vgademo: --trace-ports: 'nope' is neither a port (3d4, 3c0-3cf) nor a unit"},
         {"--headless --trace t.txt --gif t.txt", 2, "vgademo: --gif and --trace name the same file"},
+        {"--headless --png a.png --gif here/a.png", 2, "vgademo: --gif and --png name the same file"},
+        {"--headless --png b.png --png-at 5:to-b.png", 2, "vgademo: --png and --png-at 5 name the same file"},
+        {"--headless --keys k.txt --record-keys k.txt", 2,
+         "vgademo: --record-keys names the key script 'k.txt', which the run replays"},
+        {"--headless --keys k.txt --trace here/k.txt", 2, "vgademo: --trace names the key script 'k.txt'"},
+        {"--headless --dir data --trace data/space.pal", 2,
+         "vgademo: --trace names the rolscr scene's data file space.pal in '" + dir / "data" +
+             "', which the run reads"},
+        {"--headless --scene zoom --png-vram 5:" + std::string(VGAKIT_ASSET_DIR) + "/screen00.pcx", 2,
+         "vgademo: --png-vram 5 names the zoom scene's data file"},
+        {"--headless --frames 100 --png-at 101:a.png", 2,
+         "vgademo: --png-at 101: the run stops at frame 100 (--frames)"},
+        {"--headless --frames 100 --png-vram 200:a.png", 2,
+         "vgademo: --png-vram 200: the run stops at frame 100 (--frames)"},
+        {"--headless --trace t.txt --trace-ports ''", 2, "vgademo: --trace-ports: nothing named"},
+        {"--headless --trace t.txt --trace-ports ,", 2, "vgademo: --trace-ports: nothing named"},
         {"--headless --scale-mode blurry", 2, "--scale-mode: blurry not in {sharp,integer,nearest}"},
         {"--headless --capture-scale 9", 2, "--capture-scale: Value 9 not in range 1 to 8"},
         {"--headless --capture-dir /no/such/dir", 2, "--capture-dir: Directory does not exist: /no/such/dir"},
@@ -105,8 +132,42 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
             EXPECT_EQ(r.out, "") << c.args;
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path()) /
-                                         "out"));  // no default outputs for refused runs
+    // Refused runs write nothing, and leave the inputs as they were.
+    for (const char* made : {"out", "a.png", "b.png", "t.txt", "data/space.pal"})
+        EXPECT_FALSE(std::filesystem::exists(dir / made)) << made;
+    EXPECT_EQ(hosttest::readBytes(dir / "k.txt").size(), 11u);
+}
+
+// Every output of the command line onto a device that is always full, and
+// onto an existing file on a full disk: status 1 with the reason, and the
+// device, or the file with its old bytes, still there and nothing beside it.
+TEST_F(VgademoTest, OutputsThatCannotBeWrittenDestroyNothing) {
+    namespace fs = std::filesystem;
+    const std::string run = "--headless --scene pattern --frames 20 --keys-inline '5 a tap' ";
+    const char* const options[] = {"--png ", "--gif ", "--png-at 10:", "--png-vram 10:", "--trace ",
+                                   "--record-keys "};
+    const bool devices = hosttest::makeDeviceNode(dir / "full", 1, 7);
+    for (const char* option : options) {
+        SCOPED_TRACE(option);
+        if (devices) {
+            auto r = runVgademo(run + option + "full", dir.path());
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_NE(r.err.find("cannot write '" + dir / "full" + "': No space left on device"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_TRUE(hosttest::isDeviceNode(dir / "full", 1, 7));
+        }
+        hosttest::writeText(dir / "old", "old bytes");
+        auto r = runVgademo(run + option + "old", dir.path(), hosttest::kFullDisk);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("cannot write '" + dir / "old" + "': File too large"), std::string::npos) << r.err;
+        const auto old = hosttest::readBytes(dir / "old");
+        EXPECT_EQ(std::string(old.begin(), old.end()), "old bytes");
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+        EXPECT_EQ(files, devices ? 2u : 1u) << "no temporary file is left behind";
+    }
+    if (!devices) GTEST_SKIP() << "the device rows need root, to make a device node";
 }
 
 TEST_F(VgademoTest, WithoutADisplayRunsHeadlessIntoOut) {
@@ -123,7 +184,14 @@ TEST_F(VgademoTest, WithoutADisplayRunsHeadlessIntoOut) {
     EXPECT_TRUE(std::filesystem::exists(dir / "x.gif"));
     EXPECT_FALSE(std::filesystem::exists(dir / "out")) << "--gif was given";
 
-    auto r = runVgademo("--scene pattern", dir.path(), "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    // A refused run says only why, and leaves no out/ behind.
+    const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    auto refused = runVgademo("--keys-inline '5 foo tap'", dir.path(), noDisplay);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "vgademo: --keys-inline:1: unknown key 'foo'\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+
+    auto r = runVgademo("--scene pattern", dir.path(), noDisplay);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("out/pattern.gif"), std::string::npos) << r.err;
@@ -150,13 +218,14 @@ TEST_F(VgademoTest, EmptyInlineScriptIsAnEmptyScript) {
 TEST_F(VgademoTest, MissingDataFilesAreNamedBeforeTheRun) {
     std::filesystem::create_directory(dir / "empty");
     auto pan = runVgademo("--headless --scene pan --dir empty", dir.path());
-    // The program's own answer stays: its fatal message and status 0.
-    EXPECT_EQ(pan.status, 0) << pan.err;
+    // The program's own answer stays, its fatal message; vgademo says that
+    // it ended through its fatal exit and exits with a status of its own.
+    EXPECT_EQ(pan.status, host::kStatusFatal) << pan.err;
     EXPECT_EQ(pan.out, ".pcx not exits");
-    const std::string where = "' in '" + dir / "empty" + "'";
+    const std::string fatal = "vgademo: the program ended through its fatal exit (its own status 0)\n";
     EXPECT_EQ(pan.err, "vgademo: the pan scene's data file space.pcx is not in '" + dir / "empty" +
                            "'\nvgademo: the pan scene's data file vga.pcx is not in '" + dir / "empty" +
-                           "'\n");
+                           "'\n" + fatal);
 
     std::filesystem::create_directory(dir / "empty/space.pal");
     auto rolscr = runVgademo("--headless --dir empty --keys-inline '10 esc tap'", dir.path());
@@ -172,11 +241,32 @@ TEST_F(VgademoTest, MissingDataFilesAreNamedBeforeTheRun) {
                                std::pair{"wave", "screen00.pcx"}, std::pair{"hscroll", "vga.pcx"}}) {
         SCOPED_TRACE(scene);
         auto r = runVgademo(std::string("--headless --scene ") + scene + " --dir empty", dir.path());
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, host::kStatusFatal) << r.err;
         EXPECT_EQ(r.out, ".pcx not exits");
-        EXPECT_EQ(r.err, std::string("vgademo: the ") + scene + " scene's data file " + file +
-                             " is not in '" + dir / "empty" + "'\n");
+        EXPECT_EQ(r.err, std::string("vgademo: the ") + scene + " scene's data file " + file + " is not in '" +
+                             dir / "empty" + "'\n" + fatal);
     }
+}
+
+// A data file too short to be what the scene reads is named before the
+// run, which goes on: the program reads it as it is.
+TEST_F(VgademoTest, DataFilesTooShortAreNamedBeforeTheRun) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "short");
+    for (const char* name : {"space.pcx", "vga.pcx"})
+        fs::copy_file(std::string(VGAKIT_ASSET_DIR) + "/" + name, dir / ("short/" + std::string(name)));
+    hosttest::writeText(dir / "short/space.pal", std::string(767, '\0'));
+    auto rolscr = runVgademo("--headless --dir short --keys-inline '10 esc tap'", dir.path());
+    EXPECT_EQ(rolscr.status, 0) << rolscr.err;
+    EXPECT_EQ(rolscr.err, "vgademo: the rolscr scene's data file space.pal in '" + dir / "short" +
+                              "' is 767 bytes, too short for the 768-byte palette that the scene reads\n");
+    fs::resize_file(dir / "short/vga.pcx", 800);
+    auto pan = runVgademo("--headless --scene pan --dir short --frames 5", dir.path());
+    EXPECT_EQ(pan.err, "vgademo: the pan scene's data file vga.pcx in '" + dir / "short" +
+                           "' is 800 bytes, too short for a PCX picture with its 769-byte palette at the end "
+                           "that the scene reads\n");
+    auto whole = runVgademo("--headless --scene pan --frames 5", dir.path());
+    EXPECT_EQ(whole.err, "") << "the built assets pass";
 }
 
 // Ctrl+C or SIGTERM in a headless run: the outputs are finished, and the
@@ -236,6 +326,38 @@ TEST_F(VgademoTest, HelpAndSceneList) {
           "--gif-fps", "--png", "--png-at", "--scanlines", "--dir", "--turbo", "--scale", "--no-aspect"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(help.out.find("status 3"), std::string::npos);
+    EXPECT_EQ(help.out.find("DIR:DIR"), std::string::npos) << "an option's value is named once";
+    EXPECT_NE(help.out.find("--capture-dir DIR "), std::string::npos);
+
+    auto version = runVgademo("--version", dir.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("vgademo [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+
+    // Every --help exits 0 with its text on standard output; a mistake 2.
+    auto assetsHelp = runVgademo("--help", dir.path(), "", VGAASSETS_PATH);
+    EXPECT_EQ(assetsHelp.status, 0);
+    EXPECT_NE(assetsHelp.out.find("usage: vgaassets build DIR"), std::string::npos) << assetsHelp.out;
+    auto assetsWrong = runVgademo("frobnicate", dir.path(), "", VGAASSETS_PATH);
+    EXPECT_EQ(assetsWrong.status, 2);
+    EXPECT_NE(assetsWrong.err.find("usage: vgaassets"), std::string::npos);
+}
+
+// Whole factors seldom make 4:3: what the captures will be is said first.
+TEST_F(VgademoTest, CaptureAspectUnderIntegerScalingIsStated) {
+    auto r = runVgademo("--headless --scene pattern --frames 3 --png a.png --capture-aspect --scale-mode integer",
+                        dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "vgademo: --capture-aspect with --scale-mode integer takes whole factors only: captures of "
+                     "the 320 x 200 picture are 320 x 200, not 4:3 (exactly 4:3 at --capture-scale 5: 1600 x "
+                     "1200)\n");
+    auto exact = runVgademo(
+        "--headless --scene pattern --frames 3 --png b.png --capture-aspect --scale-mode integer --capture-scale 5",
+        dir.path());
+    EXPECT_EQ(exact.err, "");
+    host::IndexedImage png;
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "b.png"), png));
+    EXPECT_EQ(png.width, 1600);
+    EXPECT_EQ(png.height, 1200);
 }
 
 }  // namespace

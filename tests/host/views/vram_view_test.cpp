@@ -11,6 +11,7 @@
 #include "dos/dos.h"
 #include "host/capture/png_writer.h"
 #include "host/run.h"
+#include "host/views/textscreen.h"
 #include "pc/vga/vga.h"
 #include "host/temp_dir.h"
 
@@ -94,6 +95,30 @@ TEST_F(VramViewTest, UnchainedLayoutShowsEachPageAndPlaneAndOutlinesTheDisplayed
     drawVramView(state, VramLayout::Unchained, view);
     // 200 rows of 80 bytes from 16,000: view rows 200 to 399.
     expectSame(view, expected(VramLayout::Unchained, {frame(200, 399, kVramDisplayColour)}));
+}
+
+// The status line names the start address the outline marks, a frame
+// behind the registers' under page flipping, beside theirs, each labelled.
+TEST_F(VramViewTest, StatusLineNamesTheShownStartAddressBesideTheRegisters) {
+    state.displayStart = 0;  // drawn from page 0, the registers already on page 1
+    state.adapter.lineCompare = 299;
+    state.drawingPage = 3 * kPage;
+    RgbImage view, want;
+    drawVramView(state, VramLayout::Unchained, view);
+    want.resize(kVramViewWidth, kVramViewHeight);
+    auto line = [&](int y, std::initializer_list<std::pair<const char*, pc::Rgb>> parts) {
+        int x = 0;
+        for (const auto& [text, colour] : parts) {
+            drawString(want, x, y, text, colour, {0, 0, 0});
+            x += 8 * int(std::string(text).size());
+        }
+    };
+    const pc::Rgb text{0xC0, 0xC0, 0xC0};
+    line(kVramRows, {{"shown", kVramDisplayColour}, {" 0000 start 3E80 offset 40 pan 0", text}});
+    line(kVramRows + 16,
+         {{"split", kVramSplitColour}, {" 299 mode 13 unchained ", text}, {"page", kVramPageColour}, {" BB80", text}});
+    for (int y = kVramRows; y < kVramViewHeight; ++y)
+        for (int x = 0; x < kVramViewWidth; ++x) ASSERT_EQ(view.at(x, y), want.at(x, y)) << x << ", " << y;
 }
 
 TEST_F(VramViewTest, PlanesLayoutShowsTheFourPlanesSideBySideInGrey) {

@@ -16,6 +16,7 @@
 #include "host/views/font8x16.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
+#include "host/run.h"
 #include "host/vgademo_process.h"
 
 namespace {
@@ -72,6 +73,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!haveTool("Xvfb") || !haveTool("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+        screenshots_ = haveTool("xwd") && haveTool("xwdtopnm") && haveTool("pnmtopng");
         xvfb_ = std::make_unique<Xvfb>();
         if (xvfb_->display().empty()) GTEST_SKIP() << "Xvfb did not start";
         // A busy machine can take a moment before the new server takes clients.
@@ -85,23 +87,50 @@ protected:
     }
 
     // Starts vgademo in a window, then types: each step is an xdotool
-    // command ("key Escape") or a pause in seconds ("sleep 0.8").
-    hosttest::ProcessResult session(const std::string& args, const std::vector<std::string>& steps) {
-        std::string env = "DISPLAY=" + xvfb_->display();
-        std::string xdo = "env DISPLAY=" + xvfb_->display() + " xdotool ";
-        std::string script;
-        // No window manager runs here, so the window is given the focus directly.
-        script += "timeout 20 " + xdo +
-                  "search --sync --name '^vgademo' windowfocus --sync >/dev/null && sleep 0.5";
-        for (const std::string& s : steps) script += s.starts_with("sleep") ? " && " + s : " && " + xdo + s;
+    // command ("key Escape"), a pause in seconds ("sleep 0.8"), or a shell
+    // command after "!" (where $W is the window's search and $SHOT takes a
+    // picture of the screen into the file named after it).
+    hosttest::ProcessResult session(const std::string& args, const std::vector<std::string>& steps,
+                                    const std::string& env = "") {
+        const std::string display = "DISPLAY=" + xvfb_->display();
+        std::string xdo = "env " + display + " xdotool ";
+        std::string script = "export " + display + "; W=\"xdotool search --name ^vgademo\"; SHOT=shot; shot() { " +
+                             "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >\"$1\"; }; ";
+        // No window manager runs here, so the window is given the focus
+        // directly, again until it takes it (found before it is mapped, it
+        // refuses).
+        script += "for i in $(seq 50); do timeout 20 " + xdo +
+                  "search --sync --name '^vgademo' windowfocus --sync >/dev/null 2>&1 && break; sleep 0.1; done"
+                  " && sleep 0.5";
+        for (const std::string& s : steps) {
+            if (s.starts_with("sleep"))
+                script += " && " + s;
+            else if (s.starts_with("!"))
+                script += " && { " + s.substr(1) + "; }";
+            else
+                script += " && " + xdo + s;
+        }
         // The typing runs beside vgademo; a hung vgademo is ended by timeout.
-        std::thread typist([script] { std::system(script.c_str()); });
-        auto r = hosttest::runVgademo(args, dir.path(), env + " timeout 30");
+        std::thread typist([this, script] { std::system(("cd '" + dir.path() + "' && " + script).c_str()); });
+        auto r = hosttest::runVgademo(args, dir.path(), display + " timeout -k 5 30 " + env);
         typist.join();
         return r;
     }
 
+    // The window's size as "W x H", from the file a step wrote with
+    // "$W getwindowgeometry --shell > FILE".
+    std::string geometry(const std::string& file) {
+        auto bytes = hosttest::readBytes(dir / file);
+        const std::string text(bytes.begin(), bytes.end());
+        std::smatch w, h;
+        if (!std::regex_search(text, w, std::regex("WIDTH=([0-9]+)")) ||
+            !std::regex_search(text, h, std::regex("HEIGHT=([0-9]+)")))
+            return "none";
+        return w[1].str() + " x " + h[1].str();
+    }
+
     std::unique_ptr<Xvfb> xvfb_;
+    bool screenshots_ = false;  // xwd and netpbm are there
     hosttest::TempDir dir;
 };
 
@@ -202,6 +231,90 @@ TEST_F(WindowTest, PausedAndSteppedSessionReplaysToTheSamePicture) {
     ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "vgademo-0002.png"), view));
     EXPECT_EQ(view.width, 320);
     EXPECT_EQ(view.height, 852);
+}
+
+// The window's own chords never reach the program, nor the recording; a
+// modifier pressed on its own does.
+TEST_F(WindowTest, ChordsStayTheWindows) {
+    auto r = session("--scene rolscr --record-keys typed.txt",
+                     {"key alt+Return", "sleep 0.3", "key alt+Return", "sleep 0.3", "key ctrl+F5", "key ctrl+p",
+                      "sleep 0.2", "key ctrl+p", "key ctrl+equal", "key ctrl+minus", "key ctrl+F6", "sleep 0.3",
+                      "key ctrl+F6", "key F12", "key F12", "key F12", "sleep 0.2", "key Control_L", "sleep 0.5",
+                      "key Escape", "sleep 0.3", "key space"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto bytes = hosttest::readBytes(dir / "typed.txt");
+    const std::string typed(bytes.begin(), bytes.end());
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(
+        typed, m,
+        // (Escape's release comes too late for the recording when the program has ended by then.)
+        std::regex("# [^\n]*\n([0-9]+) lctrl down\n\\1 lctrl up\n[0-9]+ esc down\n([0-9]+ esc up\n)?")))
+        << typed;
+}
+
+// Fullscreen and back without a window manager (none runs here): the
+// window covers the screen, then is where and as it was, and shows the
+// same picture; the text screen after the program is drawn in it.
+TEST_F(WindowTest, FullscreenAndBackWithoutAWindowManager) {
+    auto r = session("--scene rolscr",
+                     {"sleep 0.3", "!shot before.png", "key alt+Return", "sleep 0.5",
+                      "!$W getwindowgeometry --shell > full.txt", "key alt+Return", "sleep 0.5",
+                      "!$W getwindowgeometry --shell > back.txt", "!shot after.png", "key Escape", "sleep 0.5",
+                      "!shot text.png", "key space"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(geometry("full.txt"), "800 x 600");
+    EXPECT_EQ(geometry("back.txt"), "640 x 480");
+    if (!screenshots_) GTEST_SKIP() << "the pictures need xwd and netpbm";
+    host::RgbImage before, after, text;
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "before.png"), before));
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "after.png"), after));
+    EXPECT_TRUE(before.pixels == after.pixels) << "the picture as it was";
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "text.png"), text));
+    int lit = 0;
+    for (const pc::Rgb& p : text.pixels) lit += p.r || p.g || p.b;
+    EXPECT_GT(lit, 50) << "the final text screen is drawn";
+}
+
+// Once the program has ended and the window holds its last screen, Ctrl+C
+// and SIGTERM end vgademo at once, with their usual statuses.
+TEST_F(WindowTest, SignalsEndTheHoldAfterTheProgram) {
+    for (auto [signal, status] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
+        SCOPED_TRACE(signal);
+        const auto start = std::chrono::steady_clock::now();
+        auto r = session("--scene rolscr", {"key Escape", "sleep 0.5",
+                                            std::string("!kill -") + signal + " $($W getwindowpid)"});
+        EXPECT_EQ(r.status, status) << r.err;
+        EXPECT_NE(r.err.find("while the window showed the program's last screen"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "x,y,?0  0  0");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    }
+}
+
+// A scale larger than the screen holds gives the largest that it does.
+TEST_F(WindowTest, ScaleFitsTheScreen) {
+    auto r = session("--scene rolscr --scale 8",
+                     {"!$W getwindowgeometry --shell > size.txt", "key Escape", "sleep 0.3", "key space"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("vgademo: --scale 8 (2560 x 1920) is larger than the screen (800 x 600): scale 2 (640 x "
+                         "480)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(geometry("size.txt"), "640 x 480");
+}
+
+// The window's captures on a full disk: each says so, and leaves nothing.
+TEST_F(WindowTest, CapturesOnAFullDiskLeaveNothing) {
+    auto r = session("--scene pattern",
+                     {"key ctrl+F5", "key ctrl+F6", "sleep 0.5", "key ctrl+F6", "sleep 0.2", "key Escape",
+                      "sleep 0.3", "key space"},
+                     hosttest::kFullDisk);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot write '" + dir / "vgademo-0001.png" + "': File too large"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("cannot write '" + dir / "vgademo-0001.gif" + "': File too large"), std::string::npos)
+        << r.err;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_FALSE(e.path().filename().string().starts_with("vgademo-")) << e.path();
 }
 
 }  // namespace

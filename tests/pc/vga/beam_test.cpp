@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dos/dos.h"
+#include "pc/checkpoint.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/vga/register_writes.h"

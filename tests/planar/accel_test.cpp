@@ -1,9 +1,13 @@
-// The kit's routines taken in one step against the same routines access by
-// access: over a grid of register states (write modes, rotate and logic
-// functions, set/reset, bit masks, map masks, chain-4, odd/even) both leave
-// the same planes, latches, registers, memory and virtual time, a traced run
-// takes the plain form with the plain trace, and around an event (a retrace
-// falling due inside the routine) both show the event the same state.
+// The kit's routines with the machine's fast forms (dos/accel.h) against the
+// same routines access by access: over a grid of register states (write
+// modes, rotate and logic functions, set/reset, bit masks, map masks,
+// chain-4, odd/even) both leave the same planes, latches, registers, memory
+// and virtual time, a traced run takes the plain form with the plain trace,
+// and around an event (a retrace falling due inside the routine) both show
+// the event the same state. A table names for every form a call that must
+// take it and calls that must not.
+#include "pc/accel/accel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,6 +24,7 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/testing.h"
 #include "pc/vga/register_states.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
@@ -101,23 +106,23 @@ struct Call {
     std::function<void()> run;
 };
 
-// Runs the call access by access (traced) and in one step, from the same
-// state, and once more traced with the one-step forms on; all three must
-// agree. Returns whether the one-step run took a step.
-bool expectSameEitherWay(const RegState& st, const Call& call) {
+// Runs the call access by access (traced) and with the fast forms, from
+// the same state, and once more traced with the forms on; all three must
+// agree, and no form may have cost more than it was admitted for.
+void expectSameEitherWay(const RegState& st, const Call& call) {
     SCOPED_TRACE(std::string(st.what) + ": " + call.name);
-    pc::setOneStepForms(false);
+    pc::setAccel(false);
     prepare(st);
     pc::trace::start();
     call.run();
     const std::vector<pc::IoEvent> plainTrace = pc::trace::stop();
     const Snapshot plain = snapshot();
 
-    pc::setOneStepForms(true);
+    pc::setAccel(true);
     prepare(st);
-    const uint64_t before = pc::oneStepsTaken();
+    const uint64_t overruns = pc::accelOverruns();
     call.run();
-    const bool stepped = pc::oneStepsTaken() != before;
+    EXPECT_EQ(pc::accelOverruns(), overruns) << "a form cost more than it was admitted for";
     const Snapshot fast = snapshot();
     EXPECT_TRUE(fast == plain) << "differs in" << difference(fast, plain);
 
@@ -127,7 +132,6 @@ bool expectSameEitherWay(const RegState& st, const Call& call) {
     const std::vector<pc::IoEvent> tracedTrace = pc::trace::stop();
     EXPECT_TRUE(snapshot() == plain) << "traced run differs in" << difference(snapshot(), plain);
     EXPECT_TRUE(tracedTrace == plainTrace) << "traced run's trace differs";
-    return stepped;
 }
 
 uint16_t seg(int y) { return _PSE[size_t(y)]; }
@@ -213,7 +217,7 @@ const std::vector<Call>& pixelCalls() {
         {"pLine x-major leftwards", [] { pLine(300, 10, 17, 60, 0xE2); }},
         {"pLine y-major rightwards", [] { pLine(40, 2, 90, 199, 0xE3); }},
         {"pLine y-major leftwards", [] { pLine(200, 0, 150, 180, 0xE4); }},
-        {"pLineXR longer than one list: none in one step", [] { pLineXR(seg(0), 0, 1100, 3, 80, 0xE5); }},
+        {"pLineXR longer than one list", [] { pLineXR(seg(0), 0, 1100, 3, 80, 0xE5); }},
         {"pLineYL upwards, wrapping its segment", [] { pLineYL(0xA000, 9, 4, 30, -80, 0xE6); }},
         {"pLineYR across the window's end", [] { pLineYR(0xAF00, 9, 2, 60, 80, 0xE7); }},
         {"pCTriFill", [] { pCTriFill(10, 20, 300, 90, 120, 190, 0xD1, 0xD2); }},
@@ -307,33 +311,213 @@ const std::vector<Call>& blitCalls() {
     return calls;
 }
 
-TEST(OneStep, SpritesZoomsAndOneBitImagesAreTheSameEitherWay) {
+TEST(Accel, SpritesZoomsAndOneBitImagesAreTheSameEitherWay) {
     for (const RegState& st : kStates)
         for (const Call& call : blitCalls()) expectSameEitherWay(st, call);
-    for (const Call& call : blitCalls()) {
-        EXPECT_TRUE(expectSameEitherWay(kStates[0], call)) << call.name << " took no step";
-    }
-    pc::setOneStepForms(true);
+    pc::setAccel(true);
 }
 
-TEST(OneStep, PixelsSpansAndFillsAreTheSameEitherWay) {
+TEST(Accel, PixelsSpansAndFillsAreTheSameEitherWay) {
     for (const RegState& st : kStates)
         for (const Call& call : pixelCalls()) expectSameEitherWay(st, call);
-    pc::setOneStepForms(true);
+    pc::setAccel(true);
 }
 
-// In the kit's own state every routine that draws on the page takes its
-// step (else the comparison above proves nothing).
-TEST(OneStep, TheKitsStateTakesTheSteps) {
-    for (const Call& call : pixelCalls()) {
-        if (call.name.find("none") == std::string::npos && call.name.find("reversed") == std::string::npos) {
-            EXPECT_TRUE(expectSameEitherWay(kStates[0], call)) << call.name;
+// --- Each form taken where it should be, and only there ---------------------
+
+using pc::accel::Form;
+
+// A kit routine with a fast form, as the table below runs it: call takes
+// the form each time the routine reaches for it, in the kit's own state
+// (after setup) and `before` ns before a retrace where that is not 0 (so
+// that a whole walk is refused and its columns are not); with the retrace
+// falling due eventAt ns after the routine starts, the one call of the
+// form whose cost it falls inside is not taken; unhandled runs the routine
+// in a register state, or at a place, that the form does not take (none
+// for a form that reads under any state).
+struct Taken {
+    Form form;
+    Call call;
+    int64_t before, eventAt;
+    std::function<void()> setup, unhandled;
+};
+
+// Row y of page 0, without reading the row table: an event placed at the
+// start of a routine falls inside its first access.
+constexpr uint16_t row(int y) { return uint16_t(0xA000 + 5 * y); }
+
+// The kit's state with a state of the grid that no plain planar form takes.
+void setReset() { vgatest::applyRegState(kStates[4]); }
+
+const std::vector<Taken>& takenTable() {
+    const auto sprite = [] { putImages(), pSprCp(kImageSeg, 0, 13, 13, 11, row(40), 37, 80); };
+    const auto oneColumn = [] { putImages(), pSprCp(kImageSeg, 0, 13, 1, 11, row(40), 37, 80); };
+    const auto bits = [] { putImages(), pBitImgCp(kImageSeg, 0x100, 1, 7, row(90), 9, 80, 0x77); };
+    static const std::vector<Taken> table = {
+        {Form::BytePut,
+         {"pBytePut", [] { pBytePut(row(17), 5, 0x3C); }},
+         0,
+         1,
+         {},
+         [] { setReset(), pBytePut(row(17), 5, 0x3C); }},
+        {Form::ByteGet,
+         {"pByteGet", [] { dos::pokeb(0x3000, 0, uint8_t(pByteGet(row(3), 6))); }},
+         0,
+         1,
+         {},
+         {}},
+        {Form::VFill,
+         {"pImgVFill", [] { pImgVFill(row(0), 7, 80, 200, 0x91); }},
+         0,
+         1,
+         {},
+         [] { pImgVFill(0xAF00, 9, 80, 60, 0x94); }},
+        {Form::HFill,
+         {"pImgHFill", [] { pImgHFill(row(10), 1, 318, 0x84); }},
+         0,
+         1,
+         {},
+         [] { setReset(), pImgHFill(row(10), 1, 318, 0x84); }},
+        {Form::FillRect,
+         {"pImgFill", [] { pImgFill(row(20), 3, 80, 100, 50, 0xA1); }},
+         0,
+         1,
+         {},
+         [] { pImgFill(0xA000, 0, 8000, 319, 12, 0xA4); }},
+        // The line reads its first row's segment before its form.
+        {Form::LinePoints,
+         {"pLine", [] { pLine(3, 5, 250, 90, 0xE1); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pLine(3, 5, 250, 90, 0xE1); }},
+        // Shapes of 16 runs or fewer, which give way as a whole.
+        {Form::RowRuns,
+         {"pFCircle", [] { pFCircle(100, 90, 3, 0xC1); }},
+         0,
+         1,
+         {},
+         [] {
+             drawThroughRows(0xAF00);
+             pFCircle(160, 50, 40, 0xC9);
+         }},
+        {Form::RowRuns,
+         {"pCircle", [] { pCircle(160, 100, 1, 0xC5); }},
+         0,
+         1,
+         {},
+         [] { setReset(), pCircle(160, 100, 1, 0xC5); }},
+        {Form::RowRuns,
+         {"pCTriFill", [] { pCTriFill(10, 20, 20, 25, 15, 30, 0xD1, 0xD2); }},
+         0,
+         1,
+         {},
+         [] { setReset(), pCTriFill(10, 20, 20, 25, 15, 30, 0xD1, 0xD2); }},
+        {Form::SpriteBlock,
+         {"pSprCp", sprite},
+         0,
+         1,
+         {},
+         [] { putImages(), pSprCp(kImageSeg, 0, 13, 13, 11, 0xAFF0, 1, 80); }},
+        {Form::SpriteBlock,
+         {"pZoomOutSprCp",
+          [] { putImages(), pZoomOutSprCp(kImageSeg, 0, 13, 13, 11, row(20), 5, 80, 2, 3); }},
+         0,
+         1,
+         {},
+         [] { pZoomOutSprCp(0xA000, 100, 80, 9, 5, row(60), 3, 80, 2, 3); }},
+        // The retrace falls inside the walk's first two port writes, so
+        // that the whole walk is refused and every column taken; then
+        // inside the first column.
+        {Form::SpriteColumn,
+         {"pSprCp column by column", oneColumn},
+         600,
+         1001,
+         {},
+         [] { setReset(), putImages(), pSprCp(kImageSeg, 0, 13, 1, 11, row(40), 37, 80); }},
+        {Form::BitBlock,
+         {"pBitImgCp", bits},
+         0,
+         1,
+         {},
+         [] { setReset(), putImages(), pBitImgCp(kImageSeg, 0x100, 1, 7, row(90), 9, 80, 0x77); }},
+        {Form::BitColumn,
+         {"pBitImgCp column by column", bits},
+         600,
+         1001,
+         {},
+         [] { setReset(), putImages(), pBitImgCp(kImageSeg, 0x100, 1, 7, row(90), 9, 80, 0x77); }},
+        {Form::NibbleBlock,
+         {"pFBitImgCp", [] { putImages(), pFBitImgCp(kImageSeg, 0x100, 2, 7, row(120), 12, 80, 0x79); }},
+         0,
+         1,
+         {},
+         [] { pFBitImgCp(0xA000, 100, 2, 7, row(120), 12, 80, 0x7B); }},
+        {Form::LatchedRows,
+         {"pImgCpLU", [] { pImgCpLU(0xA000, 8000, 80, 6, 24, 0xA000, 16003, 96); }},
+         0,
+         1,
+         [] { writeMode(1); },
+         [] { vgatest::applyRegState(kStates[15]), pImgCpLU(0xA000, 8000, 80, 6, 24, 0xA000, 16003, 96); }},
+        {Form::PlanarPixels,
+         {"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), row(3)); }},
+         0,
+         1,
+         {},
+         [] { setReset(), pLoadPcx(pictureFile().c_str(), row(3)); }},
+        {Form::RamFill,
+         {"LoadPcx2", [] { LoadPcx2(pictureFile().c_str(), 0x3100, 0x10); }},
+         0,
+         1,
+         {},
+         [] { LoadPcx2(pictureFile().c_str(), 0xA000, 0x10); }},
+    };
+    return table;
+}
+
+// The times the form was taken while run ran, from the kit's state after
+// setup, with the routine starting `before` ns before a retrace (none for
+// 0).
+uint64_t timesTaken(const Taken& row, int64_t before, const std::function<void()>& run) {
+    prepare(kStates[0]);
+    if (row.setup) row.setup();
+    if (before != 0) pc::skipTo(pc::retraceStart(pc::frameCount() + 1) - uint64_t(before));
+    const uint64_t from = pc::accelTaken(row.form);
+    run();
+    return pc::accelTaken(row.form) - from;
+}
+
+TEST(Accel, EachFormIsTakenWhereItShouldBeAndOnlyThere) {
+    pc::setAccel(true);
+    for (const Taken& row : takenTable()) {
+        SCOPED_TRACE(std::string(pc::accel::formName(row.form)) + " in " + row.call.name);
+        const uint64_t n = timesTaken(row, row.before, row.call.run);
+        EXPECT_GE(n, 1u) << "not taken";
+        EXPECT_EQ(timesTaken(row, row.eventAt, row.call.run), n - 1) << "taken across an event";
+        const uint64_t traced = timesTaken(row, row.before, [&] {
+            pc::trace::start();
+            row.call.run();
+            pc::trace::stop();
+        });
+        EXPECT_EQ(traced, 0u) << "taken under a trace";
+        if (row.unhandled) {
+            EXPECT_EQ(timesTaken(row, row.before, row.unhandled), 0u) << "taken where it cannot be";
         }
+        pc::setAccel(false);
+        EXPECT_EQ(timesTaken(row, row.before, row.call.run), 0u) << "taken while the forms are off";
+        pc::setAccel(true);
     }
-    pc::setOneStepForms(true);
 }
 
-// Runs the call with the one-step forms off and then on, from where
+// Every form has its row above.
+TEST(Accel, TheTableNamesEveryForm) {
+    std::vector<bool> named(pc::accel::kForms);
+    for (const Taken& row : takenTable()) named[size_t(row.form)] = true;
+    for (size_t f = 0; f < pc::accel::kForms; ++f)
+        EXPECT_TRUE(named[f]) << pc::accel::formName(Form(f)) << " has no row";
+}
+
+// Runs the call with the fast forms off and then on, from where
 // startAt() moves the clock until finish() has moved it past what must be
 // seen: the machine after it and every frame the hooks saw must be the same
 // either way. With watchRetrace the hooks also note, at each retrace, the
@@ -344,7 +528,7 @@ void expectSameEitherWay(const Call& call, const std::string& when, bool watchRe
     std::vector<std::vector<uint8_t>> shown[2];
     Snapshot after[2];
     for (int on = 0; on < 2; ++on) {
-        pc::setOneStepForms(on);
+        pc::setAccel(on);
         prepare(kStates[0]);
         pc::Hooks hooks;
         hooks.frame = [&](const pc::Frame& f) { shown[on].push_back(f.pixels); };
@@ -368,9 +552,9 @@ void expectSameEitherWay(const Call& call, const std::string& when, bool watchRe
 }
 
 // A retrace falling due at every point of a routine's run (and just after
-// it): the one-step form must give way to the accesses one by one, so that
+// it): the fast form must give way to the accesses one by one, so that
 // the event's hooks see the state of the moment.
-TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
+TEST(Accel, AnEventInsideTheRoutineSeesTheSameState) {
     // Each routine with start times that cover its whole run: from, to and
     // step, in ns before the retrace (the loader's also where its first
     // batch of 256 pixels ends).
@@ -403,14 +587,14 @@ TEST(OneStep, AnEventInsideTheRoutineSeesTheSameState) {
                 [] { pc::skipTo(pc::now() + 100'000); });
         }
     }
-    pc::setOneStepForms(true);
+    pc::setAccel(true);
 }
 
 // Drawing on the page shown while the beam draws it: scan-out catches up
-// before the writes that reach lines not yet drawn, so the one-step forms
+// before the writes that reach lines not yet drawn, so the fast forms
 // must give way wherever a line begins before their end; the frames are the
 // same either way.
-TEST(OneStep, DrawingUnderTheBeamShowsTheSameFrames) {
+TEST(Accel, DrawingUnderTheBeamShowsTheSameFrames) {
     const Call calls[] = {
         {"pImgFill", [] { pImgFill(seg(40), 0, 80, 319, 30, 0x61); }},
         {"pFCircle", [] { pFCircle(160, 55, 20, 0x62); }},
@@ -431,7 +615,7 @@ TEST(OneStep, DrawingUnderTheBeamShowsTheSameFrames) {
                 [&] { pc::skipTo(pc::displayEnd(frame) + 1'000'000); });
         }
     }
-    pc::setOneStepForms(true);
+    pc::setAccel(true);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+// The machine's fast forms: routines of the kit whose accesses the machine
+// takes at once where nothing could tell the difference. The run-time
+// layer reaches them through dos/accel.h, which states their contract
+// once: each returns true when it has made exactly the accesses of the
+// routine it stands for, with the same effect on memory, the adapter and
+// the clock, and false, having done nothing, otherwise. The arguments are
+// those of the routine, far pointers as FarAddress.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/bus.h"
+
+namespace pc::accel {
+
+// One name a form, for the counters (pc/testing.h).
+enum class Form : uint8_t {
+    BytePut,       // a pixel under its plane's Map Mask
+    ByteGet,       // a pixel read through Read Map Select
+    VFill,         // a column of pixels of one plane
+    HFill,         // a span of pixels
+    FillRect,      // a rectangle of pixels
+    LinePoints,    // a line's stores, each under its Map Mask
+    RowRuns,       // a shape's runs or points on the rows of a row table
+    SpriteBlock,   // a transparent sprite's whole column walk
+    SpriteColumn,  // one column of it and the next column's Map Mask
+    BitBlock,      // a one-bit image's whole column walk
+    BitColumn,     // one column of it and the next column's Map Mask
+    NibbleBlock,   // a nibble-masked one-bit image
+    LatchedRows,   // rows copied through the latches
+    PlanarPixels,  // a picture's pixels, a Map Mask write each
+    RamFill,       // a run of bytes in conventional memory
+};
+constexpr size_t kForms = 15;
+const char* formName(Form form);
+
+// spans.cpp
+bool bytePut(uint16_t seg, uint16_t x, uint8_t colour);
+bool byteGet(uint16_t seg, uint16_t x, uint8_t& value);
+bool vFill(uint16_t seg, uint16_t x, int16_t pitch, uint16_t count, uint8_t colour);
+bool hFill(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t colour);
+bool fillRect(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t count, uint8_t colour);
+bool linePoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n, uint8_t colour);
+bool rowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
+
+// columns.cpp
+bool spriteBlock(FarAddress src, int16_t rowStep, int16_t colStep, uint16_t cols, uint16_t rows,
+                 uint16_t repX, uint16_t repY, uint16_t dstSeg, uint16_t x, int16_t dstPitch);
+bool spriteColumn(FarAddress src, int16_t srcStep, uint16_t rows, FarAddress dst, int16_t dstPitch,
+                  uint16_t repeat, uint8_t nextMask);
+bool bitBlock(FarAddress src, uint16_t bytes, uint16_t rows, uint16_t dstSeg, uint16_t x, int16_t dstPitch,
+              uint8_t colour, uint16_t fx, uint16_t fy);
+bool bitColumn(FarAddress src, int16_t srcStep, uint16_t rows, FarAddress dst, int16_t dstPitch,
+               uint16_t repeat, unsigned shift, uint8_t colour, uint8_t nextMask);
+bool nibbleBlock(FarAddress src, uint16_t bytes, uint16_t rows, FarAddress dst, int16_t dstPitch,
+                 uint8_t colour);
+
+// copies.cpp
+bool latchedRows(FarAddress dst, FarAddress src, uint16_t width, uint16_t rows, int16_t srcPitch,
+                 int16_t dstPitch);
+
+// loads.cpp
+bool planarPixels(uint16_t rowSeg, uint16_t x, uint16_t rowPixels, const uint8_t* values, uint32_t n);
+bool ramFill(FarAddress dst, uint8_t value, uint32_t count);
+
+}  // namespace pc::accel

@@ -1,0 +1,215 @@
+// Pixels, spans, fills, lines and the runs of shapes: the single-colour
+// stores of the kit under the plain planar write path, each a run of
+// pixels of the interleaved planes (vga/blocks.h).
+#include <cstring>
+#include <iterator>
+
+#include "pc/accel/forms.h"
+
+namespace pc::accel {
+
+// outport(0x3C4, plane << 8 | 2); pokeb; outport(0x3C4, 0x0F02).
+bool bytePut(uint16_t seg, uint16_t x, uint8_t colour) {
+    const Reach at = run(seg, x >> 2, x >> 2);
+    if (!admit(Form::BytePut, 4 * kPortCostNs + kVideoByteCostNs, Path::PlainPlanar, {at})) return false;
+    vga::fillPixelColumn(pixelAt(at.lo, x & 3), 1, 0, colour, 0x0F);
+    charge(4 * kPortCostNs + kVideoByteCostNs);
+    return true;
+}
+
+// outport(0x3CE, x << 8 | 4), then the read, wherever it is.
+bool byteGet(uint16_t seg, uint16_t x, uint8_t& value) {
+    const uint32_t at = linearOf(seg, uint16_t(x >> 2));
+    if (!admit(Form::ByteGet, 2 * kPortCostNs + byteCost(regionOf(at)), Path::Any, {})) return false;
+    vga::gcOutWord(0x04, uint8_t(x));
+    charge(2 * kPortCostNs);
+    value = cpuRead<false>(at);
+    return true;
+}
+
+// outportb(0x3C4, 2), outportb(0x3C5, plane), the column, outportb(0x3C5,
+// 0x0F).
+bool vFill(uint16_t seg, uint16_t x, int16_t pitch, uint16_t count, uint8_t colour) {
+    const Reach column = block(seg, x >> 2, pitch, count);
+    const uint64_t cost = 3 * kPortCostNs + uint64_t(count) * kVideoByteCostNs;
+    if (!admit(Form::VFill, cost, Path::PlainPlanar, {column})) return false;
+    vga::fillPixelColumn(pixelAt(linearOf(seg, uint16_t(x >> 2)), x & 3), count, 4 * pitch, colour, 0x0F);
+    charge(cost);
+    return true;
+}
+
+namespace {
+// A span of n bytes: outportb(0x3C4, 2), the two end bytes under their
+// masks (one byte under both), the bytes between under 0x0F, 0x0F again.
+uint64_t spanCost(uint32_t n) { return (n == 1 ? 3 : 5) * kPortCostNs + n * kVideoByteCostNs; }
+}  // namespace
+
+bool hFill(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t colour) {
+    if (x1 > x2) return false;
+    const uint32_t n = uint32_t(x2 >> 2) - (x1 >> 2) + 1;
+    const Reach span = run(seg, x1 >> 2, x2 >> 2);
+    if (!admit(Form::HFill, spanCost(n), Path::PlainPlanar, {span})) return false;
+    vga::fillPixelRows(pixelAt(span.lo, x1 & 3), uint32_t(x2 - x1) + 1, 1, 0, colour, 0x0F);
+    charge(spanCost(n));
+    return true;
+}
+
+// outportb(0x3C4, 2); the left mask and its column, the right mask and its
+// column, 0x0F and the rows between (one mask and one column where the
+// ends share a byte); outport(0x3C4, 0x0F02). Rows that overlap take the
+// one colour either way.
+bool fillRect(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t count, uint8_t colour) {
+    if (x1 > x2) return false;
+    const uint32_t b1 = x1 >> 2, b2 = x2 >> 2;
+    const Reach rect = block(seg, b1, 1, b2 - b1 + 1, pitch, count);
+    const uint64_t cost =
+        (b1 == b2 ? 4 : 6) * kPortCostNs + uint64_t(count) * (b2 - b1 + 1) * kVideoByteCostNs;
+    if (!admit(Form::FillRect, cost, Path::PlainPlanar, {rect})) return false;
+    vga::fillPixelRows(pixelAt(linearOf(seg, uint16_t(b1)), x1 & 3), uint32_t(x2 - x1) + 1, count, 4 * pitch,
+                       colour, 0x0F);
+    charge(cost);
+    return true;
+}
+
+// outportb(0x3C4, 2), the first mask, a mask wherever one differs from
+// the one before, the stores, 0x0F after the last.
+bool linePoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n, uint8_t colour) {
+    // Whether a Map Mask enables more or fewer planes than one.
+    static constexpr uint8_t kNotOne[16] = {1, 0, 0, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
+    uint32_t lowest = 0xFFFF, highest = 0;
+    unsigned other = 0, changes = 0;
+    for (size_t i = 0; i < n; ++i) {
+        lowest = std::min<uint32_t>(lowest, offsets[i]);
+        highest = std::max<uint32_t>(highest, offsets[i]);
+        other |= kNotOne[masks[i] & 0x0F];
+        changes += i != 0 && masks[i] != masks[i - 1];
+    }
+    const uint32_t base = uint32_t(seg) << 4;
+    const Reach points = n == 0 || other ? Reach{} : Reach{base + lowest, base + highest};
+    const uint64_t cost = (3 + changes) * kPortCostNs + n * kVideoByteCostNs;
+    if (!admit(Form::LinePoints, cost, Path::PlainPlanar, {points})) return false;
+    vga::storeUnderMasks(base - kVgaWindowStart, offsets, masks, n, points.lo - kVgaWindowStart,
+                         points.hi - kVgaWindowStart, colour, 0x0F);
+    charge(cost);
+    return true;
+}
+
+// --- Runs of one colour on the rows of a row table ----------------------------------
+
+namespace {
+
+// A list's runs as the machine stores them: each run's first pixel
+// (vga/blocks.h) and its length (0 for a reversed run, which only reads
+// its row's segment), with the port cycles and video bytes of all of them.
+struct RunList {
+    uint32_t start[1024];
+    uint16_t length[1024];
+    uint64_t portCycles = 0, videoBytes = 0;
+};
+
+// Reads each run's row segment from the table and finds what the list
+// touches: the table's entries (in conventional memory within the table's
+// segment) and the drawn runs' bytes. A point is its run's first pixel
+// alone.
+template <bool points>
+Geometry runStarts(FarAddress table, const uint16_t* runs, size_t n, RunList& out) {
+    const uint32_t base = uint32_t(table.seg) << 4;
+    uint64_t bytes = 0, oneByte = 0;
+    if ((table.off & 1) == 0 && base + 0xFFFF < kVgaWindowStart) {
+        // The whole segment lies below the window and an even table has no
+        // entry across the segment's end: no entry needs a test of its own.
+        // The kit's shapes give hundreds of short runs, so the pass has no
+        // branch; a reversed run sends the list to the pass below.
+        const uint8_t* const entries = ram + base;
+        const uint32_t first = table.off;
+        // A pixel's byte 4 (a - window start) + plane, for its address a,
+        // is under 4 x 64 KiB exactly when a lies in the window (below it
+        // the difference wraps far above): the ends of every run, or'ed
+        // together, are under it when all of them are.
+        static_assert(kVgaWindowEnd - kVgaWindowStart == 0x10000);
+        constexpr uint32_t kPlaneBytes = 0x40000;
+        uint32_t reach = 0;
+        int32_t reversed = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const uint16_t* r = runs + 3 * i;
+            uint16_t word;
+            std::memcpy(&word, entries + ((first + 2 * uint32_t(r[0])) & 0xFFFF), 2);
+            const uint32_t at = 4 * ((uint32_t(word) << 4) - kVgaWindowStart), x1 = r[1];
+            out.start[i] = at + x1;
+            if constexpr (points) {
+                reach |= at + x1;
+            } else {
+                const uint32_t x2 = r[2], last = at + x2;
+                reach |= (at + x1) | last;
+                reversed |= int32_t(x2) - int32_t(x1);
+                out.length[i] = uint16_t(x2 - x1 + 1);
+                // The run's bytes less one (garbage for a reversed run,
+                // which sends the list to the pass below).
+                const uint32_t more = (last >> 2) - ((at + x1) >> 2);
+                bytes += more;
+                oneByte += more == 0;
+            }
+        }
+        // The window as a whole, when every run lies in it.
+        const Geometry inside{{kVgaWindowStart, kVgaWindowEnd - 1}, {base, base + 0xFFFF}};
+        if constexpr (points) {
+            out.portCycles = 4 * n, out.videoBytes = n;
+            return reach < kPlaneBytes ? inside : Geometry{Reach{}};
+        }
+        if (reversed >= 0) {
+            out.portCycles = 5 * n - 2 * oneByte, out.videoBytes = bytes + n;
+            return reach < kPlaneBytes ? inside : Geometry{Reach{}};
+        }
+        bytes = 0, oneByte = 0;
+    }
+    uint32_t lastEntry = 0;
+    for (size_t i = 0; i < n; ++i)
+        lastEntry = std::max<uint32_t>(lastEntry, uint16_t(table.off + 2 * runs[3 * i]));
+    if (lastEntry >= 0xFFFF) return {Reach{}};
+    uint32_t lowest = UINT32_MAX, highest = 0;
+    uint64_t drawn = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t* r = runs + 3 * i;
+        const uint32_t entry = base + uint16_t(table.off + 2 * r[0]);
+        const uint32_t row = entry + 1 < kVgaWindowStart ? uint32_t(ramWord(entry)) << 4 : 0;
+        const uint16_t x2 = points ? r[1] : r[2];
+        out.start[i] = 4 * (row - kVgaWindowStart) + r[1];
+        out.length[i] = 0;
+        if (r[1] > x2) continue;
+        const uint32_t b1 = r[1] >> 2, b2 = x2 >> 2;
+        lowest = std::min(lowest, row + b1);
+        highest = std::max(highest, row + b2);
+        bytes += b2 - b1 + 1;
+        oneByte += b1 == b2;
+        ++drawn;
+        out.length[i] = uint16_t(x2 - r[1] + 1);
+    }
+    out.portCycles = points ? 4 * n : 5 * drawn - 2 * oneByte, out.videoBytes = bytes;
+    // A list of reversed runs alone writes nothing: the window's start
+    // stands for it.
+    if (drawn == 0) lowest = highest = kVgaWindowStart;
+    return {{lowest, highest}, {base, base + lastEntry + 1}};
+}
+
+}  // namespace
+
+bool rowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
+    // The least a list of n can cost, so that one that cannot fit is
+    // refused before its table is read.
+    const uint64_t least = n * (2 * kRamByteCostNs + (points ? 4 : 3) * kPortCostNs + kVideoByteCostNs);
+    RunList list;
+    if (n > std::size(list.start) || !vga::plainPlanarWrites() || !fits(least)) return false;
+    const Geometry g =
+        points ? runStarts<true>(table, runs, n, list) : runStarts<false>(table, runs, n, list);
+    const uint64_t cost =
+        list.portCycles * kPortCostNs + n * 2 * kRamByteCostNs + list.videoBytes * kVideoByteCostNs;
+    if (!admit(Form::RowRuns, cost, Path::PlainPlanar, g)) return false;
+    if (points)
+        vga::storePixels(list.start, n, colour, 0x0F);
+    else if (list.videoBytes != 0)
+        vga::fillPixelRuns(list.start, list.length, n, colour, 0x0F);
+    charge(cost);
+    return true;
+}
+
+}  // namespace pc::accel
