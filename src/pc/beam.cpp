@@ -7,6 +7,7 @@
 
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/snapshot_parts.h"
 #include "pc/vga/vga.h"
 
 namespace pc {
@@ -294,5 +295,19 @@ void restore() {
 }
 
 }  // namespace beam
+
+// The timing of the frame the clock is in and of the one after it, which
+// decide when the coming retraces and display ends fall.
+void snapshot::beamPart(Writer& w) {
+    const BeamCursor beam(clk.now);
+    w.put(beam.frame());
+    w.put(frameStartPs(beam.frame()));
+    for (uint64_t f : {beam.frame(), beam.frame() + 1}) {
+        const BeamTiming& t = frameTiming(f);
+        w.put(t.linePs);
+        w.put(t.displayPs);
+        for (int v : {t.lines, t.displayed, t.retraceFirst, t.retraceLines}) w.put(int32_t(v));
+    }
+}
 
 }  // namespace pc

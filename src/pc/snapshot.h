@@ -25,7 +25,7 @@
 
 namespace pc::snapshot {
 
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;  // 2: the beam's timing in the clock's part
 
 // The machine now.
 void take(std::vector<uint8_t>& out);

@@ -13,11 +13,11 @@
 #include <set>
 #include <thread>
 
-#include "host/views/font8x16.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
 #include "host/run.h"
 #include "host/vgademo_process.h"
+#include "pc/font8x16.h"
 
 namespace {
 
@@ -94,14 +94,16 @@ protected:
                                     const std::string& env = "") {
         const std::string display = "DISPLAY=" + xvfb_->display();
         std::string xdo = "env " + display + " xdotool ";
-        std::string script = "export " + display + "; W=\"xdotool search --name ^vgademo\"; SHOT=shot; shot() { " +
+        std::string script = "export " + display +
+                             "; W=\"xdotool search --name ^vgademo\"; SHOT=shot; shot() { " +
                              "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >\"$1\"; }; ";
         // No window manager runs here, so the window is given the focus
         // directly, again until it takes it (found before it is mapped, it
         // refuses).
-        script += "for i in $(seq 50); do timeout 20 " + xdo +
-                  "search --sync --name '^vgademo' windowfocus --sync >/dev/null 2>&1 && break; sleep 0.1; done"
-                  " && sleep 0.5";
+        script +=
+            "for i in $(seq 50); do timeout 20 " + xdo +
+            "search --sync --name '^vgademo' windowfocus --sync >/dev/null 2>&1 && break; sleep 0.1; done"
+            " && sleep 0.5";
         for (const std::string& s : steps) {
             if (s.starts_with("sleep"))
                 script += " && " + s;
@@ -178,7 +180,7 @@ TEST_F(WindowTest, ScrollerThreeStepsRightThenEscape) {
     for (size_t c = 0; c < printed.size(); ++c)
         for (int row = 0; row < 16; ++row)
             for (int x = 0; x < 8; ++x) {
-                const bool ink = host::font8x16::glyphRow(uint8_t(printed[c]), row) & (0x80 >> x);
+                const bool ink = pc::font8x16::glyphRow(uint8_t(printed[c]), row) & (0x80 >> x);
                 ASSERT_EQ(text.at(int(8 * c) + x, row),
                           ink ? (pc::Rgb{0xAA, 0xAA, 0xAA}) : (pc::Rgb{0, 0, 0}))
                     << "'" << printed[c] << "' row " << row;
@@ -236,11 +238,12 @@ TEST_F(WindowTest, PausedAndSteppedSessionReplaysToTheSamePicture) {
 // The window's own chords never reach the program, nor the recording; a
 // modifier pressed on its own does.
 TEST_F(WindowTest, ChordsStayTheWindows) {
-    auto r = session("--scene rolscr --record-keys typed.txt",
-                     {"key alt+Return", "sleep 0.3", "key alt+Return", "sleep 0.3", "key ctrl+F5", "key ctrl+p",
-                      "sleep 0.2", "key ctrl+p", "key ctrl+equal", "key ctrl+minus", "key ctrl+F6", "sleep 0.3",
-                      "key ctrl+F6", "key F12", "key F12", "key F12", "sleep 0.2", "key Control_L", "sleep 0.5",
-                      "key Escape", "sleep 0.3", "key space"});
+    auto r = session(
+        "--scene rolscr --record-keys typed.txt",
+        {"key alt+Return", "sleep 0.3",  "key alt+Return", "sleep 0.3",      "key ctrl+F5", "key ctrl+p",
+         "sleep 0.2",      "key ctrl+p", "key ctrl+equal", "key ctrl+minus", "key ctrl+F6", "sleep 0.3",
+         "key ctrl+F6",    "key F12",    "key F12",        "key F12",        "sleep 0.2",   "key Control_L",
+         "sleep 0.5",      "key Escape", "sleep 0.3",      "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     auto bytes = hosttest::readBytes(dir / "typed.txt");
     const std::string typed(bytes.begin(), bytes.end());
@@ -256,11 +259,11 @@ TEST_F(WindowTest, ChordsStayTheWindows) {
 // window covers the screen, then is where and as it was, and shows the
 // same picture; the text screen after the program is drawn in it.
 TEST_F(WindowTest, FullscreenAndBackWithoutAWindowManager) {
-    auto r = session("--scene rolscr",
-                     {"sleep 0.3", "!shot before.png", "key alt+Return", "sleep 0.5",
-                      "!$W getwindowgeometry --shell > full.txt", "key alt+Return", "sleep 0.5",
-                      "!$W getwindowgeometry --shell > back.txt", "!shot after.png", "key Escape", "sleep 0.5",
-                      "!shot text.png", "key space"});
+    auto r =
+        session("--scene rolscr", {"sleep 0.3", "!shot before.png", "key alt+Return", "sleep 0.5",
+                                   "!$W getwindowgeometry --shell > full.txt", "key alt+Return", "sleep 0.5",
+                                   "!$W getwindowgeometry --shell > back.txt", "!shot after.png",
+                                   "key Escape", "sleep 0.5", "!shot text.png", "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(geometry("full.txt"), "800 x 600");
     EXPECT_EQ(geometry("back.txt"), "640 x 480");
@@ -284,7 +287,8 @@ TEST_F(WindowTest, SignalsEndTheHoldAfterTheProgram) {
         auto r = session("--scene rolscr", {"key Escape", "sleep 0.5",
                                             std::string("!kill -") + signal + " $($W getwindowpid)"});
         EXPECT_EQ(r.status, status) << r.err;
-        EXPECT_NE(r.err.find("while the window showed the program's last screen"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("while the window showed the program's last screen"), std::string::npos)
+            << r.err;
         EXPECT_EQ(r.out, "x,y,?0  0  0");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     }
@@ -295,9 +299,10 @@ TEST_F(WindowTest, ScaleFitsTheScreen) {
     auto r = session("--scene rolscr --scale 8",
                      {"!$W getwindowgeometry --shell > size.txt", "key Escape", "sleep 0.3", "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("vgademo: --scale 8 (2560 x 1920) is larger than the screen (800 x 600): scale 2 (640 x "
-                         "480)"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("vgademo: --scale 8 (2560 x 1920) is larger than the screen (800 x 600): scale 2 (640 x "
+                   "480)"),
+        std::string::npos)
         << r.err;
     EXPECT_EQ(geometry("size.txt"), "640 x 480");
 }
@@ -309,9 +314,11 @@ TEST_F(WindowTest, CapturesOnAFullDiskLeaveNothing) {
                       "sleep 0.3", "key space"},
                      hosttest::kFullDisk);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("cannot write '" + dir / "vgademo-0001.png" + "': File too large"), std::string::npos)
+    EXPECT_NE(r.err.find("cannot write '" + dir / "vgademo-0001.png" + "': File too large"),
+              std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("cannot write '" + dir / "vgademo-0001.gif" + "': File too large"), std::string::npos)
+    EXPECT_NE(r.err.find("cannot write '" + dir / "vgademo-0001.gif" + "': File too large"),
+              std::string::npos)
         << r.err;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         EXPECT_FALSE(e.path().filename().string().starts_with("vgademo-")) << e.path();
