@@ -125,4 +125,24 @@ inline uint64_t retraceEnd(uint64_t k) { return lineStart(k - 1, kRetraceFirstLi
 // adapter latches the start address that frame k + 1 begins at.
 inline uint64_t displayEnd(uint64_t k) { return lineStart(k, kDisplayedLines); }
 
+// The shape of beam frame k in time, for those who draw a frame's timeline
+// (the host's event view): its lines and their dots, where the display and
+// the vertical retrace lie, and when it begins.
+struct FrameGeometry {
+    int lines, dotsPerLine;
+    int displayedLines, displayedDots;
+    int retraceFirstLine, retraceLines;
+    uint64_t startPs, linePs;  // the frame's first moment and a line's length, in picoseconds
+    // Where the beam is at time t (ns): its line and dot from the frame's
+    // start, either past the end when t lies in a later frame.
+    int lineAt(uint64_t t) const { return int((t * 1000 + 999 - startPs) / linePs); }
+    int dotAt(uint64_t t) const {
+        return int((t * 1000 + 999 - startPs) % linePs * uint64_t(dotsPerLine) / linePs);
+    }
+};
+inline FrameGeometry frameGeometry(uint64_t k) {
+    return {kLinesPerFrame, kDotsPerLine, kDisplayedLines, kDisplayedDots, kRetraceFirstLine, kRetraceLines,
+            k * kFramePs, kLinePs};
+}
+
 }  // namespace pc
