@@ -193,6 +193,7 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
         !output("--png", options.pngPath, prepared.pngPath) ||
         !output("--record-keys", options.recordKeysPath, prepared.recordKeysPath) ||
         !output("--trace", options.tracePath, prepared.tracePath) ||
+        !output("--frame-hashes", options.frameHashesPath, prepared.frameHashesPath) ||
         !output("--break-png", options.breakPngPath, prepared.breakPngPath))
         return false;
     for (const std::string& text : options.breakRules) {

@@ -327,6 +327,8 @@ bool Run::openOutputs(std::string& error) {
             prep_.pngVram, opt_.vramPlanes ? VramLayout::Planes : VramLayout::Unchained, errors_));
     if (!prep_.pngPalette.empty())
         outputs_.push_back(std::make_unique<PalettePngCapture>(prep_.pngPalette, errors_));
+    if (!prep_.frameHashesPath.empty())
+        outputs_.push_back(std::make_unique<FrameHashFile>(prep_.frameHashesPath));
     for (auto& o : outputs_) sinks_.push_back(o.get());
     if (opt_.report) sinks_.push_back(&recorder_);
     if (live_) sinks_.push_back(live_);

@@ -39,6 +39,7 @@ struct RunOptions {
     ScaleMode scaleMode = ScaleMode::Sharp;  // how they are scaled (and the window)
     bool echoConsole = false;    // also copy the program's console output to standard output (host/console_echo.h)
     std::string recordKeysPath;  // write every key event given to the keyboard as a key script
+    std::string frameHashesPath;  // each frame's number and hash (host/capture/frame_hash.h); empty: none
     std::string tracePath;       // the register trace (host/trace/trace_file.h); empty: none
     std::optional<std::string> tracePorts;  // what the trace keeps (parseTraceFilter); none: everything
     pc::Latch latch = pc::Latch::Frame;

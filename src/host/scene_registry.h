@@ -31,6 +31,9 @@ struct Scene {
     // can say before the run which of them are missing or cannot be right,
     // and refuse an output that would overwrite one.
     std::vector<DataFile> dataFiles = {};
+    // The keys the program reads and what they do, one short line (under
+    // the web page's picture); empty: not said.
+    std::string keys = {};
 };
 
 // Adds a scene, or replaces the one of that name.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "dos/dos.h"
+#include "host/capture/frame_hash.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
 #include "host/scene_registry.h"
@@ -288,6 +292,41 @@ TEST_F(RecordedRunTest, ARunWithoutLastFrameComposesOnlyWhatItsOutputsNeedAndEnd
         EXPECT_TRUE(r[0].lastFrame.pixels.empty());
         EXPECT_EQ(r[1].lastFrame.pixels.size(), 320u * 400);
     }
+}
+
+// One line a frame, each with the hash of that frame: the busy program's
+// picture changes every frame, so no two lines hash alike, and a second
+// run writes the same file over the first. A full device is an output error.
+TEST_F(RunTest, FrameHashesListEveryFrame) {
+    hosttest::TempDir dir;
+    RunOptions o;
+    o.scene = "test-busy";
+    o.frames = 20;
+    o.frameHashesPath = dir / "hashes.txt";
+    RunResult first = runHeadless(o);
+    ASSERT_EQ(first.status, 0) << first.error;
+    auto bytes = hosttest::readBytes(dir / "hashes.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    std::istringstream lines(text);
+    std::set<std::string> hashes;
+    uint64_t n = 0, frame;
+    std::string hash;
+    while (lines >> frame >> hash) {
+        EXPECT_EQ(frame, ++n);
+        EXPECT_EQ(hash.size(), 16u);
+        EXPECT_TRUE(hashes.insert(hash).second) << "frame " << frame;
+    }
+    EXPECT_EQ(n, 20u);
+    EXPECT_EQ(hash, frameHashText(frameHash(first.lastFrame)));
+
+    RunResult second = runHeadless(o);
+    bytes = hosttest::readBytes(dir / "hashes.txt");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+
+    o.frameHashesPath = "/dev/full";
+    RunResult full = runHeadless(o);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.error.find("cannot write '/dev/full'"), std::string::npos) << full.error;
 }
 
 TEST_F(RunTest, FrameTimesDoNotDrift) {

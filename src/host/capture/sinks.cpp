@@ -1,6 +1,8 @@
 #include "host/capture/sinks.h"
 
+#include "host/capture/frame_hash.h"
 #include "host/capture/png_writer.h"
+#include "host/output/output_file.h"
 #include "host/run.h"
 #include "pc/beam.h"
 
@@ -105,6 +107,17 @@ bool PngAtCapture::write(const pc::Frame& frame, const std::string& path, std::s
 bool VramPngCapture::write(const pc::Frame& frame, const std::string& path, std::string& error) {
     drawVramView(readVramState(frame), layout_, view_);
     return writePng(path, view_, error);
+}
+
+// --- Frame hashes ------------------------------------------------------------------
+
+void FrameHashFile::frame(const pc::Frame& frame) {
+    lines_ += std::to_string(frame.number) + " " + frameHashText(frameHash(frame)) + "\n";
+}
+
+void FrameHashFile::finish(const RunEnd& end) {
+    std::string error;
+    if (!writeOutputFile(path_, lines_, error)) end.errors.add(error);
 }
 
 // --- Stop rules --------------------------------------------------------------------

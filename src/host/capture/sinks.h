@@ -151,6 +151,19 @@ private:
     RgbImage view_;
 };
 
+// --frame-hashes: every frame's number and hash (host/capture/frame_hash.h),
+// one line each, written at the end.
+class FrameHashFile : public FrameSink {
+public:
+    explicit FrameHashFile(std::string path) : path_(std::move(path)) {}
+    void frame(const pc::Frame& frame) override;
+    void finish(const RunEnd& end) override;
+
+private:
+    std::string path_;
+    std::string lines_;
+};
+
 // "the key script ended at frame N" (or "is empty"), for the messages of a
 // stopped run.
 std::string scriptEnd(const KeyScript& script);

@@ -131,6 +131,9 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     keys->excludes(inlineKeys);
     app.add_option("--record-keys", run.recordKeysPath, "Write the keys of the session as a key script")
         ->type_name("FILE");
+    app.add_option("--frame-hashes", run.frameHashesPath,
+                   "Write each frame's number and a hash of its picture, to compare runs")
+        ->type_name("FILE");
     auto* framesOpt = app.add_option("--frames", frames, "Stop after frame N (status 0)")->type_name("N");
     app.add_option("--gif", run.gifPath, "Animated GIF of the run")->type_name("FILE");
     app.add_option("--gif-fps", run.gifFps,

@@ -29,6 +29,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The key table names each key's place by its USB usage, which is what
+// SDL's scancodes are.
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_ESCAPE == 0x29 && SDL_SCANCODE_UP == 0x52 &&
+              SDL_SCANCODE_KP_8 == 0x60 && SDL_SCANCODE_RALT == 0xE6);
+
 // Falling further behind real time than this (a slow host) is forgiven
 // rather than caught up with at full speed.
 constexpr auto kMaxLag = std::chrono::milliseconds(250);

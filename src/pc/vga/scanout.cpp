@@ -475,7 +475,13 @@ struct Live {
     DisplayWindow window;
     Latched latched;
 };
-constinit Live live;  // ready before the machine powers on (machine.cpp)
+// Ready before the machine powers on (machine.cpp). libc++ before 14 has no
+// constexpr vector, so there it is built first of the program's objects.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+__attribute__((init_priority(101))) Live live;
+#else
+constinit Live live;
+#endif
 
 // The beam is drawing the frame's lines (the last of them until the end of
 // the display).
