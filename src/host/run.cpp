@@ -557,6 +557,7 @@ RunResult Run::go() {
     }
     pc::setHooks({});
     pc::setConsoleSink(nullptr);
+    if (live_) live_->attach(nullptr);  // the requests, the history and the events end with the run
     if (echo_) echo_->end();
     if (breaks_) breaks_->arm(false);
     pc::trace::listen(nullptr);

@@ -46,7 +46,8 @@ public:
     // that frame: the place to give the user's keys, so that a recorded
     // session replays exactly. May throw StopRun.
     virtual void retrace(uint64_t frame, const GiveKey& give) = 0;
-    // Before the program starts: where the session leaves its requests.
+    // Before the program starts: where the session leaves its requests;
+    // null once the run has ended.
     virtual void attach(LiveRequests*) {}
     // The machine stopped at a breakpoint: `why` names the rule and the
     // moment. The session holds it here until the user goes on; keys typed

@@ -44,16 +44,24 @@ bool GifCapture::open(const std::string& path, const CaptureFormat& format, int 
     if (fps > 0) gif_.setMinDelay(uint64_t((100 + fps - 1) / fps));
     path_ = path;
     captured_ = false;
-    lastFrame_ = 0;
+    lastFrame_ = shift_ = 0;
     return true;
 }
 
+// A frame numbered no later than the last one captured follows a rewind:
+// the recording holds what was shown, in the order it was, so its times go
+// on from there.
 void GifCapture::frame(const pc::Frame& frame) {
     if (!gif_.isOpen() || !frame.graphics) return;
+    uint64_t n = frame.number + shift_;
+    if (captured_ && n <= lastFrame_) {
+        shift_ += lastFrame_ + 1 - n;
+        n = lastFrame_ + 1;
+    }
     makeCapture(frame, format_, image_, rgb_);
-    gif_.add(image_, frameTimeCs(frame.number));
+    gif_.add(image_, frameTimeCs(n));
     captured_ = true;
-    lastFrame_ = frame.number;
+    lastFrame_ = n;
 }
 
 bool GifCapture::close(const pc::Frame* fallback, std::string& error) {

@@ -88,7 +88,8 @@ private:
     IndexedImage image_;
     RgbImage rgb_;
     bool captured_ = false;
-    uint64_t lastFrame_ = 0;  // the number of the last frame captured
+    uint64_t lastFrame_ = 0;  // the number of the last frame captured, shifted
+    uint64_t shift_ = 0;      // added to the frames' numbers since the run went back
 };
 
 // --png: the last frame shown in a graphics mode, written at the end.

@@ -474,6 +474,7 @@ void Window::stopped(const std::string& why) {
 void Window::frame(const pc::Frame& frame) {
     last_ = &frame;
     haveStill_ = false;
+    if (gif_.isOpen()) ++gifFrames_;  // counted, since a rewind takes the numbers back
     lastFrameNumber_ = frame.number;
     gif_.frame(frame);
     pace();
@@ -546,7 +547,7 @@ void Window::updateTitle(uint64_t frame) {
     if (view_ == View::Palette) t += " - palette";
     if (view_ == View::Events) t += hoveredEvent_.empty() ? " - events" : " - " + hoveredEvent_;
     if (gif_.isOpen()) {
-        const uint64_t seconds = uint64_t(double(lastFrameNumber_ - gifFirstFrame_) / pc::kFrameRate);
+        const uint64_t seconds = uint64_t(double(gifFrames_) / pc::kFrameRate);
         char length[32];
         std::snprintf(length, sizeof length, " %llu:%02llu", static_cast<unsigned long long>(seconds / 60),
                       static_cast<unsigned long long>(seconds % 60));
@@ -730,7 +731,7 @@ void Window::toggleGif() {
         if (!ok && !std::filesystem::exists(path)) break;
     }
     if (ok) {
-        gifFirstFrame_ = lastFrameNumber_;
+        gifFrames_ = 0;
         std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", path.c_str());
     } else {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());
