@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "dos/dos.h"
+#include "host/capture/decoded.h"
 #include "host/capture/frame_hash.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
@@ -182,7 +183,7 @@ TEST_F(RecordedRunTest, GifHoldsTheFramesAtTheirTimes) {
 
     IndexedImage last, png;
     captureFrame(r.lastFrame, false, last);
-    EXPECT_EQ(frames.back().image, last);
+    EXPECT_TRUE(hosttest::showsImage(frames.back().image, last));
     ASSERT_TRUE(readPng(hosttest::readBytes(dir / "last.png"), png));
     EXPECT_EQ(png, last);
 }

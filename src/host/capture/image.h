@@ -32,6 +32,9 @@ struct RgbImage {
     }
     pc::Rgb& at(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
     const pc::Rgb& at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    friend bool operator==(const RgbImage& a, const RgbImage& b) {
+        return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+    }
 };
 
 // The frame's picture with every scan line (scanlines) or every second one

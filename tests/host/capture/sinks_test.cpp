@@ -26,6 +26,9 @@ pc::Frame makeFrame(uint64_t number, bool graphics, uint8_t v) {
     return f;
 }
 
+// n pixels of colour (v, v, v), as makeFrame's palette shows index v.
+std::vector<pc::Rgb> grey(size_t n, uint8_t v) { return std::vector<pc::Rgb>(n, pc::Rgb{v, v, v}); }
+
 std::vector<GifFrame> capture(const std::vector<pc::Frame>& frames, const pc::Frame* fallback) {
     hosttest::TempDir dir;
     GifCapture gif;
@@ -43,9 +46,9 @@ TEST(GifCapture, KeepsTheFramesShownInAGraphicsMode) {
     auto decoded =
         capture({makeFrame(10, true, 7), makeFrame(15, false, 0), makeFrame(18, true, 9), text}, &text);
     ASSERT_EQ(decoded.size(), 2u);
-    EXPECT_EQ(decoded[0].image.pixels, std::vector<uint8_t>(8, 7));
+    EXPECT_EQ(decoded[0].image.pixels, grey(8, 7));
     EXPECT_EQ(decoded[0].delayCs, int(frameTimeCs(18) - frameTimeCs(10)));
-    EXPECT_EQ(decoded[1].image.pixels, std::vector<uint8_t>(8, 9));  // the text frames after it add nothing
+    EXPECT_EQ(decoded[1].image.pixels, grey(8, 9));  // the text frames after it add nothing
     EXPECT_EQ(decoded[1].delayCs, 2);  // to the end of its retrace's frame, at least the 2 cs a player shows
 }
 
@@ -53,7 +56,7 @@ TEST(GifCapture, WithoutAGraphicsFrameHoldsTheFallback) {
     const pc::Frame last = makeFrame(30, false, 3);
     auto decoded = capture({makeFrame(29, false, 0), last}, &last);
     ASSERT_EQ(decoded.size(), 1u);
-    EXPECT_EQ(decoded[0].image.pixels, std::vector<uint8_t>(8, 3));
+    EXPECT_EQ(decoded[0].image.pixels, grey(8, 3));
 }
 
 TEST(CaptureFrame, FoldsThePalettesOfAFrameWhoseColoursChangedAsItWasDrawn) {
