@@ -205,7 +205,8 @@ TEST_F(WindowTest, PausedAndSteppedSessionReplaysToTheSamePicture) {
     for (int i = 0; i < 5; ++i) steps.insert(steps.end(), {"key ctrl+period", "sleep 0.1"});
     steps.insert(steps.end(), {"keyup Right", "sleep 0.1", title, "key ctrl+F5", "key ctrl+F6", "sleep 0.2",
                                title, "key Pause", "sleep 0.3", "key ctrl+F6", "key F12", "sleep 0.2", title,
-                               "key ctrl+F5", "key F12", "key F12", "key Escape", "sleep 0.3", "key space"});
+                               "key ctrl+F5", "key F12", "key F12", "key F12", "key F12", "key Escape",
+                               "sleep 0.3", "key space"});
     auto r = session("--scene pattern --record-keys typed.txt", steps);
     ASSERT_EQ(r.status, 0) << r.err;
     const uint64_t frame = savedFrame(r.err, "vgademo-0001.png");
@@ -239,7 +240,8 @@ TEST_F(WindowTest, ChordsStayTheWindows) {
     auto r = session("--scene rolscr --record-keys typed.txt",
                      {"key alt+Return", "sleep 0.3", "key alt+Return", "sleep 0.3", "key ctrl+F5", "key ctrl+p",
                       "sleep 0.2", "key ctrl+p", "key ctrl+equal", "key ctrl+minus", "key ctrl+F6", "sleep 0.3",
-                      "key ctrl+F6", "key F12", "key F12", "key F12", "sleep 0.2", "key Control_L", "sleep 0.5",
+                      "key ctrl+F6", "key F12", "key F12", "key F12", "key F12", "key F12", "sleep 0.2",
+                      "key Control_L", "sleep 0.5",
                       "key Escape", "sleep 0.3", "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     auto bytes = hosttest::readBytes(dir / "typed.txt");
