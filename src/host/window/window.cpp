@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "host/capture/image.h"
-#include "host/interrupt.h"
-#include "host/keys/keys.h"
 #include "host/capture/png_writer.h"
 #include "host/debug/rewind.h"
+#include "host/interrupt.h"
+#include "host/keys/keys.h"
 #include "host/views/events_view.h"
 #include "host/views/palette_view.h"
 #include "host/views/textscreen.h"
@@ -474,7 +474,7 @@ void Window::stopped(const std::string& why) {
 void Window::frame(const pc::Frame& frame) {
     last_ = &frame;
     haveStill_ = false;
-    if (gif_.isOpen()) ++gifFrames_;  // counted, since a rewind takes the numbers back
+    if (gif_.isOpen()) gifPs_ += frame.endPs - frame.startPs;  // summed: a rewind takes the numbers back
     lastFrameNumber_ = frame.number;
     gif_.frame(frame);
     pace();
@@ -498,7 +498,7 @@ int Window::holdAfterRun() {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         // The screen as the program left it is what Ctrl+F5 saves now.
         last_ = &pc::displayFrame();
-        showFrame(*last_, lastFrameNumber_ + uint64_t(seconds * pc::kFrameRate));
+        showFrame(*last_, lastFrameNumber_ + uint64_t(seconds * pc::frameRate(pc::now())));
         updateTitle(lastFrameNumber_);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
         // Ctrl+C and SIGTERM end the hold at once, as they end a run.
@@ -547,7 +547,7 @@ void Window::updateTitle(uint64_t frame) {
     if (view_ == View::Palette) t += " - palette";
     if (view_ == View::Events) t += hoveredEvent_.empty() ? " - events" : " - " + hoveredEvent_;
     if (gif_.isOpen()) {
-        const uint64_t seconds = uint64_t(double(gifFrames_) / pc::kFrameRate);
+        const uint64_t seconds = gifPs_ / 1'000'000'000'000ull;
         char length[32];
         std::snprintf(length, sizeof length, " %llu:%02llu", static_cast<unsigned long long>(seconds / 60),
                       static_cast<unsigned long long>(seconds % 60));
@@ -731,7 +731,7 @@ void Window::toggleGif() {
         if (!ok && !std::filesystem::exists(path)) break;
     }
     if (ok) {
-        gifFrames_ = 0;
+        gifPs_ = 0;
         std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", path.c_str());
     } else {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());

@@ -119,7 +119,7 @@ private:
     bool pngWanted_ = false;
     bool gifToggleWanted_ = false;
     GifCapture gif_;
-    uint64_t gifFrames_ = 0, lastFrameNumber_ = 0;
+    uint64_t gifPs_ = 0, lastFrameNumber_ = 0;  // the recording's length so far
     bool pacingStarted_ = false;
     // The run's end of the window's requests (save states, rewind).
     LiveRequests* requests_ = nullptr;
