@@ -22,10 +22,10 @@ bool sameFrame(const pc::Frame& a, const pc::Frame& b) {
 
 }  // namespace
 
-uint64_t frameTimeCs(uint64_t frame) {
-    // A centisecond is 10^10 ps; round to the nearest.
-    return (frame * pc::kFramePs + 5'000'000'000ull) / 10'000'000'000ull;
-}
+// A centisecond is 10^10 ps; round to the nearest.
+uint64_t centiseconds(uint64_t ps) { return (ps + 5'000'000'000ull) / 10'000'000'000ull; }
+
+uint64_t frameTimeCs(uint64_t frame) { return centiseconds(pc::frameStartPs(frame)); }
 
 bool writeFramePng(const std::string& path, const pc::Frame& frame, const CaptureFormat& format,
                    std::string& error, OutputFile::Claim claim) {
@@ -44,24 +44,32 @@ bool GifCapture::open(const std::string& path, const CaptureFormat& format, int 
     if (fps > 0) gif_.setMinDelay(uint64_t((100 + fps - 1) / fps));
     path_ = path;
     captured_ = false;
-    lastFrame_ = 0;
+    shiftPs_ = 0;
     return true;
 }
 
+// A frame that begins before the last one captured ended follows a rewind:
+// the recording holds what was shown, in the order it was, so its times go
+// on from there.
 void GifCapture::frame(const pc::Frame& frame) {
     if (!gif_.isOpen() || !frame.graphics) return;
+    uint64_t start = frame.startPs + shiftPs_;
+    if (captured_ && start < lastEndPs_) {
+        shiftPs_ += lastEndPs_ - start;
+        start = lastEndPs_;
+    }
     makeCapture(frame, format_, image_, rgb_);
-    gif_.add(image_, frameTimeCs(frame.number));
+    gif_.add(image_, centiseconds(start));
     captured_ = true;
-    lastFrame_ = frame.number;
+    lastEndPs_ = frame.endPs + shiftPs_;
 }
 
 bool GifCapture::close(const pc::Frame* fallback, std::string& error) {
     if (!captured_ && fallback) {
         makeCapture(*fallback, format_, image_, rgb_);
-        gif_.add(image_, frameTimeCs(lastFrame_));
+        gif_.add(image_, 0);
     }
-    return gif_.finish(frameTimeCs(lastFrame_ + 1), error);
+    return gif_.finish(centiseconds(captured_ ? lastEndPs_ : pc::frameStartPs(1)), error);
 }
 
 void GifCapture::finish(const RunEnd& end) {
