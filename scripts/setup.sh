@@ -12,6 +12,8 @@ VGAKIT_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev z
 libgtest-dev libgmock-dev"
 VGAKIT_BENCH_PACKAGES="libbenchmark-dev liballegro4-dev libsdl2-image-dev"
 VGAKIT_CLANG_PACKAGES="clang libclang-rt-dev"
+# The reference (doxygen): ./test checks it where doxygen is installed.
+VGAKIT_DOCS_PACKAGES="doxygen"
 # ./fuzz: libFuzzer comes with the Clang run-times above; llvm gives the
 # symbolizer that names the functions in the coverage figures.
 VGAKIT_FUZZ_PACKAGES="llvm"
