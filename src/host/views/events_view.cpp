@@ -171,7 +171,14 @@ void drawEventView(uint64_t n, const pc::Frame* picture, const std::vector<Trace
         }
         const uint8_t* px = &picture->pixels[size_t(y) * size_t(picture->width)];
         const int step = std::max(1, g.displayedDots / picture->width);
-        for (int x = 0; x < g.displayedDots; ++x) row[x] = dimmed[px[std::min(x / step, picture->width - 1)]];
+        const int shown = std::min(picture->width, g.displayedDots / step);
+        pc::Rgb* to = row;
+        if (step == 2) {
+            for (int x = 0; x < shown; ++x, to += 2) to[0] = to[1] = dimmed[px[x]];
+        } else {
+            for (int x = 0; x < shown; ++x, to += step) std::fill_n(to, step, dimmed[px[x]]);
+        }
+        std::fill(to, row + g.displayedDots, kNoPicture);
     }
     // Each mark in a black edge, so that marks stand out on the picture and
     // on one another.

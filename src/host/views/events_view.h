@@ -1,7 +1,8 @@
 // The event view: the whole of a beam frame as a timeline, every line of
 // it (the displayed ones, the blanked ones and the vertical retrace) one row
-// and every dot clock of a line one column, the frame's picture in its
-// place (each pixel two dots wide, dimmed), and every port access,
+// and every dot clock of a line one column (a period of the 25 MHz clock),
+// the frame's picture in its place (dimmed, each pixel as many dots wide
+// as the display gives it), and every port access,
 // interrupt and mode set of the frame a mark where the beam was when it
 // happened, coloured by unit, with a legend under it. A palette write made
 // as the beam draws line 100 is a mark on row 100; a program that writes
