@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "host/capture/image.h"
-#include "host/interrupt.h"
-#include "host/keys/keys.h"
 #include "host/capture/png_writer.h"
 #include "host/debug/rewind.h"
+#include "host/interrupt.h"
+#include "host/keys/keys.h"
 #include "host/views/palette_view.h"
 #include "host/views/textscreen.h"
 #include "host/views/vram_columns.h"
@@ -138,7 +138,7 @@ bool Window::displayAvailable(std::string& why) {
 }
 
 Window::~Window() {
-    if (gif_.isOpen()) toggleGif();
+    if (recording_.isOpen()) toggleRecording();
     if (sharp_) SDL_DestroyTexture(sharp_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -305,8 +305,8 @@ void Window::act(WindowAction action) {
         case WindowAction::SavePng:
             savePng();
             break;
-        case WindowAction::ToggleGif:
-            toggleGif();
+        case WindowAction::ToggleRecording:
+            toggleRecording();
             break;
         case WindowAction::CycleView:
             view_ = view_ == View::Picture  ? View::Memory
@@ -466,7 +466,7 @@ void Window::frame(const pc::Frame& frame) {
     last_ = &frame;
     haveStill_ = false;
     lastFrameNumber_ = frame.number;
-    gif_.frame(frame);
+    recording_.frame(frame);
     pace();
     const auto now = Clock::now();
     const bool fast = options_.turbo || speedShift_ > 0;
@@ -479,7 +479,7 @@ void Window::frame(const pc::Frame& frame) {
 
 int Window::holdAfterRun() {
     if (closed_) return 0;
-    if (gif_.isOpen()) toggleGif();  // no frame comes after the last
+    if (recording_.isOpen()) toggleRecording();  // no frame comes after the last
     paused_ = stepping_ = false;
     ended_ = false;
     const auto start = Clock::now();
@@ -535,12 +535,15 @@ void Window::updateTitle(uint64_t frame) {
     if (view_ == View::Memory) t += " - video memory";
     if (view_ == View::Planes) t += " - video memory planes";
     if (view_ == View::Palette) t += " - palette";
-    if (gif_.isOpen()) {
-        const uint64_t seconds = uint64_t(double(lastFrameNumber_ - gifFirstFrame_) / pc::kFrameRate);
-        char length[32];
-        std::snprintf(length, sizeof length, " %llu:%02llu", static_cast<unsigned long long>(seconds / 60),
-                      static_cast<unsigned long long>(seconds % 60));
-        t += " - recording " + std::filesystem::path(gif_.path()).filename().string() + length;
+    if (recording_.isOpen()) {
+        // How long, and how large so far: a long recording of a busy scene
+        // grows faster than one expects.
+        const uint64_t seconds = uint64_t(double(lastFrameNumber_ - recordingFirstFrame_) / pc::kFrameRate);
+        char length[64];
+        std::snprintf(length, sizeof length, " %llu:%02llu, %.1f MB",
+                      static_cast<unsigned long long>(seconds / 60),
+                      static_cast<unsigned long long>(seconds % 60), double(recording_.size()) / 1e6);
+        t += " - recording " + std::filesystem::path(recording_.path()).filename().string() + length;
     }
     if (t != shownTitle_) {
         SDL_SetWindowTitle(window_, t.c_str());
@@ -669,11 +672,14 @@ void Window::savePng() {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());
 }
 
-void Window::toggleGif() {
+void Window::toggleRecording() {
     std::string error;
-    if (gif_.isOpen()) {
-        if (gif_.close(last_, error))
-            std::fprintf(stderr, "vgademo: saved %s\n", gif_.path().c_str());
+    if (recording_.isOpen()) {
+        const std::string path = recording_.path();
+        std::error_code ec;
+        if (recording_.close(last_, error))
+            std::fprintf(stderr, "vgademo: saved %s (%.1f MB)\n", path.c_str(),
+                         double(std::filesystem::file_size(path, ec)) / 1e6);
         else
             std::fprintf(stderr, "vgademo: %s\n", error.c_str());
         return;
@@ -681,12 +687,13 @@ void Window::toggleGif() {
     std::string path;
     bool ok = false;
     for (int tries = 0; tries < kNameTries && !ok; ++tries) {
-        path = nextFreeName("gif");
-        ok = gif_.open(path, options_.capture, 0, error, OutputFile::Claim::NewName);
+        path = nextFreeName(extensionOf(options_.recording));
+        ok = recording_.open(path, options_.recording, options_.capture, options_.fps, error,
+                             OutputFile::Claim::NewName);
         if (!ok && !std::filesystem::exists(path)) break;
     }
     if (ok) {
-        gifFirstFrame_ = lastFrameNumber_;
+        recordingFirstFrame_ = lastFrameNumber_;
         std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", path.c_str());
     } else {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());
