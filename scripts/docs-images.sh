@@ -45,6 +45,10 @@ mkdir -p "$docs"
 # The video memory view in the middle of the scroller's first glide: the
 # display on scroll page 1, the tiles on the drawing page (page 3).
 "$vgademo" --headless --scene rolscr --keys-inline "10 right tap" --frames 48 --png-vram "48:$docs/vram.png"
+# The event view and the palette view of a frame of the kit showcase: its
+# Map Mask writes as it draws, its palette band rewritten in the retrace.
+"$vgademo" --headless --scene kit --frames 92 --png-events "90:$docs/events.png" \
+    --png-palette "90:$docs/palette.png" >/dev/null
 # The judder of Pan's order of writes under the VGA's own latch: the same
 # 72 x 8 pixels (the left edge of a road) of frames 12 to 21 of a glide to
 # the right, one under the other, four times enlarged; under --latch vga the

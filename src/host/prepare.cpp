@@ -233,6 +233,7 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     for (auto [numbered, option, into] : {std::tuple{&options.pngAt, "--png-at", &prepared.pngAt},
                                           std::tuple{&options.pngVram, "--png-vram", &prepared.pngVram},
                                           std::tuple{&options.pngPalette, "--png-palette", &prepared.pngPalette},
+                                          std::tuple{&options.pngEvents, "--png-events", &prepared.pngEvents},
                                           std::tuple{&options.stateAt, "--state-at", &prepared.stateAt}})
         for (const auto& [n, path] : *numbered) {
             std::string name = option;

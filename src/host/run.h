@@ -50,6 +50,10 @@ struct RunOptions {
     bool report = false;  // analyse every frame for judder and tears (RunResult::report)
     // The palette view (host/views/palette_view.h) of frame N -> file.
     std::vector<std::pair<uint64_t, std::string>> pngPalette;
+    // The event view (host/views/events_view.h) of frame N -> file, written
+    // once frame N + 1's display has ended. The machine is listened to, as
+    // by the trace, from retrace N to retrace N + 2.
+    std::vector<std::pair<uint64_t, std::string>> pngEvents;
 
     // Breakpoints (host/debug/breakpoints.h): the rules as given to
     // --break. Each hit is kept in RunResult::breakHits (the first

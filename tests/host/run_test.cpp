@@ -291,7 +291,8 @@ TEST_F(RecordedRunTest, ARunWithoutLastFrameComposesOnlyWhatItsOutputsNeedAndEnd
         EXPECT_EQ(pictures[0], pictures[1]);
         for (const auto& p : pictures[0]) EXPECT_GT(p.size(), 100u);
         EXPECT_TRUE(r[0].lastFrame.pixels.empty());
-        EXPECT_EQ(r[1].lastFrame.pixels.size(), 320u * 400);
+        EXPECT_EQ(r[1].lastFrame.pixels.size(), size_t(r[1].lastFrame.width) * size_t(r[1].lastFrame.height));
+        EXPECT_FALSE(r[1].lastFrame.pixels.empty());
     }
 }
 

@@ -26,10 +26,10 @@ bool sameFrame(const pc::Frame& a, const pc::Frame& b) {
 
 }  // namespace
 
-uint64_t frameTimeCs(uint64_t frame) {
-    // A centisecond is 10^10 ps; round to the nearest.
-    return (frame * pc::kFramePs + 5'000'000'000ull) / 10'000'000'000ull;
-}
+// A centisecond is 10^10 ps; round to the nearest.
+uint64_t centiseconds(uint64_t ps) { return (ps + 5'000'000'000ull) / 10'000'000'000ull; }
+
+uint64_t frameTimeCs(uint64_t frame) { return centiseconds(pc::frameStartPs(frame)); }
 
 bool writeFramePng(const std::string& path, const pc::Frame& frame, const CaptureFormat& format,
                    std::string& error, OutputFile::Claim claim) {
@@ -58,18 +58,26 @@ bool AnimationCapture::open(const std::string& path, AnimationFormat format, con
     from_ = from;
     to_ = to;
     captured_ = false;
-    lastFrame_ = 0;
+    shiftPs_ = 0;
     return true;
 }
 
 bool AnimationCapture::needsPicture(uint64_t frame) const { return isOpen() && inRange(frame); }
 
+// A frame that begins before the last one captured ended follows a rewind:
+// the recording holds what was shown, in the order it was, so its times go
+// on from there.
 void AnimationCapture::frame(const pc::Frame& frame) {
     if (!isOpen() || !frame.graphics || !inRange(frame.number)) return;
+    uint64_t start = frame.startPs + shiftPs_;
+    if (captured_ && start < lastEndPs_) {
+        shiftPs_ += lastEndPs_ - start;
+        start = lastEndPs_;
+    }
     makeCapture(frame, capture_, image_, rgb_);
-    writer_->add(image_, frameTimeCs(frame.number));
+    writer_->add(image_, centiseconds(start));
     captured_ = true;
-    lastFrame_ = frame.number;
+    lastEndPs_ = frame.endPs + shiftPs_;
 }
 
 bool AnimationCapture::close(const pc::Frame* fallback, std::string& error) {
@@ -83,9 +91,9 @@ bool AnimationCapture::close(const pc::Frame* fallback, std::string& error) {
     }
     if (!captured_ && fallback) {
         makeCapture(*fallback, capture_, image_, rgb_);
-        writer_->add(image_, frameTimeCs(lastFrame_));
+        writer_->add(image_, 0);
     }
-    const bool ok = writer_->finish(frameTimeCs(lastFrame_ + 1), error);
+    const bool ok = writer_->finish(centiseconds(captured_ ? lastEndPs_ : pc::frameStartPs(1)), error);
     writer_.reset();
     return ok;
 }

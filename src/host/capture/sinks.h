@@ -57,8 +57,10 @@ public:
     virtual bool needsPicture(uint64_t) const { return true; }
 };
 
-// Centiseconds from power-on to the end of retrace `frame` (exact, no drift).
+// Centiseconds from power-on to the start of frame `frame`, the end of the
+// retrace before it (exact, no drift), or to a time in picoseconds.
 uint64_t frameTimeCs(uint64_t frame);
+uint64_t centiseconds(uint64_t ps);
 
 // The frame as a PNG in the capture format (indexed, or true colour when a
 // sharp scaling's blends did not all find an index); false with error when
@@ -100,7 +102,8 @@ private:
     IndexedImage image_;
     RgbImage rgb_;
     bool captured_ = false;
-    uint64_t lastFrame_ = 0;  // the number of the last frame captured
+    uint64_t lastEndPs_ = 0;  // when the last frame captured gave way to the next (shifted)
+    uint64_t shiftPs_ = 0;    // added to the frames' times since the run went back
 };
 
 // --png: the last frame shown in a graphics mode, written at the end.

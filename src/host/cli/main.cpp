@@ -34,7 +34,7 @@ bool prepare(host::RunOptions& run, bool fallback, const std::string& source, ho
              std::string& error) {
     if (!host::prepareRun(run, source, prepared, error)) return false;
     if (!fallback || !run.gifPath.empty() || !run.pngPath.empty() || !run.pngAt.empty() || !run.pngVram.empty() ||
-        !run.pngPalette.empty() || !run.breakPngPath.empty())
+        !run.pngPalette.empty() || !run.pngEvents.empty() || !run.breakPngPath.empty())
         return true;
     host::RunOptions withDefaults = run;
     withDefaults.gifPath = "out/" + run.scene + ".gif";

@@ -161,7 +161,11 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
                    "PNG of all of video memory at frame N, displayed part outlined (repeatable)")
         ->type_name("N:FILE");
     app.add_flag("--vram-planes", run.vramPlanes, "--png-vram shows the four planes side by side, in grey");
-    std::vector<std::string> pngPalette, stateAt;
+    std::vector<std::string> pngPalette, pngEvents, stateAt;
+    app.add_option("--png-events", pngEvents,
+                   "PNG of frame N's timeline: every line and dot of it, each port access, interrupt and mode "
+                   "set a mark where the beam was (repeatable)")
+        ->type_name("N:FILE");
     app.add_option("--png-palette", pngPalette,
                    "PNG of the DAC's 256 entries at frame N, those written in the frame outlined (repeatable)")
         ->type_name("N:FILE");
@@ -269,6 +273,7 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     for (auto [args, into, option] :
          {std::tuple{&pngAt, &run.pngAt, "--png-at"}, std::tuple{&pngVram, &run.pngVram, "--png-vram"},
           std::tuple{&pngPalette, &run.pngPalette, "--png-palette"},
+          std::tuple{&pngEvents, &run.pngEvents, "--png-events"},
           std::tuple{&stateAt, &run.stateAt, "--state-at"}})
         for (const std::string& arg : *args) {
             std::pair<uint64_t, std::string> at;

@@ -67,13 +67,14 @@ public:
     bool closed() const { return closed_; }
 
 private:
-    enum class View { Picture, Memory, Planes, Palette };
+    enum class View { Picture, Memory, Planes, Events, Palette };
 
     // Handles the events that have come; the program's keys go to give
     // (null after the run: then any key ends the hold).
     void poll(const GiveKey* give);
     void act(WindowAction action);
     void rewind();
+    bool pointerAt(int& x, int& y) const;  // the pointer's pixel of what is shown
     void toggleFullscreen();
     void press(pc::Key key, const GiveKey& give);
     bool release(pc::Key key, const GiveKey& give);  // false when it was not held
@@ -119,7 +120,7 @@ private:
     int speedShift_ = 0;  // the speed is 2 to this power
     bool pngWanted_ = false;
     AnimationCapture recording_;
-    uint64_t recordingFirstFrame_ = 0, lastFrameNumber_ = 0;
+    uint64_t recordingPs_ = 0, lastFrameNumber_ = 0;  // the recording's length so far
     bool pacingStarted_ = false;
     // The run's end of the window's requests (save states, rewind).
     LiveRequests* requests_ = nullptr;
@@ -129,6 +130,11 @@ private:
     bool rewindHeld_ = false;
     RgbImage still_;              // after going back: the picture of that moment, until a frame comes
     bool haveStill_ = false;
+    // Where the pointer is, in the window's points, and where the picture
+    // was last put (output pixels) and its size, to find what it points at.
+    int mouseX_ = -1, mouseY_ = -1;
+    int shownX_ = 0, shownY_ = 0, shownW_ = 0, shownH_ = 0, shownSrcW_ = 0, shownSrcH_ = 0;
+    std::string hoveredEvent_;  // the event view's mark under the pointer, as the trace names it
     std::chrono::steady_clock::time_point realBase_;
     uint64_t virtualBase_ = 0;
     std::chrono::steady_clock::time_point lastPresent_;

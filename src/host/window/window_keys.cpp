@@ -12,7 +12,7 @@ constexpr WindowKey kKeys[] = {
     {WindowAction::ToggleRecording, SDL_SCANCODE_F6, true, false, "Ctrl+F6",
      "start, and again stop, recording vgademo-NNNN.webp (or .gif, --capture-format)"},
     {WindowAction::CycleView, SDL_SCANCODE_F12, false, false, "F12",
-     "video memory, its planes side by side, the palette, then the picture"},
+     "video memory, its planes side by side, the frame's events, the palette, the picture"},
     {WindowAction::SaveState, SDL_SCANCODE_F7, true, false, "Ctrl+F7",
      "save the machine's state as vgademo-NNNN.state"},
     {WindowAction::LoadState, SDL_SCANCODE_F8, true, false, "Ctrl+F8",

@@ -14,6 +14,7 @@
 #include "host/capture/image.h"
 #include "host/capture/webp_writer.h"
 #include "host/temp_dir.h"
+#include "pc/beam.h"
 
 namespace host {
 namespace {
@@ -26,6 +27,8 @@ pc::Frame makeFrame(uint64_t number, bool graphics, uint8_t v) {
     f.pixels.assign(16, v);
     for (int i = 0; i < 256; ++i) f.palette[i] = {uint8_t(i), uint8_t(i), uint8_t(i)};
     f.number = number;
+    f.startPs = pc::frameStartPs(number);
+    f.endPs = pc::frameStartPs(number + 1);
     f.graphics = graphics;
     return f;
 }

@@ -207,7 +207,8 @@ TEST_F(WindowTest, PausedAndSteppedSessionReplaysToTheSamePicture) {
     for (int i = 0; i < 5; ++i) steps.insert(steps.end(), {"key ctrl+period", "sleep 0.1"});
     steps.insert(steps.end(), {"keyup Right", "sleep 0.1", title, "key ctrl+F5", "key ctrl+F6", "sleep 0.2",
                                title, "key Pause", "sleep 0.3", "key ctrl+F6", "key F12", "sleep 0.2", title,
-                               "key ctrl+F5", "key F12", "key F12", "key Escape", "sleep 0.3", "key space"});
+                               "key ctrl+F5", "key F12", "key F12", "key F12", "key F12", "key Escape",
+                               "sleep 0.3", "key space"});
     auto r = session("--scene pattern --record-keys typed.txt", steps);
     ASSERT_EQ(r.status, 0) << r.err;
     const uint64_t frame = savedFrame(r.err, "vgademo-0001.png");
@@ -243,7 +244,8 @@ TEST_F(WindowTest, ChordsStayTheWindows) {
     auto r = session("--scene rolscr --record-keys typed.txt",
                      {"key alt+Return", "sleep 0.3", "key alt+Return", "sleep 0.3", "key ctrl+F5", "key ctrl+p",
                       "sleep 0.2", "key ctrl+p", "key ctrl+equal", "key ctrl+minus", "key ctrl+F6", "sleep 0.3",
-                      "key ctrl+F6", "key F12", "key F12", "key F12", "sleep 0.2", "key Control_L", "sleep 0.5",
+                      "key ctrl+F6", "key F12", "key F12", "key F12", "key F12", "key F12", "sleep 0.2",
+                      "key Control_L", "sleep 0.5",
                       "key Escape", "sleep 0.3", "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     auto bytes = hosttest::readBytes(dir / "typed.txt");
@@ -322,3 +324,28 @@ TEST_F(WindowTest, CapturesOnAFullDiskLeaveNothing) {
 }
 
 }  // namespace
+
+// Time runs back while Ctrl+Backspace is held and on from there when it is
+// let go; Ctrl+F7 saves a state and Ctrl+F8 goes back to it. Whatever the
+// timing, the keys recorded replay headless to the same end.
+TEST_F(WindowTest, RewindAndStatesKeepTheRecordingTrue) {
+    const std::string titles = dir / "titles.txt";
+    const std::string title = "search --name '^vgademo' getwindowname >> '" + titles + "'";
+    auto r = session("--scene rolscr --record-keys typed.txt",
+                     {"sleep 0.3", "key Right", "sleep 1.2", "key ctrl+F7", "sleep 0.3", "key Down", "sleep 0.6",
+                      "keydown ctrl+BackSpace", "sleep 0.6", title, "sleep 0.4", "keyup ctrl+BackSpace",
+                      "sleep 0.5", "key Up", "sleep 0.6", "key ctrl+F8", "sleep 0.5", "key Escape", "sleep 0.3",
+                      "key space"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("does not match"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("saved the state " + dir / "vgademo-0001.state"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("loading the state"), std::string::npos) << r.err;
+    const auto text = hosttest::readBytes(titles);
+    EXPECT_NE(std::string(text.begin(), text.end()).find("rewinding: frame"), std::string::npos);
+    auto replay = hosttest::runVgademo("--headless --keys typed.txt", dir.path());
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, r.out);
+    // Going back to the state undid the Up pressed after it.
+    auto keys = hosttest::readBytes(dir / "typed.txt");
+    EXPECT_EQ(std::string(keys.begin(), keys.end()).find("up down"), std::string::npos);
+}
