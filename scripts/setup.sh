@@ -8,7 +8,7 @@
 
 # What building vgademo needs; the benchmarks add the rest, and ./test adds
 # Clang with its sanitizer run-times for the second build.
-VGAKIT_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libcli11-dev \
+VGAKIT_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libwebp-dev libcli11-dev \
 libgtest-dev libgmock-dev"
 VGAKIT_BENCH_PACKAGES="libbenchmark-dev liballegro4-dev libsdl2-image-dev"
 VGAKIT_CLANG_PACKAGES="clang libclang-rt-dev"

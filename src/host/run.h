@@ -33,16 +33,22 @@ struct RunOptions {
     int64_t frames = -1;   ///< stop after this many frames (-1: run to the end)
     /// working directory of the program, where it opens its files; empty: the demo's data files
     std::string dir;
-    std::string gifPath;   ///< empty: none
-    int gifFps = 0;        ///< GIF frames a second at most (1-50); 0: as many as GIF players show (50)
+    std::string gifPath;   ///< animated GIF of the run; empty: none
+    std::string webpPath;  ///< animated WebP (lossless) of the run; empty: none
+    int fps = 0;           ///< animation frames a second at most (1-50); 0: as many as GIF players show (50)
+    ///@{
+    /// The frames the animations hold: from frame captureFrom to frame
+    /// captureTo (0: from the first, to the last).
+    uint64_t captureFrom = 0, captureTo = 0;
+    ///@}
     std::string pngPath;   ///< PNG of the last frame; empty: none
     std::vector<std::pair<uint64_t, std::string>> pngAt;  ///< frame N -> file
     /// The video memory view of frame N -> file (host/views/vram_view.h), in this layout.
     std::vector<std::pair<uint64_t, std::string>> pngVram;
     bool vramPlanes = false;  ///< the planes side by side instead of the unchained layout
-    bool scanlines = false;  ///< PNGs and GIFs keep all 400 scan lines, not every second one
-    int captureScale = 1;                    ///< PNGs and GIFs that many times the size (1-8)
-    bool captureAspect = false;              ///< PNGs and GIFs at 4:3
+    bool scanlines = false;  ///< PNGs and animations keep all 400 scan lines, not every second one
+    int captureScale = 1;                    ///< PNGs and animations that many times the size (1-8)
+    bool captureAspect = false;              ///< PNGs and animations at 4:3
     ScaleMode scaleMode = ScaleMode::Sharp;  ///< how they are scaled (and the window)
     /// also copy the program's console output to standard output (host/console_echo.h)
     bool echoConsole = false;

@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
         wo.fullscreen = cl.fullscreen;
         wo.scaleMode = run.scaleMode;
         wo.capture = host::captureFormat(run);
+        wo.recording = cl.captureFormat;
+        wo.fps = run.fps;
         wo.captureDir =
             cl.captureDir.empty() ? std::string() : std::filesystem::absolute(cl.captureDir).string();
         if (!window->open("vgademo - " + prepared.scene->name, wo, why)) {

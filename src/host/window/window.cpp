@@ -139,7 +139,7 @@ bool Window::displayAvailable(std::string& why) {
 }
 
 Window::~Window() {
-    if (gif_.isOpen()) toggleGif();
+    if (recording_.isOpen()) toggleRecording();
     if (sharp_) SDL_DestroyTexture(sharp_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -311,8 +311,8 @@ void Window::act(WindowAction action) {
         case WindowAction::SavePng:
             savePng();
             break;
-        case WindowAction::ToggleGif:
-            toggleGif();
+        case WindowAction::ToggleRecording:
+            toggleRecording();
             break;
         case WindowAction::CycleView:
             view_ = view_ == View::Picture  ? View::Memory
@@ -474,9 +474,9 @@ void Window::stopped(const std::string& why) {
 void Window::frame(const pc::Frame& frame) {
     last_ = &frame;
     haveStill_ = false;
-    if (gif_.isOpen()) gifPs_ += frame.endPs - frame.startPs;  // summed: a rewind takes the numbers back
+    if (recording_.isOpen()) recordingPs_ += frame.endPs - frame.startPs;  // summed: a rewind takes the numbers back
     lastFrameNumber_ = frame.number;
-    gif_.frame(frame);
+    recording_.frame(frame);
     pace();
     const auto now = Clock::now();
     const bool fast = options_.turbo || speedShift_ > 0;
@@ -489,7 +489,7 @@ void Window::frame(const pc::Frame& frame) {
 
 int Window::holdAfterRun() {
     if (closed_) return 0;
-    if (gif_.isOpen()) toggleGif();  // no frame comes after the last
+    if (recording_.isOpen()) toggleRecording();  // no frame comes after the last
     paused_ = stepping_ = false;
     ended_ = false;
     const auto start = Clock::now();
@@ -546,12 +546,15 @@ void Window::updateTitle(uint64_t frame) {
     if (view_ == View::Planes) t += " - video memory planes";
     if (view_ == View::Palette) t += " - palette";
     if (view_ == View::Events) t += hoveredEvent_.empty() ? " - events" : " - " + hoveredEvent_;
-    if (gif_.isOpen()) {
-        const uint64_t seconds = gifPs_ / 1'000'000'000'000ull;
-        char length[32];
-        std::snprintf(length, sizeof length, " %llu:%02llu", static_cast<unsigned long long>(seconds / 60),
-                      static_cast<unsigned long long>(seconds % 60));
-        t += " - recording " + std::filesystem::path(gif_.path()).filename().string() + length;
+    if (recording_.isOpen()) {
+        // How long, and how large so far: a long recording of a busy scene
+        // grows faster than one expects.
+        const uint64_t seconds = recordingPs_ / 1'000'000'000'000ull;
+        char length[64];
+        std::snprintf(length, sizeof length, " %llu:%02llu, %.1f MB",
+                      static_cast<unsigned long long>(seconds / 60),
+                      static_cast<unsigned long long>(seconds % 60), double(recording_.size()) / 1e6);
+        t += " - recording " + std::filesystem::path(recording_.path()).filename().string() + length;
     }
     if (t != shownTitle_) {
         SDL_SetWindowTitle(window_, t.c_str());
@@ -714,11 +717,14 @@ void Window::savePng() {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());
 }
 
-void Window::toggleGif() {
+void Window::toggleRecording() {
     std::string error;
-    if (gif_.isOpen()) {
-        if (gif_.close(last_, error))
-            std::fprintf(stderr, "vgademo: saved %s\n", gif_.path().c_str());
+    if (recording_.isOpen()) {
+        const std::string path = recording_.path();
+        std::error_code ec;
+        if (recording_.close(last_, error))
+            std::fprintf(stderr, "vgademo: saved %s (%.1f MB)\n", path.c_str(),
+                         double(std::filesystem::file_size(path, ec)) / 1e6);
         else
             std::fprintf(stderr, "vgademo: %s\n", error.c_str());
         return;
@@ -726,12 +732,13 @@ void Window::toggleGif() {
     std::string path;
     bool ok = false;
     for (int tries = 0; tries < kNameTries && !ok; ++tries) {
-        path = nextFreeName("gif");
-        ok = gif_.open(path, options_.capture, 0, error, OutputFile::Claim::NewName);
+        path = nextFreeName(extensionOf(options_.recording));
+        ok = recording_.open(path, options_.recording, options_.capture, options_.fps, error,
+                             OutputFile::Claim::NewName);
         if (!ok && !std::filesystem::exists(path)) break;
     }
     if (ok) {
-        gifPs_ = 0;
+        recordingPs_ = 0;
         std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", path.c_str());
     } else {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());

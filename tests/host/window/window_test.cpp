@@ -13,11 +13,12 @@
 #include <set>
 #include <thread>
 
-#include "host/views/font8x16.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
+#include "host/capture/webp_writer.h"
 #include "host/run.h"
 #include "host/vgademo_process.h"
+#include "host/views/font8x16.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ protected:
     hosttest::TempDir dir;
 };
 
-TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAGif) {
+TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAnAnimation) {
     auto r = session("--scene pattern", {"key Right", "sleep 0.5", "key ctrl+F5", "key ctrl+F6", "sleep 1",
                                          "key ctrl+F6", "sleep 0.2", "key Escape", "sleep 0.3", "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -147,13 +148,14 @@ TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAGif) {
     std::set<uint8_t> colours(shot.pixels.begin(), shot.pixels.end());
     EXPECT_GT(colours.size(), 20u) << "the pattern, not a blank screen";
     // A second of the moving pattern (fewer frames when a busy host cannot
-    // keep up).
-    std::vector<host::GifFrame> frames;
+    // keep up), as WebP by default.
+    std::vector<host::AnimationFrame> frames;
     std::string error;
-    ASSERT_TRUE(host::readGif(hosttest::readBytes(dir / "vgademo-0001.gif"), frames, error))
+    ASSERT_TRUE(host::readWebp(hosttest::readBytes(dir / "vgademo-0001.webp"), frames, error))
         << error << r.err;
     EXPECT_GT(frames.size(), 10u);
-    EXPECT_NE(r.err.find("saved"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("saved .*vgademo-0001.webp \\([0-9]+\\.[0-9] MB\\)")))
+        << r.err;
 }
 
 TEST_F(WindowTest, ScrollerThreeStepsRightThenEscape) {
@@ -226,7 +228,9 @@ TEST_F(WindowTest, PausedAndSteppedSessionReplaysToTheSamePicture) {
     auto text = hosttest::readBytes(titles);
     const std::string shown(text.begin(), text.end());
     EXPECT_NE(shown.find("paused at frame"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("recording vgademo-0001.gif"), std::string::npos) << shown;
+    EXPECT_TRUE(
+        std::regex_search(shown, std::regex("recording vgademo-0001.webp 0:0[0-9], [0-9]+\\.[0-9] MB")))
+        << shown;
     EXPECT_NE(shown.find("video memory"), std::string::npos) << shown;
     host::RgbImage view;
     ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "vgademo-0002.png"), view));
@@ -306,7 +310,7 @@ TEST_F(WindowTest, ScaleFitsTheScreen) {
 
 // The window's captures on a full disk: each says so, and leaves nothing.
 TEST_F(WindowTest, CapturesOnAFullDiskLeaveNothing) {
-    auto r = session("--scene pattern",
+    auto r = session("--scene pattern --capture-format gif",
                      {"key ctrl+F5", "key ctrl+F6", "sleep 0.5", "key ctrl+F6", "sleep 0.2", "key Escape",
                       "sleep 0.3", "key space"},
                      hosttest::kFullDisk);
