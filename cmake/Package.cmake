@@ -19,8 +19,8 @@ and the planar 256-colour graphics kit under it, running on a software
 model of the PC and its VGA adapter: planes, latches, registers, DAC and
 scan-out, keyboard, BIOS and a virtual clock.
 
-vgademo runs the scenes in a window or headless and records them as GIF
-and PNG with scripted keys; vgaassets makes the demo's data files and
+vgademo runs the scenes in a window or headless and records them as GIF,
+WebP and PNG with scripted keys; vgaassets makes the demo's data files and
 converts pictures. The static libraries, their headers and a CMake
 package (find_package(vgakit)) let programs of one's own run on the same
 machine.]=])
@@ -33,7 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Building against the CMake package: a compiler, CMake, and for
 # vgakit::host the development files of the libraries the host links.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cmake, g++ | clang, libsdl2-dev, libpng-dev, libgif-dev, zlib1g-dev")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "cmake, g++ | clang, pkg-config, libsdl2-dev, libpng-dev, libgif-dev, libwebp-dev, zlib1g-dev")
 # A source package (package_source) holds the sources, not the build
 # trees beside them.
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/out/")

@@ -30,7 +30,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Section)" ] || fail "no Section"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "no long Description"
 depends=$(field Depends)
-for lib in libsdl2 libpng libgif libstdc++; do
+for lib in libsdl2 libpng libgif libwebp libstdc++; do
     [[ $depends == *"$lib"* ]] || fail "Depends ($depends) does not name $lib"
 done
 
