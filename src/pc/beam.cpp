@@ -72,6 +72,21 @@ uint64_t startOf(const Epoch& e, uint64_t frame) {
 
 }  // namespace
 
+// The timings the frames have run with, and from when: where the coming
+// frames begin and how long they are follows from them.
+void snapshot::beamPart(Writer& w) {
+    w.put(uint32_t(timeline.count));
+    for (int i = 0; i < timeline.count; ++i) {
+        const Epoch& e = timeline.epochs[i];
+        const BeamTiming& t = e.timing;
+        w.put(e.firstFrame);
+        w.put(e.startPs);
+        w.put(t.linePs);
+        w.put(t.displayPs);
+        for (int v : {t.lines, t.displayed, t.retraceFirst, t.retraceLines}) w.put(int32_t(v));
+    }
+}
+
 const BeamTiming& timingBefore(uint64_t frame) { return epochOfFrame(frame).timing; }
 uint64_t frameStartPs(uint64_t frame) { return startOf(epochOfFrame(frame), frame); }
 double frameRate(uint64_t t) { return 1e12 / double(BeamCursor(t).timing().framePs()); }
@@ -295,19 +310,5 @@ void restore() {
 }
 
 }  // namespace beam
-
-// The timing of the frame the clock is in and of the one after it, which
-// decide when the coming retraces and display ends fall.
-void snapshot::beamPart(Writer& w) {
-    const BeamCursor beam(clk.now);
-    w.put(beam.frame());
-    w.put(frameStartPs(beam.frame()));
-    for (uint64_t f : {beam.frame(), beam.frame() + 1}) {
-        const BeamTiming& t = frameTiming(f);
-        w.put(t.linePs);
-        w.put(t.displayPs);
-        for (int v : {t.lines, t.displayed, t.retraceFirst, t.retraceLines}) w.put(int32_t(v));
-    }
-}
 
 }  // namespace pc

@@ -54,6 +54,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace pc {
@@ -327,5 +328,27 @@ bool resumesOnRestore();
 void restore();
 
 }  // namespace beam
+
+// The shape of beam frame k in time, for those who draw a frame's timeline
+// (the host's event view): its lines, their length in periods of the 25 MHz
+// dot clock (the 28 MHz clock's 9-dot lines take the same time), where the
+// display and the vertical retrace lie, and when it begins.
+struct FrameGeometry {
+    int lines, dotsPerLine;
+    int displayedLines, displayedDots;
+    int retraceFirstLine, retraceLines;
+    uint64_t startPs, linePs;  // the frame's first moment and a line's length, in picoseconds
+    // Where the beam is at time t (ns), within the frame: its line and dot.
+    int lineAt(uint64_t t) const { return int((t * 1000 + 999 - startPs) / linePs); }
+    int dotAt(uint64_t t) const {
+        return int((t * 1000 + 999 - startPs) % linePs * uint64_t(dotsPerLine) / linePs);
+    }
+};
+inline FrameGeometry frameGeometry(uint64_t k) {
+    const BeamTiming& t = frameTiming(k);
+    const auto dots = [](uint64_t ps) { return int((ps * kDotClock25Hz + 500'000'000'000) / 1'000'000'000'000); };
+    return {t.lines,          std::max(dots(t.linePs), 1), t.displayed, dots(t.displayPs),
+            t.retraceFirst,   t.retraceLines,             frameStartPs(k), t.linePs};
+}
 
 }  // namespace pc

@@ -233,7 +233,6 @@ void snapshot::clockPart(Writer& w) {
     w.put(ev.framesShown);
     w.put(ev.nextTick);
     w.put(ev.ticks);
-    beamPart(w);
 }
 
 // The text is the program's and may be long: its length and a digest

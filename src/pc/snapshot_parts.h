@@ -15,6 +15,7 @@ namespace pc::snapshot {
 // messages.
 enum class Part : uint8_t {
     Clock,
+    Beam,
     Ram,
     VideoMemory,
     Adapter,
@@ -65,15 +66,15 @@ private:
 };
 
 // Each unit's part (by the file that keeps the state).
-void clockPart(Writer& w);        // machine.cpp, with the beam's timing in beamPart
-void beamPart(Writer& w);         // beam.cpp
-void ramPart(Writer& w);          // memory.cpp, with its poll recognition in pollsPart
-void adapterPart(Writer& w);      // vga/checkpoint.cpp
-void videoPart(Writer& w);        // vga/checkpoint.cpp
-void keyboardPart(Writer& w);     // keyboard.cpp
-void picPart(Writer& w);          // keyboard.cpp
-void biosPart(Writer& w);         // bios.cpp
-void heapPart(Writer& w);         // heap.cpp
+void clockPart(Writer& w);      // machine.cpp
+void beamPart(Writer& w);       // beam.cpp: the frames' timings
+void ramPart(Writer& w);        // memory.cpp, with its poll recognition in pollsPart
+void adapterPart(Writer& w);    // vga/checkpoint.cpp
+void videoPart(Writer& w);      // vga/checkpoint.cpp
+void keyboardPart(Writer& w);   // keyboard.cpp
+void picPart(Writer& w);        // keyboard.cpp
+void biosPart(Writer& w);       // bios.cpp
+void heapPart(Writer& w);       // heap.cpp
 void memoryPollsPart(Writer& w);  // memory.cpp
 void busPollsPart(Writer& w);     // bus.cpp
 void consolePart(Writer& w);      // machine.cpp

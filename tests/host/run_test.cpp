@@ -194,7 +194,7 @@ TEST_F(RecordedRunTest, GifHoldsTheFramesAtTheirTimes) {
 TEST_F(RecordedRunTest, GifFpsKeepsTheRunsLengthInFewerFrames) {
     hosttest::TempDir dir;
     RunOptions all = pattern(dir / "all.gif"), fewer = pattern(dir / "fewer.gif");
-    fewer.gifFps = 10;
+    fewer.fps = 10;
     ASSERT_EQ(runHeadless(all).status, 0);
     RunResult r = runHeadless(fewer);
     ASSERT_EQ(r.status, 0) << r.error;
