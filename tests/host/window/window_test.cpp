@@ -220,10 +220,10 @@ TEST_F(WindowTest, PausedAndSteppedSessionReplaysToTheSamePicture) {
     const std::string title = "search --name '^vgademo' getwindowname >> '" + titles + "'";
     std::vector<std::string> steps = {"sleep 0.3", "key Pause", "sleep 0.2", "keydown Right"};
     for (int i = 0; i < 5; ++i) steps.insert(steps.end(), {"key ctrl+period", "sleep 0.1"});
-    steps.insert(steps.end(), {"keyup Right", "sleep 0.1", title, "key ctrl+F5", "key ctrl+F6", "sleep 0.2",
-                               title, "key Pause", "sleep 0.3", "key ctrl+F6", kAwaitSaved, "key F12", "sleep 0.2", title,
-                               "key ctrl+F5", "key F12", "key F12", "key F12", "key F12", "key Escape",
-                               kAwaitEnd, "key space"});
+    steps.insert(steps.end(), {"keyup Right", "await paused", title, "key ctrl+F5", "key ctrl+F6",
+                               "await recording", title, "key Pause", "sleep 0.3", "key ctrl+F6", kAwaitSaved,
+                               "key F12", "await video memory", title, "key ctrl+F5", "key F12", "key F12",
+                               "key F12", "key F12", "key Escape", kAwaitEnd, "key space"});
     auto r = session("--scene pattern --record-keys typed.txt", steps);
     ASSERT_EQ(r.status, 0) << r.err;
     const uint64_t frame = savedFrame(r.err, "vgademo-0001.png");
