@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
         wo.scaleMode = run.scaleMode;
         wo.capture = host::captureFormat(run);
         wo.recording = cl.captureFormat;
+        wo.scene = prepared.scene->name;
+        wo.sceneKeys = prepared.scene->keys;
         wo.fps = run.fps;
         wo.captureDir =
             cl.captureDir.empty() ? std::string() : std::filesystem::absolute(cl.captureDir).string();
