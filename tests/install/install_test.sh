@@ -29,8 +29,13 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$tmp/app" -B "$tmp/app/build" "${generator[@]}" -DCMAKE_PREFIX_PATH="$tmp/prefix" \
     -DCMAKE_CXX_COMPILER="$cxx" >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log"; fail "configure failed"; }
 cmake --build "$tmp/app/build" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "build failed"; }
-out=$(cd "$tmp/app/build" && ./hello)
+# The whole command line of vgademo: headless here, with a picture and an
+# animation of its own.
+out=$(cd "$tmp/app/build" && ./hello --headless --png hello.png --webp hello.webp)
 [ "$out" = "hello: nine circles" ] || fail "the example printed '$out'"
+[ "$(head -c 4 "$tmp/app/build/hello.webp")" = RIFF ] || fail "hello.webp is not a WebP file"
+help=$(cd "$tmp/app/build" && ./hello --help)
+case "$help" in hello*--capture-from*) ;; *) fail "hello --help is not vgademo's command line" ;; esac
 # An 8-bit indexed PNG of 320 x 200.
 head -c 26 "$tmp/app/build/hello.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a0000000d4948445200000140000000c80803' \
     || fail "hello.png is not the 320 x 200 indexed picture"
