@@ -500,6 +500,8 @@ int Window::holdAfterRun() {
     if (recording_.isOpen()) toggleRecording();  // no frame comes after the last
     paused_ = stepping_ = false;
     ended_ = false;
+    // Why the window stays: nothing else tells a newcomer it waits for a key.
+    title_ += " - ended, any key closes";
     const auto start = Clock::now();
     while (!ended_ && !closed_) {
         // The blinking goes on at the adapter's pace.

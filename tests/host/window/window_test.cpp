@@ -89,9 +89,13 @@ protected:
     }
 
     // Starts vgademo in a window, then types: each step is an xdotool
-    // command ("key Escape"), a pause in seconds ("sleep 0.8"), or a shell
+    // command ("key Escape"), a pause in seconds ("sleep 0.8"), a wait of
+    // up to 20 s until the window's title matches ("await REGEX") or no
+    // longer matches ("await-not REGEX") a regular expression, or a shell
     // command after "!" (where $W is the window's search and $SHOT takes a
-    // picture of the screen into the file named after it).
+    // picture of the screen into the file named after it). A loaded machine
+    // can keep the window busy longer than any fixed pause: wait for what
+    // the window says wherever the next key depends on it.
     hosttest::ProcessResult session(const std::string& args, const std::vector<std::string>& steps,
                                     const std::string& env = "") {
         const std::string display = "DISPLAY=" + xvfb_->display();
@@ -107,6 +111,12 @@ protected:
         for (const std::string& s : steps) {
             if (s.starts_with("sleep"))
                 script += " && " + s;
+            else if (s.starts_with("await-not "))
+                script += " && { for i in $(seq 400); do " + xdo + "search --name '" + s.substr(10) +
+                          "' >/dev/null 2>&1 || break; sleep 0.05; done; }";
+            else if (s.starts_with("await "))
+                script += " && { for i in $(seq 400); do " + xdo + "search --name '" + s.substr(6) +
+                          "' >/dev/null 2>&1 && break; sleep 0.05; done; }";
             else if (s.starts_with("!"))
                 script += " && { " + s.substr(1) + "; }";
             else
@@ -131,6 +141,11 @@ protected:
         return w[1].str() + " x " + h[1].str();
     }
 
+    // The program has ended and the window holds its last screen.
+    static constexpr const char* kAwaitEnd = "await ended";
+    // A recording stopped with Ctrl+F6 is written (or has failed).
+    static constexpr const char* kAwaitSaved = "await-not recording";
+
     std::unique_ptr<Xvfb> xvfb_;
     bool screenshots_ = false;  // xwd and netpbm are there
     hosttest::TempDir dir;
@@ -138,7 +153,7 @@ protected:
 
 TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAnAnimation) {
     auto r = session("--scene pattern", {"key Right", "sleep 0.5", "key ctrl+F5", "key ctrl+F6", "sleep 1",
-                                         "key ctrl+F6", "sleep 0.2", "key Escape", "sleep 0.3", "key space"});
+                                         "key ctrl+F6", kAwaitSaved, "key Escape", kAwaitEnd, "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::regex_match(r.out, std::regex("pattern: [0-9]+ frames, view at [0-9]+,[0-9]+\n")))
         << r.out;
@@ -168,7 +183,7 @@ TEST_F(WindowTest, ScrollerThreeStepsRightThenEscape) {
     }
     // The text screen then stays until a key.
     steps.insert(steps.end(),
-                 {"keydown Escape", "sleep 0.1", "keyup Escape", "sleep 0.5", "key ctrl+F5", "key space"});
+                 {"keydown Escape", "sleep 0.1", "keyup Escape", kAwaitEnd, "key ctrl+F5", "key space"});
     auto r = session("--scene rolscr --record-keys typed.txt", steps);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "x,y,?3  0  1");
@@ -206,10 +221,10 @@ TEST_F(WindowTest, PausedAndSteppedSessionReplaysToTheSamePicture) {
     const std::string title = "search --name '^vgademo' getwindowname >> '" + titles + "'";
     std::vector<std::string> steps = {"sleep 0.3", "key Pause", "sleep 0.2", "keydown Right"};
     for (int i = 0; i < 5; ++i) steps.insert(steps.end(), {"key ctrl+period", "sleep 0.1"});
-    steps.insert(steps.end(), {"keyup Right", "sleep 0.1", title, "key ctrl+F5", "key ctrl+F6", "sleep 0.2",
-                               title, "key Pause", "sleep 0.3", "key ctrl+F6", "key F12", "sleep 0.2", title,
-                               "key ctrl+F5", "key F12", "key F12", "key F12", "key F12", "key Escape",
-                               "sleep 0.3", "key space"});
+    steps.insert(steps.end(), {"keyup Right", "await paused", title, "key ctrl+F5", "key ctrl+F6",
+                               "await recording", title, "key Pause", "sleep 0.3", "key ctrl+F6", kAwaitSaved,
+                               "key F12", "await video memory", title, "key ctrl+F5", "key F12", "key F12",
+                               "key F12", "key F12", "key Escape", kAwaitEnd, "key space"});
     auto r = session("--scene pattern --record-keys typed.txt", steps);
     ASSERT_EQ(r.status, 0) << r.err;
     const uint64_t frame = savedFrame(r.err, "vgademo-0001.png");
@@ -245,9 +260,9 @@ TEST_F(WindowTest, ChordsStayTheWindows) {
     auto r = session("--scene rolscr --record-keys typed.txt",
                      {"key alt+Return", "sleep 0.3", "key alt+Return", "sleep 0.3", "key ctrl+F5", "key ctrl+p",
                       "sleep 0.2", "key ctrl+p", "key ctrl+equal", "key ctrl+minus", "key ctrl+F6", "sleep 0.3",
-                      "key ctrl+F6", "key F12", "key F12", "key F12", "key F12", "key F12", "sleep 0.2",
+                      "key ctrl+F6", kAwaitSaved, "key F12", "key F12", "key F12", "key F12", "key F12", "sleep 0.2",
                       "key Control_L", "sleep 0.5",
-                      "key Escape", "sleep 0.3", "key space"});
+                      "key Escape", kAwaitEnd, "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     auto bytes = hosttest::readBytes(dir / "typed.txt");
     const std::string typed(bytes.begin(), bytes.end());
@@ -266,7 +281,7 @@ TEST_F(WindowTest, FullscreenAndBackWithoutAWindowManager) {
     auto r = session("--scene rolscr",
                      {"sleep 0.3", "!shot before.png", "key alt+Return", "sleep 0.5",
                       "!$W getwindowgeometry --shell > full.txt", "key alt+Return", "sleep 0.5",
-                      "!$W getwindowgeometry --shell > back.txt", "!shot after.png", "key Escape", "sleep 0.5",
+                      "!$W getwindowgeometry --shell > back.txt", "!shot after.png", "key Escape", kAwaitEnd,
                       "!shot text.png", "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(geometry("full.txt"), "800 x 600");
@@ -333,7 +348,7 @@ TEST_F(WindowTest, SignalsEndTheHoldAfterTheProgram) {
 // A scale larger than the screen holds gives the largest that it does.
 TEST_F(WindowTest, ScaleFitsTheScreen) {
     auto r = session("--scene rolscr --scale 8",
-                     {"!$W getwindowgeometry --shell > size.txt", "key Escape", "sleep 0.3", "key space"});
+                     {"!$W getwindowgeometry --shell > size.txt", "key Escape", kAwaitEnd, "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("vgademo: --scale 8 (2560 x 1920) is larger than the screen (800 x 600): scale 2 (640 x "
                          "480)"),
@@ -345,8 +360,8 @@ TEST_F(WindowTest, ScaleFitsTheScreen) {
 // The window's captures on a full disk: each says so, and leaves nothing.
 TEST_F(WindowTest, CapturesOnAFullDiskLeaveNothing) {
     auto r = session("--scene pattern --capture-format gif",
-                     {"key ctrl+F5", "key ctrl+F6", "sleep 0.5", "key ctrl+F6", "sleep 0.2", "key Escape",
-                      "sleep 0.3", "key space"},
+                     {"key ctrl+F5", "key ctrl+F6", "sleep 0.5", "key ctrl+F6", kAwaitSaved, "key Escape",
+                      kAwaitEnd, "key space"},
                      hosttest::kFullDisk);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("cannot write '" + dir / "vgademo-0001.png" + "': File too large"), std::string::npos)
@@ -368,7 +383,7 @@ TEST_F(WindowTest, RewindAndStatesKeepTheRecordingTrue) {
     auto r = session("--scene rolscr --record-keys typed.txt",
                      {"sleep 0.3", "key Right", "sleep 1.2", "key ctrl+F7", "sleep 0.3", "key Down", "sleep 0.6",
                       "keydown ctrl+BackSpace", "sleep 0.6", title, "sleep 0.4", "keyup ctrl+BackSpace",
-                      "sleep 0.5", "key Up", "sleep 0.6", "key ctrl+F8", "sleep 0.5", "key Escape", "sleep 0.3",
+                      "sleep 0.5", "key Up", "sleep 0.6", "key ctrl+F8", "sleep 0.5", "key Escape", kAwaitEnd,
                       "key space"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("does not match"), std::string::npos) << r.err;
