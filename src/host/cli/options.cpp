@@ -111,10 +111,13 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
 
 }  // namespace
 
-int parseCommandLine(int argc, char** argv, CommandLine& out) {
-    CLI::App app{"vgademo: the VGA demonstration on an emulated PC, in a window or headless.", "vgademo"};
+int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine& out) {
+    CLI::App app{name == "vgademo" ? "vgademo: the VGA demonstration on an emulated PC, in a window or headless."
+                                   : name + ": a program on an emulated PC with a VGA, in a window or headless.",
+                 name};
     app.set_help_flag("-h,--help", "Show this help and exit");
-    app.set_version_flag("--version", "vgademo " VGAKIT_VERSION, "Show the version and exit");
+    app.set_version_flag("--version", name == "vgademo" ? name + " " VGAKIT_VERSION : name + " (vgakit " VGAKIT_VERSION ")",
+                         "Show the version and exit");
     app.footer(footer());
     RunOptions& run = out.run;
     std::vector<std::string> pngAt;

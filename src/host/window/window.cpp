@@ -17,6 +17,7 @@
 #include "host/interrupt.h"
 #include "host/keys/keys.h"
 #include "host/views/events_view.h"
+#include "host/window/help_overlay.h"
 #include "host/views/palette_view.h"
 #include "host/views/textscreen.h"
 #include "host/views/vram_columns.h"
@@ -42,7 +43,8 @@ constexpr auto kFastPresent = std::chrono::milliseconds(16);
 // How often a paused window, or one holding the last picture, looks for
 // events and draws again.
 constexpr int kIdlePollMs = 30;
-constexpr int kMaxSpeedShift = 3;  // 8x, and 1/8x
+constexpr int kMaxSpeedShift = 3;
+constexpr int kHelpColumns = 78;  // the F1 panel's lines at most, as the 80-column text screen holds  // 8x, and 1/8x
 // Names a capture tries when others take them first.
 constexpr int kNameTries = 100;
 
@@ -142,6 +144,7 @@ bool Window::displayAvailable(std::string& why) {
 
 Window::~Window() {
     if (recording_.isOpen()) toggleRecording();
+    if (help_) SDL_DestroyTexture(help_);
     if (sharp_) SDL_DestroyTexture(sharp_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -201,6 +204,7 @@ bool Window::open(const std::string& title, const WindowOptions& options, std::s
 // --- Events --------------------------------------------------------------------------
 
 void Window::press(pc::Key key, const GiveKey& give) {
+    keyGiven_ = true;
     if (std::find(held_.begin(), held_.end(), key) == held_.end()) held_.push_back(key);
     give(key, true);
 }
@@ -317,6 +321,10 @@ void Window::act(WindowAction action) {
             break;
         case WindowAction::ToggleRecording:
             toggleRecording();
+            break;
+        case WindowAction::Help:
+            helpShown_ = !helpShown_;
+            if (last_) showFrame(*last_, lastFrameNumber_);  // at once, paused too
             break;
         case WindowAction::CycleView:
             view_ = view_ == View::Picture  ? View::Memory
@@ -540,6 +548,9 @@ void Window::pace() {
 
 void Window::updateTitle(uint64_t frame) {
     std::string t = title_;
+    // A newcomer's first screen may show little until a key is pressed.
+    if (!keyGiven_)
+        t += options_.sceneKeys.empty() ? " - F1: keys" : " - " + options_.sceneKeys + " (F1: all keys)";
     if (options_.turbo)
         t += " - turbo";
     else if (speedShift_ != 0)
@@ -675,7 +686,35 @@ void Window::show(Size src, double shape) {
         SDL_SetTextureScaleMode(shown, SDL_ScaleModeLinear);
     }
     SDL_RenderCopy(renderer_, shown, nullptr, &dst);
+    if (helpShown_) showHelp(ow, oh);
     SDL_RenderPresent(renderer_);
+}
+
+// The F1 panel over the middle of the picture, as large as whole factors
+// let it be, or shrunk to fit a small window.
+void Window::showHelp(int ow, int oh) {
+    if (!help_) {
+        RgbImage panel;
+        drawHelp(helpLines(options_.scene, options_.sceneKeys, kHelpColumns), panel);
+        std::vector<uint32_t> argb(panel.pixels.size());
+        for (size_t i = 0; i < argb.size(); ++i) argb[i] = argbOf(panel.pixels[i]);
+        help_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, panel.width,
+                                  panel.height);
+        if (!help_) return;
+        SDL_UpdateTexture(help_, nullptr, argb.data(), panel.width * 4);
+        helpW_ = panel.width;
+        helpH_ = panel.height;
+    }
+    const int k = std::max(1, std::min(ow / helpW_, oh / helpH_));
+    double w = helpW_ * k, h = helpH_ * k;
+    if (w > ow || h > oh) {
+        const double shrink = std::min(double(ow) / w, double(oh) / h);
+        w *= shrink;
+        h *= shrink;
+    }
+    const SDL_Rect dst{(ow - int(w)) / 2, (oh - int(h)) / 2, int(w), int(h)};
+    SDL_SetTextureScaleMode(help_, k > 1 || w == helpW_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer_, help_, nullptr, &dst);
 }
 
 // --- Captures -------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -294,6 +295,39 @@ TEST_F(WindowTest, FullscreenAndBackWithoutAWindowManager) {
     int lit = 0;
     for (const pc::Rgb& p : text.pixels) lit += p.r || p.g || p.b;
     EXPECT_GT(lit, 50) << "the final text screen is drawn";
+}
+
+// A newcomer's window: the title names the scene's keys until one reaches
+// the program, and F1 shows the keys over the picture and takes it away
+// again, never reaching the program itself.
+TEST_F(WindowTest, TheTitleAndF1SayWhatToPress) {
+    const std::string titles = dir / "titles.txt";
+    const std::string title = "search --name '^vgademo' getwindowname >> '" + titles + "'";
+    auto r = session("--scene rolscr --record-keys typed.txt",
+                     {"sleep 0.3", title, "!shot plain.png", "key F1", "sleep 0.3", "!shot help.png", "key F1",
+                      "sleep 0.3", "!shot again.png", "key Right", "sleep 0.5", title, "key Escape", "sleep 0.5",
+                      "key space"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto text = hosttest::readBytes(titles);
+    const std::string shown(text.begin(), text.end());
+    EXPECT_NE(shown.find("vgademo - rolscr - arrow keys: one tile that way"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(F1: all keys)\nvgademo - rolscr\n"), std::string::npos) << shown;
+    auto typed = hosttest::readBytes(dir / "typed.txt");
+    const std::string keys(typed.begin(), typed.end());
+    EXPECT_EQ(keys.find("f1"), std::string::npos) << keys;
+    EXPECT_NE(keys.find("right down"), std::string::npos) << keys;
+    if (!screenshots_) GTEST_SKIP() << "the pictures need xwd and netpbm";
+    host::RgbImage plain, help, again;
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "plain.png"), plain));
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "help.png"), help));
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "again.png"), again));
+    // The panel's headings are in a colour the scroller's first screen has nowhere.
+    auto headingPixels = [](const host::RgbImage& im) {
+        return std::count(im.pixels.begin(), im.pixels.end(), pc::Rgb{255, 220, 90});
+    };
+    EXPECT_EQ(headingPixels(plain), 0);
+    EXPECT_GT(headingPixels(help), 200);
+    EXPECT_TRUE(again.pixels == plain.pixels) << "F1 again: the picture as it was";
 }
 
 // Once the program has ended and the window holds its last screen, Ctrl+C
