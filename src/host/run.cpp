@@ -575,6 +575,13 @@ RunResult Run::go() {
         result_.error += message;
     }
     if (!errors_.messages.empty() && result_.status == 0) result_.status = 1;
+    // Ctrl+C or SIGTERM while the outputs were finished (a FIFO waiting for
+    // its reader) stops the run as it would have at a frame.
+    if (const int signal = pendingInterrupt(); signal && result_.status != interruptStatus(signal)) {
+        result_.status = interruptStatus(signal);
+        if (!result_.error.empty()) result_.error += "; ";
+        result_.error += std::string(signal == SIGINT ? "interrupted" : "terminated") + " at the end of the run";
+    }
     return result_;
 }
 
