@@ -486,6 +486,9 @@ void Run::finishOutputs() {
         if (!eventsWritten_[i])
             errors_.add("no event view for frame " + std::to_string(prep_.pngEvents[i].first) +
                         ": the run ended at frame " + std::to_string(end.frameCount));
+    if (!prep_.breakPngPath.empty() && result_.breakHitCount == 0)
+        errors_.add("no --break-png picture: no breakpoint was hit before the run ended at frame " +
+                    std::to_string(end.frameCount));
     for (size_t i = 0; i < prep_.stateAt.size(); ++i)
         if (!stateSaved_[i])
             errors_.add("no state for frame " + std::to_string(prep_.stateAt[i].first) + ": the run ended at frame " +
