@@ -170,11 +170,15 @@ void StopRules::frame(const pc::Frame& frame) {
     if (frame.number <= end) return;
     // A frame the same as the one before need not be kept in its place: an
     // idle program's frames then cost a comparison each and no copy.
-    if (previous_.number != 0 && sameFrame(frame, previous_)) {
+    // A text screen's cursor and blinking characters come and go while
+    // nothing else changes: each frame is compared with the last one that
+    // showed them as it does.
+    pc::Frame& previous = previous_[frame.graphics ? 0 : frame.blink & 3];
+    if (previous.number != 0 && sameFrame(frame, previous)) {
         ++unchangedFrames_;
     } else {
         unchangedFrames_ = 0;
-        previous_ = frame;
+        previous = frame;
     }
     if (unchangedFrames_ >= kIdleFrames)
         throw StopRun{kStatusStopped,

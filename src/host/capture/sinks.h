@@ -199,7 +199,7 @@ private:
     bool headless_;
     const KeyScript& script_;
     std::function<bool()> scriptOver_;
-    pc::Frame previous_;
+    pc::Frame previous_[4];  // by the frame's blink state (pc::Frame::blink)
     uint64_t unchangedFrames_ = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/views/font8x16.h"
+#include "pc/font8x16.h"
 #include "host/views/textscreen.h"
 #include "host/window/window_keys.h"
 
@@ -52,7 +52,7 @@ std::vector<std::string> helpLines(std::string_view scene, std::string_view scen
 void drawHelp(const std::vector<std::string>& lines, RgbImage& out) {
     size_t longest = 0;
     for (const std::string& l : lines) longest = std::max(longest, l.size());
-    const int w = font8x16::kWidth, h = font8x16::kHeight;
+    const int w = pc::font8x16::kWidth, h = pc::font8x16::kHeight;
     out.resize(int(longest + 2) * w, int(lines.size() + 2) * h);
     std::fill(out.pixels.begin(), out.pixels.end(), kPaper);
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -48,10 +48,12 @@ constexpr int kHelpColumns = 78;  // the F1 panel's lines at most, as the 80-col
 // Names a capture tries when others take them first.
 constexpr int kNameTries = 100;
 
-// The shape the picture is shown in: a monitor's 4:3, or square pixels
-// (a 400-line frame's rows each two scan lines).
-double pictureShape(bool aspect, int width) {
-    return aspect ? 4.0 / 3 : width >= 640 ? 640.0 / 400 : 320.0 / 200;
+// The shape a picture of width x height is shown in: a monitor's 4:3, or
+// square pixels (rows on two scan lines each counting once, where
+// `doubled`).
+double pictureShape(bool aspect, int width, int height, bool doubled = false) {
+    if (aspect || width <= 0 || height <= 0) return 4.0 / 3;
+    return double(width) / (doubled && height >= 2 ? height / 2 : height);
 }
 
 // How long Ctrl or Alt pressed on its own waits to be given to the
@@ -60,8 +62,8 @@ double pictureShape(bool aspect, int width) {
 constexpr Uint32 kChordWaitMs = 300;
 
 bool isChordModifier(int scancode) {
-    return scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL || scancode == SDL_SCANCODE_LALT ||
-           scancode == SDL_SCANCODE_RALT;
+    return scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL ||
+           scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT;
 }
 
 // Whether an X window manager runs, which is what makes SDL's fullscreen
@@ -95,8 +97,8 @@ bool haveWindowManager(SDL_Window* window) {
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (check != 0 && getProperty(display, defaultRoot(display), check, 0, 1, False, AnyPropertyType, &type,
-                                      &format, &items, &after, &data) == Success) {
+        if (check != 0 && getProperty(display, defaultRoot(display), check, 0, 1, False, AnyPropertyType,
+                                      &type, &format, &items, &after, &data) == Success) {
             wm = items == 1 && format == 32;
             if (data) release(data);
         }
@@ -167,8 +169,9 @@ bool Window::open(const std::string& title, const WindowOptions& options, std::s
     if (SDL_GetDisplayUsableBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
         while (scale > 1 && (sizeAt(scale).w > screen.w || sizeAt(scale).h > screen.h)) --scale;
         if (scale != options.scale)
-            note_ = "--scale " + std::to_string(options.scale) + " (" + std::to_string(sizeAt(options.scale).w) +
-                    " x " + std::to_string(sizeAt(options.scale).h) + ") is larger than the screen (" +
+            note_ = "--scale " + std::to_string(options.scale) + " (" +
+                    std::to_string(sizeAt(options.scale).w) + " x " +
+                    std::to_string(sizeAt(options.scale).h) + ") is larger than the screen (" +
                     std::to_string(screen.w) + " x " + std::to_string(screen.h) + "): scale " +
                     std::to_string(scale) + " (" + std::to_string(sizeAt(scale).w) + " x " +
                     std::to_string(sizeAt(scale).h) + ")";
@@ -262,7 +265,8 @@ void Window::poll(const GiveKey* give) {
                         return inChord(w.scancode);
                     });
                     if (give)
-                        for (int m : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
+                        for (int m :
+                             {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
                             if (auto k = keyForSdlScancode(m); k && inChord(m) && release(*k, *give))
                                 chordModifiers_.insert(m);
                     // A held step key steps on; the others act once a press.
@@ -406,7 +410,7 @@ void Window::retrace(uint64_t frame, const GiveKey& give) {
         if (last_)
             showFrame(*last_, frame);
         else if (haveStill_)
-            present(still_, pictureShape(options_.aspect, still_.width));
+            present(still_, pictureShape(options_.aspect, still_.width, still_.height));
         updateTitle(frame);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
         poll(&give);
@@ -433,7 +437,7 @@ void Window::rewind() {
     while (rewindHeld_ && !closed_) {
         if (requests_->history->picture(frames[at], still_)) {
             haveStill_ = true;
-            present(still_, pictureShape(options_.aspect, still_.width));
+            present(still_, pictureShape(options_.aspect, still_.width, still_.height));
         }
         const double back = double(lastFrameNumber_ - frames[at]) / pc::kFrameRate;
         char text[96];
@@ -625,11 +629,12 @@ void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
     }
     if (!frame.graphics) {
         drawTextScreen(readTextScreen(), frame.palette, phase, image_);
-        return present(image_, pictureShape(options_.aspect, image_.width));
+        return present(image_, pictureShape(options_.aspect, image_.width, image_.height));
     }
     // Each line in its own colours, where the palette changed as it was drawn.
     frameToArgb(frame, true, argb_);
-    show({frame.width, frame.height}, pictureShape(options_.aspect, frame.width));
+    show({frame.width, frame.height},
+         pictureShape(options_.aspect, frame.width, frame.height, frame.doubled));
 }
 
 void Window::present(const RgbImage& image, double shape) {
@@ -741,8 +746,8 @@ void Window::savePng() {
     else if (view_ == View::Events)
         shot = image_;  // as it was drawn last
     else
-        drawVramView(readVramState(*last_), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
-                     shot);
+        drawVramView(readVramState(*last_),
+                     view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes, shot);
     std::string path, error;
     bool ok = false;
     for (int tries = 0; tries < kNameTries && !ok; ++tries) {

@@ -19,7 +19,7 @@
 #include "host/capture/webp_writer.h"
 #include "host/run.h"
 #include "host/vgademo_process.h"
-#include "host/views/font8x16.h"
+#include "pc/font8x16.h"
 
 namespace {
 
@@ -196,7 +196,7 @@ TEST_F(WindowTest, ScrollerThreeStepsRightThenEscape) {
     for (size_t c = 0; c < printed.size(); ++c)
         for (int row = 0; row < 16; ++row)
             for (int x = 0; x < 8; ++x) {
-                const bool ink = host::font8x16::glyphRow(uint8_t(printed[c]), row) & (0x80 >> x);
+                const bool ink = pc::font8x16::glyphRow(uint8_t(printed[c]), row) & (0x80 >> x);
                 ASSERT_EQ(text.at(int(8 * c) + x, row),
                           ink ? (pc::Rgb{0xAA, 0xAA, 0xAA}) : (pc::Rgb{0, 0, 0}))
                     << "'" << printed[c] << "' row " << row;
