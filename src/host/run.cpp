@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "dos/dos.h"
 #include "host/capture/png_writer.h"
@@ -156,7 +157,7 @@ private:
     // In the order each frame reaches them: the outputs, the window, then
     // the rules that may end the run.
     OutputErrors errors_;
-    GifCapture gif_;
+    AnimationCapture gif_, webp_;
     TraceFile trace_;
     ReportRecorder recorder_;
     std::vector<std::unique_ptr<FrameSink>> outputs_;
@@ -315,9 +316,13 @@ void Run::beginAttempt() {
 
 bool Run::openOutputs(std::string& error) {
     const CaptureFormat format = captureFormat(opt_);
-    if (!prep_.gifPath.empty()) {
-        if (!gif_.open(prep_.gifPath, format, opt_.gifFps, error)) return false;
-        sinks_.push_back(&gif_);
+    for (auto [path, capture, kind] : {std::tuple{&prep_.gifPath, &gif_, AnimationFormat::Gif},
+                                       std::tuple{&prep_.webpPath, &webp_, AnimationFormat::Webp}}) {
+        if (path->empty()) continue;
+        if (!capture->open(*path, kind, format, opt_.fps, error, OutputFile::Claim::Replace, opt_.captureFrom,
+                           opt_.captureTo))
+            return false;
+        sinks_.push_back(capture);
     }
     if (!prep_.pngPath.empty()) outputs_.push_back(std::make_unique<PngCapture>(prep_.pngPath, format));
     if (!prep_.pngAt.empty())
@@ -506,7 +511,8 @@ RunResult Run::go() {
         result_.error = "cannot enter the data directory '" + prep_.dir + "'";
         return result_;
     }
-    keepLast_ = opt_.keepLastFrame || !prep_.pngPath.empty() || !prep_.gifPath.empty();
+    keepLast_ =
+        opt_.keepLastFrame || !prep_.pngPath.empty() || !prep_.gifPath.empty() || !prep_.webpPath.empty();
     stateSaved_.assign(prep_.stateAt.size(), false);
     eventsWritten_.assign(prep_.pngEvents.size(), false);
     if (!prep_.breakRules.empty())

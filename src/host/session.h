@@ -63,7 +63,7 @@ struct PreparedRun {
     const Scene* scene = nullptr;
     KeyScript script;
     std::string dir;                                          // absolute
-    std::string gifPath, pngPath, recordKeysPath, tracePath, frameHashesPath;  // absolute or empty
+    std::string gifPath, webpPath, pngPath, recordKeysPath, tracePath, frameHashesPath;  // absolute or empty
     TraceFilter traceFilter;
     std::vector<std::pair<uint64_t, std::string>> pngAt, pngVram, pngPalette, pngEvents, stateAt;
     std::vector<BreakRule> breakRules;

@@ -76,6 +76,9 @@ struct Frame {
     // When the frame began, and when the next one begins, in picoseconds
     // from power-on (beam.h).
     uint64_t startPs = 0, endPs = 0;
+    // What a text screen showed of what blinks: bit 0 the cursor (8 frames
+    // on, 8 off), bit 1 the blinking characters (16 and 16).
+    uint8_t blink = 0;
     // The colours of the first scan line, and of every line when
     // paletteChanges is empty (the palette stood still while the frame was
     // drawn, as it does for a program that writes it only in the retrace).

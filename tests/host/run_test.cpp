@@ -85,7 +85,10 @@ TEST_F(RunTest, StopsAProgramWhosePictureStaysTheSame) {
     RunResult r = runHeadless(o);
     EXPECT_EQ(r.status, kStatusStopped);
     EXPECT_EQ(r.error, "the key script ended at frame 7 and the program is still waiting for keys; stopping");
-    EXPECT_EQ(r.frames, 7 + 1 + kIdleFrames);
+    // It waits in text mode, whose cursor blinks: the frames count as the
+    // same once each of the four states of the cursor's and the blinking
+    // characters' cycle has been seen after the script, from frame 33 on.
+    EXPECT_EQ(r.frames, 32 + kIdleFrames);
 }
 
 TEST_F(RunTest, StopsAProgramStillRunningLongAfterTheScript) {
@@ -191,7 +194,7 @@ TEST_F(RecordedRunTest, GifHoldsTheFramesAtTheirTimes) {
 TEST_F(RecordedRunTest, GifFpsKeepsTheRunsLengthInFewerFrames) {
     hosttest::TempDir dir;
     RunOptions all = pattern(dir / "all.gif"), fewer = pattern(dir / "fewer.gif");
-    fewer.gifFps = 10;
+    fewer.fps = 10;
     ASSERT_EQ(runHeadless(all).status, 0);
     RunResult r = runHeadless(fewer);
     ASSERT_EQ(r.status, 0) << r.error;

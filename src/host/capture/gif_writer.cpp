@@ -10,7 +10,6 @@ namespace host {
 
 namespace {
 
-constexpr uint64_t kShortestDelayCs = 2;
 constexpr uint64_t kMaxDelayCs = 65535;
 // The images are held until they cover this much of the run, or hold this
 // many bytes, before the file's colour table is chosen from their colours.
@@ -110,7 +109,7 @@ void GifWriter::start() {
     tableChosen_ = false;
     held_.clear();
     heldBytes_ = heldCs_ = 0;
-    hasPending_ = false;
+    frames_.reset();
     hasShown_ = false;
     written_ = 0;
 }
@@ -121,36 +120,21 @@ void GifWriter::fail(std::string what) {
     failure_ = std::move(what);
 }
 
-void GifWriter::setMinDelay(uint64_t cs) { minDelayCs_ = std::max(cs, kShortestDelayCs); }
-
 void GifWriter::add(const IndexedImage& image, uint64_t timeCs) {
-    if (!isOpen() || failed_) return;
-    if (hasPending_ && image.width == pending_.width && image.height == pending_.height) {
-        if (image == pending_) return;
-        if (timeCs < pendingCs_ + minDelayCs_) {
-            pending_ = image;  // too short to be shown: its successor takes its place
-            return;
-        }
-        writePending(timeCs);
-    } else if (hasPending_) {
-        return;  // a different size cannot join the animation
-    }
-    pending_ = image;
-    pendingCs_ = timeCs;
-    hasPending_ = true;
+    uint64_t delay = 0;
+    if (isOpen() && !failed_ && frames_.add(image, timeCs, done_, delay)) write(delay);
 }
 
-void GifWriter::writePending(uint64_t untilCs) {
-    const uint64_t delay = untilCs > pendingCs_ ? untilCs - pendingCs_ : 1;
+void GifWriter::write(uint64_t delayCs) {
     if (tableChosen_) {
-        code(pending_, hasShown_ ? &shown_ : nullptr, delay);
+        code(done_, hasShown_ ? &shown_ : nullptr, delayCs);
     } else {
-        held_.push_back({pending_, delay});
-        heldBytes_ += pending_.pixels.size() + sizeof pending_.palette;
-        heldCs_ += delay;
+        held_.push_back({done_, delayCs});
+        heldBytes_ += done_.pixels.size() + sizeof done_.palette;
+        heldCs_ += delayCs;
         if (heldCs_ >= kChoiceCs || heldBytes_ >= kChoiceBytes) chooseColourTable();
     }
-    std::swap(shown_, pending_);
+    std::swap(shown_, done_);
     hasShown_ = true;
 }
 
@@ -196,8 +180,8 @@ void GifWriter::chooseColourTable() {
         globalSlots_[at] = global_.colours[i] << 8 | uint32_t(i);
     }
 
-    const int w = held_.empty() ? pending_.width : held_[0].image.width;
-    const int h = held_.empty() ? pending_.height : held_[0].image.height;
+    const int w = held_.empty() ? 1 : held_[0].image.width;
+    const int h = held_.empty() ? 1 : held_[0].image.height;
     out_.insert(out_.end(), {'G', 'I', 'F', '8', '9', 'a'});
     put16(out_, w);
     put16(out_, h);
@@ -378,9 +362,11 @@ bool GifWriter::finish(uint64_t endCs, std::string& error) {
         error = "no GIF open";
         return false;
     }
-    if (!hasPending_) fail("no frame to write");
-    if (hasPending_ && !failed_) writePending(std::max(endCs, pendingCs_ + minDelayCs_));
-    hasPending_ = false;
+    uint64_t delay = 0;
+    if (!frames_.finish(endCs, done_, delay))
+        fail("no frame to write");
+    else if (!failed_)
+        write(delay);
     if (!failed_ && !tableChosen_) chooseColourTable();
     out_.push_back(0x3B);
     flush(true);
@@ -402,7 +388,7 @@ bool GifWriter::finish(uint64_t endCs, std::string& error) {
 void GifWriter::abandon() {
     file_.abandon();
     memory_ = nullptr;
-    hasPending_ = false;
+    frames_.reset();
     held_.clear();
 }
 

@@ -1,7 +1,11 @@
 #include "host/capture/sinks.h"
 
+#include <algorithm>
+
 #include "host/capture/frame_hash.h"
+#include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
+#include "host/capture/webp_writer.h"
 #include "host/output/output_file.h"
 #include "host/run.h"
 #include "pc/beam.h"
@@ -35,45 +39,67 @@ bool writeFramePng(const std::string& path, const pc::Frame& frame, const Captur
                                                   : writePng(path, rgb, error, claim);
 }
 
-// --- GIF ---------------------------------------------------------------------
+// --- Animations ----------------------------------------------------------------
 
-bool GifCapture::open(const std::string& path, const CaptureFormat& format, int fps, std::string& error,
-                      OutputFile::Claim claim) {
-    if (!gif_.open(path, error, claim)) return false;
+bool AnimationCapture::open(const std::string& path, AnimationFormat format, const CaptureFormat& capture,
+                            int fps, std::string& error, OutputFile::Claim claim, uint64_t from,
+                            uint64_t to) {
+    std::unique_ptr<AnimationWriter> writer;
+    if (format == AnimationFormat::Webp)
+        writer = std::make_unique<WebpWriter>();
+    else
+        writer = std::make_unique<GifWriter>();
+    if (!writer->open(path, error, claim)) return false;
+    if (fps > 0) writer->setMinDelay(uint64_t((100 + fps - 1) / fps));
+    writer_ = std::move(writer);
+    capture_ = capture;
     format_ = format;
-    if (fps > 0) gif_.setMinDelay(uint64_t((100 + fps - 1) / fps));
     path_ = path;
+    from_ = from;
+    to_ = to;
     captured_ = false;
     shiftPs_ = 0;
     return true;
 }
 
+bool AnimationCapture::needsPicture(uint64_t frame) const { return isOpen() && inRange(frame); }
+
 // A frame that begins before the last one captured ended follows a rewind:
 // the recording holds what was shown, in the order it was, so its times go
 // on from there.
-void GifCapture::frame(const pc::Frame& frame) {
-    if (!gif_.isOpen() || !frame.graphics) return;
+void AnimationCapture::frame(const pc::Frame& frame) {
+    if (!isOpen() || !frame.graphics || !inRange(frame.number)) return;
     uint64_t start = frame.startPs + shiftPs_;
     if (captured_ && start < lastEndPs_) {
         shiftPs_ += lastEndPs_ - start;
         start = lastEndPs_;
     }
-    makeCapture(frame, format_, image_, rgb_);
-    gif_.add(image_, centiseconds(start));
+    makeCapture(frame, capture_, image_, rgb_);
+    writer_->add(image_, centiseconds(start));
     captured_ = true;
     lastEndPs_ = frame.endPs + shiftPs_;
 }
 
-bool GifCapture::close(const pc::Frame* fallback, std::string& error) {
-    if (!captured_ && fallback) {
-        makeCapture(*fallback, format_, image_, rgb_);
-        gif_.add(image_, 0);
+bool AnimationCapture::close(const pc::Frame* fallback, std::string& error) {
+    if (!captured_ && (from_ || to_)) {
+        error = "cannot write '" + path_ + "': the run showed no graphics frame from frame " +
+                std::to_string(std::max<uint64_t>(from_, 1)) +
+                (to_ ? " to frame " + std::to_string(to_) : std::string(" on"));
+        writer_->abandon();
+        writer_.reset();
+        return false;
     }
-    return gif_.finish(centiseconds(captured_ ? lastEndPs_ : pc::frameStartPs(1)), error);
+    if (!captured_ && fallback) {
+        makeCapture(*fallback, capture_, image_, rgb_);
+        writer_->add(image_, 0);
+    }
+    const bool ok = writer_->finish(centiseconds(captured_ ? lastEndPs_ : pc::frameStartPs(1)), error);
+    writer_.reset();
+    return ok;
 }
 
-void GifCapture::finish(const RunEnd& end) {
-    if (!gif_.isOpen()) return;
+void AnimationCapture::finish(const RunEnd& end) {
+    if (!isOpen()) return;
     std::string error;
     if (!close(&end.lastShown, error)) end.errors.add(error);
 }
@@ -144,11 +170,15 @@ void StopRules::frame(const pc::Frame& frame) {
     if (frame.number <= end) return;
     // A frame the same as the one before need not be kept in its place: an
     // idle program's frames then cost a comparison each and no copy.
-    if (previous_.number != 0 && sameFrame(frame, previous_)) {
+    // A text screen's cursor and blinking characters come and go while
+    // nothing else changes: each frame is compared with the last one that
+    // showed them as it does.
+    pc::Frame& previous = previous_[frame.graphics ? 0 : frame.blink & 3];
+    if (previous.number != 0 && sameFrame(frame, previous)) {
         ++unchangedFrames_;
     } else {
         unchangedFrames_ = 0;
-        previous_ = frame;
+        previous = frame;
     }
     if (unchangedFrames_ >= kIdleFrames)
         throw StopRun{kStatusStopped,

@@ -17,6 +17,7 @@
 #include "host/interrupt.h"
 #include "host/keys/keys.h"
 #include "host/views/events_view.h"
+#include "host/window/help_overlay.h"
 #include "host/views/palette_view.h"
 #include "host/views/textscreen.h"
 #include "host/views/vram_columns.h"
@@ -42,14 +43,17 @@ constexpr auto kFastPresent = std::chrono::milliseconds(16);
 // How often a paused window, or one holding the last picture, looks for
 // events and draws again.
 constexpr int kIdlePollMs = 30;
-constexpr int kMaxSpeedShift = 3;  // 8x, and 1/8x
+constexpr int kMaxSpeedShift = 3;
+constexpr int kHelpColumns = 78;  // the F1 panel's lines at most, as the 80-column text screen holds  // 8x, and 1/8x
 // Names a capture tries when others take them first.
 constexpr int kNameTries = 100;
 
-// The shape the picture is shown in: a monitor's 4:3, or square pixels
-// (a 400-line frame's rows each two scan lines).
-double pictureShape(bool aspect, int width) {
-    return aspect ? 4.0 / 3 : width >= 640 ? 640.0 / 400 : 320.0 / 200;
+// The shape a picture of width x height is shown in: a monitor's 4:3, or
+// square pixels (rows on two scan lines each counting once, where
+// `doubled`).
+double pictureShape(bool aspect, int width, int height, bool doubled = false) {
+    if (aspect || width <= 0 || height <= 0) return 4.0 / 3;
+    return double(width) / (doubled && height >= 2 ? height / 2 : height);
 }
 
 // How long Ctrl or Alt pressed on its own waits to be given to the
@@ -58,8 +62,8 @@ double pictureShape(bool aspect, int width) {
 constexpr Uint32 kChordWaitMs = 300;
 
 bool isChordModifier(int scancode) {
-    return scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL || scancode == SDL_SCANCODE_LALT ||
-           scancode == SDL_SCANCODE_RALT;
+    return scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL ||
+           scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT;
 }
 
 // Whether an X window manager runs, which is what makes SDL's fullscreen
@@ -93,8 +97,8 @@ bool haveWindowManager(SDL_Window* window) {
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (check != 0 && getProperty(display, defaultRoot(display), check, 0, 1, False, AnyPropertyType, &type,
-                                      &format, &items, &after, &data) == Success) {
+        if (check != 0 && getProperty(display, defaultRoot(display), check, 0, 1, False, AnyPropertyType,
+                                      &type, &format, &items, &after, &data) == Success) {
             wm = items == 1 && format == 32;
             if (data) release(data);
         }
@@ -139,7 +143,8 @@ bool Window::displayAvailable(std::string& why) {
 }
 
 Window::~Window() {
-    if (gif_.isOpen()) toggleGif();
+    if (recording_.isOpen()) toggleRecording();
+    if (help_) SDL_DestroyTexture(help_);
     if (sharp_) SDL_DestroyTexture(sharp_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -164,8 +169,9 @@ bool Window::open(const std::string& title, const WindowOptions& options, std::s
     if (SDL_GetDisplayUsableBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
         while (scale > 1 && (sizeAt(scale).w > screen.w || sizeAt(scale).h > screen.h)) --scale;
         if (scale != options.scale)
-            note_ = "--scale " + std::to_string(options.scale) + " (" + std::to_string(sizeAt(options.scale).w) +
-                    " x " + std::to_string(sizeAt(options.scale).h) + ") is larger than the screen (" +
+            note_ = "--scale " + std::to_string(options.scale) + " (" +
+                    std::to_string(sizeAt(options.scale).w) + " x " +
+                    std::to_string(sizeAt(options.scale).h) + ") is larger than the screen (" +
                     std::to_string(screen.w) + " x " + std::to_string(screen.h) + "): scale " +
                     std::to_string(scale) + " (" + std::to_string(sizeAt(scale).w) + " x " +
                     std::to_string(sizeAt(scale).h) + ")";
@@ -198,6 +204,7 @@ bool Window::open(const std::string& title, const WindowOptions& options, std::s
 // --- Events --------------------------------------------------------------------------
 
 void Window::press(pc::Key key, const GiveKey& give) {
+    keyGiven_ = true;
     if (std::find(held_.begin(), held_.end(), key) == held_.end()) held_.push_back(key);
     give(key, true);
 }
@@ -258,7 +265,8 @@ void Window::poll(const GiveKey* give) {
                         return inChord(w.scancode);
                     });
                     if (give)
-                        for (int m : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
+                        for (int m :
+                             {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
                             if (auto k = keyForSdlScancode(m); k && inChord(m) && release(*k, *give))
                                 chordModifiers_.insert(m);
                     // A held step key steps on; the others act once a press.
@@ -311,8 +319,12 @@ void Window::act(WindowAction action) {
         case WindowAction::SavePng:
             savePng();
             break;
-        case WindowAction::ToggleGif:
-            toggleGif();
+        case WindowAction::ToggleRecording:
+            toggleRecording();
+            break;
+        case WindowAction::Help:
+            helpShown_ = !helpShown_;
+            if (last_) showFrame(*last_, lastFrameNumber_);  // at once, paused too
             break;
         case WindowAction::CycleView:
             view_ = view_ == View::Picture  ? View::Memory
@@ -398,7 +410,7 @@ void Window::retrace(uint64_t frame, const GiveKey& give) {
         if (last_)
             showFrame(*last_, frame);
         else if (haveStill_)
-            present(still_, pictureShape(options_.aspect, still_.width));
+            present(still_, pictureShape(options_.aspect, still_.width, still_.height));
         updateTitle(frame);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
         poll(&give);
@@ -425,7 +437,7 @@ void Window::rewind() {
     while (rewindHeld_ && !closed_) {
         if (requests_->history->picture(frames[at], still_)) {
             haveStill_ = true;
-            present(still_, pictureShape(options_.aspect, still_.width));
+            present(still_, pictureShape(options_.aspect, still_.width, still_.height));
         }
         const double back = double(lastFrameNumber_ - frames[at]) / pc::kFrameRate;
         char text[96];
@@ -474,9 +486,9 @@ void Window::stopped(const std::string& why) {
 void Window::frame(const pc::Frame& frame) {
     last_ = &frame;
     haveStill_ = false;
-    if (gif_.isOpen()) gifPs_ += frame.endPs - frame.startPs;  // summed: a rewind takes the numbers back
+    if (recording_.isOpen()) recordingPs_ += frame.endPs - frame.startPs;  // summed: a rewind takes the numbers back
     lastFrameNumber_ = frame.number;
-    gif_.frame(frame);
+    recording_.frame(frame);
     pace();
     const auto now = Clock::now();
     const bool fast = options_.turbo || speedShift_ > 0;
@@ -489,9 +501,11 @@ void Window::frame(const pc::Frame& frame) {
 
 int Window::holdAfterRun() {
     if (closed_) return 0;
-    if (gif_.isOpen()) toggleGif();  // no frame comes after the last
+    if (recording_.isOpen()) toggleRecording();  // no frame comes after the last
     paused_ = stepping_ = false;
     ended_ = false;
+    // Why the window stays: nothing else tells a newcomer it waits for a key.
+    title_ += " - ended, any key closes";
     const auto start = Clock::now();
     while (!ended_ && !closed_) {
         // The blinking goes on at the adapter's pace.
@@ -534,6 +548,9 @@ void Window::pace() {
 
 void Window::updateTitle(uint64_t frame) {
     std::string t = title_;
+    // A newcomer's first screen may show little until a key is pressed.
+    if (!keyGiven_)
+        t += options_.sceneKeys.empty() ? " - F1: keys" : " - " + options_.sceneKeys + " (F1: all keys)";
     if (options_.turbo)
         t += " - turbo";
     else if (speedShift_ != 0)
@@ -546,12 +563,15 @@ void Window::updateTitle(uint64_t frame) {
     if (view_ == View::Planes) t += " - video memory planes";
     if (view_ == View::Palette) t += " - palette";
     if (view_ == View::Events) t += hoveredEvent_.empty() ? " - events" : " - " + hoveredEvent_;
-    if (gif_.isOpen()) {
-        const uint64_t seconds = gifPs_ / 1'000'000'000'000ull;
-        char length[32];
-        std::snprintf(length, sizeof length, " %llu:%02llu", static_cast<unsigned long long>(seconds / 60),
-                      static_cast<unsigned long long>(seconds % 60));
-        t += " - recording " + std::filesystem::path(gif_.path()).filename().string() + length;
+    if (recording_.isOpen()) {
+        // How long, and how large so far: a long recording of a busy scene
+        // grows faster than one expects.
+        const uint64_t seconds = recordingPs_ / 1'000'000'000'000ull;
+        char length[64];
+        std::snprintf(length, sizeof length, " %llu:%02llu, %.1f MB",
+                      static_cast<unsigned long long>(seconds / 60),
+                      static_cast<unsigned long long>(seconds % 60), double(recording_.size()) / 1e6);
+        t += " - recording " + std::filesystem::path(recording_.path()).filename().string() + length;
     }
     if (t != shownTitle_) {
         SDL_SetWindowTitle(window_, t.c_str());
@@ -609,11 +629,12 @@ void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
     }
     if (!frame.graphics) {
         drawTextScreen(readTextScreen(), frame.palette, phase, image_);
-        return present(image_, pictureShape(options_.aspect, image_.width));
+        return present(image_, pictureShape(options_.aspect, image_.width, image_.height));
     }
     // Each line in its own colours, where the palette changed as it was drawn.
     frameToArgb(frame, true, argb_);
-    show({frame.width, frame.height}, pictureShape(options_.aspect, frame.width));
+    show({frame.width, frame.height},
+         pictureShape(options_.aspect, frame.width, frame.height, frame.doubled));
 }
 
 void Window::present(const RgbImage& image, double shape) {
@@ -665,7 +686,35 @@ void Window::show(Size src, double shape) {
         SDL_SetTextureScaleMode(shown, SDL_ScaleModeLinear);
     }
     SDL_RenderCopy(renderer_, shown, nullptr, &dst);
+    if (helpShown_) showHelp(ow, oh);
     SDL_RenderPresent(renderer_);
+}
+
+// The F1 panel over the middle of the picture, as large as whole factors
+// let it be, or shrunk to fit a small window.
+void Window::showHelp(int ow, int oh) {
+    if (!help_) {
+        RgbImage panel;
+        drawHelp(helpLines(options_.scene, options_.sceneKeys, kHelpColumns), panel);
+        std::vector<uint32_t> argb(panel.pixels.size());
+        for (size_t i = 0; i < argb.size(); ++i) argb[i] = argbOf(panel.pixels[i]);
+        help_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, panel.width,
+                                  panel.height);
+        if (!help_) return;
+        SDL_UpdateTexture(help_, nullptr, argb.data(), panel.width * 4);
+        helpW_ = panel.width;
+        helpH_ = panel.height;
+    }
+    const int k = std::max(1, std::min(ow / helpW_, oh / helpH_));
+    double w = helpW_ * k, h = helpH_ * k;
+    if (w > ow || h > oh) {
+        const double shrink = std::min(double(ow) / w, double(oh) / h);
+        w *= shrink;
+        h *= shrink;
+    }
+    const SDL_Rect dst{(ow - int(w)) / 2, (oh - int(h)) / 2, int(w), int(h)};
+    SDL_SetTextureScaleMode(help_, k > 1 || w == helpW_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer_, help_, nullptr, &dst);
 }
 
 // --- Captures -------------------------------------------------------------------------
@@ -697,8 +746,8 @@ void Window::savePng() {
     else if (view_ == View::Events)
         shot = image_;  // as it was drawn last
     else
-        drawVramView(readVramState(*last_), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
-                     shot);
+        drawVramView(readVramState(*last_),
+                     view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes, shot);
     std::string path, error;
     bool ok = false;
     for (int tries = 0; tries < kNameTries && !ok; ++tries) {
@@ -714,11 +763,14 @@ void Window::savePng() {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());
 }
 
-void Window::toggleGif() {
+void Window::toggleRecording() {
     std::string error;
-    if (gif_.isOpen()) {
-        if (gif_.close(last_, error))
-            std::fprintf(stderr, "vgademo: saved %s\n", gif_.path().c_str());
+    if (recording_.isOpen()) {
+        const std::string path = recording_.path();
+        std::error_code ec;
+        if (recording_.close(last_, error))
+            std::fprintf(stderr, "vgademo: saved %s (%.1f MB)\n", path.c_str(),
+                         double(std::filesystem::file_size(path, ec)) / 1e6);
         else
             std::fprintf(stderr, "vgademo: %s\n", error.c_str());
         return;
@@ -726,12 +778,13 @@ void Window::toggleGif() {
     std::string path;
     bool ok = false;
     for (int tries = 0; tries < kNameTries && !ok; ++tries) {
-        path = nextFreeName("gif");
-        ok = gif_.open(path, options_.capture, 0, error, OutputFile::Claim::NewName);
+        path = nextFreeName(extensionOf(options_.recording));
+        ok = recording_.open(path, options_.recording, options_.capture, options_.fps, error,
+                             OutputFile::Claim::NewName);
         if (!ok && !std::filesystem::exists(path)) break;
     }
     if (ok) {
-        gifPs_ = 0;
+        recordingPs_ = 0;
         std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", path.c_str());
     } else {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());

@@ -657,6 +657,7 @@ void shapeFrame(Frame& f, const FrameShape& shape) {
     f.width = shape.width;
     f.height = shape.height;
     f.doubled = shape.doubled;
+    f.blink = uint8_t((shape.blink.cursor ? 1 : 0) | (shape.blink.characters ? 2 : 0));
     f.pixels.resize(size_t(shape.width) * size_t(shape.height));
 }
 

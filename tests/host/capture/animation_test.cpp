@@ -1,14 +1,16 @@
-// Animations of the scenes' own frames: decoded, every frame of the file is
-// one of the frames the run captured, in order, and the file lasts as long
-// as the run.
+// Animations of the scenes' own frames, GIF and WebP: decoded, every frame
+// of the file is one of the frames the run captured, in order, and the file
+// lasts as long as the run.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/capture/decoded.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/sinks.h"
+#include "host/capture/webp_writer.h"
 #include "host/session.h"
 
 namespace host {
@@ -47,7 +49,7 @@ std::vector<Captured> sceneFrames(const std::string& scene, const std::string& k
 // The decoded frames are captured frames in the order of the run (each
 // shown from its own time, so that a skipped one was too short to show),
 // and their delays add up to the run's length.
-void expectSameAnimation(const std::vector<Captured>& captured, const std::vector<GifFrame>& decoded,
+void expectSameAnimation(const std::vector<Captured>& captured, const std::vector<AnimationFrame>& decoded,
                          uint64_t endCs) {
     ASSERT_FALSE(decoded.empty());
     size_t next = 0;
@@ -63,12 +65,14 @@ void expectSameAnimation(const std::vector<Captured>& captured, const std::vecto
     EXPECT_EQ(total, endCs - captured.front().cs);
 }
 
-TEST(Animation, GifFramesDecodeToTheCapturedFrames) {
-    // Each scene shows something the encoder does differently: the kit a
+class AnimationTest : public ::testing::TestWithParam<AnimationFormat> {};
+
+TEST_P(AnimationTest, FramesDecodeToTheCapturedFrames) {
+    // Each scene shows something the encoders do differently: the kit a
     // palette band turning under drawn shapes, the fade a palette changing
     // under a still picture, the pan two pictures in two palettes panned,
-    // the scroller full-screen glides (long strings, a table kept full),
-    // the zoom mosaics redrawn in place.
+    // the scroller full-screen glides (long strings, a GIF's table kept
+    // full), the zoom mosaics redrawn in place.
     const struct {
         const char* scene;
         const char* keys;
@@ -88,17 +92,33 @@ TEST(Animation, GifFramesDecodeToTheCapturedFrames) {
         const std::vector<Captured> captured = sceneFrames(run.scene, keys, run.frames);
         ASSERT_GT(captured.size(), 50u);
         std::vector<uint8_t> bytes;
-        GifWriter gif;
+        std::unique_ptr<AnimationWriter> writer;
+        if (GetParam() == AnimationFormat::Gif)
+            writer = std::make_unique<GifWriter>();
+        else
+            writer = std::make_unique<WebpWriter>();
         std::string error;
-        ASSERT_TRUE(gif.openMemory(&bytes, error));
-        for (const Captured& c : captured) gif.add(c.image, c.cs);
+        ASSERT_TRUE(writer->openMemory(&bytes, error));
+        for (const Captured& c : captured) writer->add(c.image, c.cs);
+        // What the window's title shows while it records: near the file's size.
+        const double sizeSoFar = double(writer->size());
         const uint64_t end = captured.back().cs + 2;
-        ASSERT_TRUE(gif.finish(end, error)) << error;
-        std::vector<GifFrame> decoded;
-        ASSERT_TRUE(readGif(bytes, decoded, error)) << error;
+        ASSERT_TRUE(writer->finish(end, error)) << error;
+        // (A GIF holds its first two seconds.)
+        if (GetParam() == AnimationFormat::Webp || captured.back().cs - captured.front().cs > 200) {
+            EXPECT_NEAR(sizeSoFar, double(bytes.size()), 0.2 * double(bytes.size()));
+        }
+        std::vector<AnimationFrame> decoded;
+        ASSERT_TRUE(GetParam() == AnimationFormat::Gif ? readGif(bytes, decoded, error)
+                                                       : readWebp(bytes, decoded, error))
+            << error;
         expectSameAnimation(captured, decoded, end);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, AnimationTest,
+                         ::testing::Values(AnimationFormat::Gif, AnimationFormat::Webp),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace
 }  // namespace host

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "host/capture/decoded.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
-#include "host/capture/decoded.h"
 #include "host/temp_dir.h"
 
 namespace host {
