@@ -243,6 +243,12 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
                 error = name + ": the run stops at frame " + std::to_string(options.frames) + " (--frames)";
                 return false;
             }
+            // Frame N's timeline ends with the retrace that begins frame N + 1.
+            if (into == &prepared.pngEvents && options.frames >= 0 && n == uint64_t(options.frames)) {
+                error = name + ": its timeline ends in frame " + std::to_string(n + 1) +
+                        ", and the run stops at frame " + std::to_string(options.frames) + " (--frames)";
+                return false;
+            }
             if (n < from) {
                 error = name + ": frame " + std::to_string(n) + " comes before the state's frame " +
                         std::to_string(from);

@@ -491,6 +491,9 @@ void Run::finishOutputs() {
         if (!eventsWritten_[i])
             errors_.add("no event view for frame " + std::to_string(prep_.pngEvents[i].first) +
                         ": the run ended at frame " + std::to_string(end.frameCount));
+    if (!prep_.breakPngPath.empty() && result_.breakHitCount == 0)
+        errors_.add("no --break-png picture: no breakpoint was hit before the run ended at frame " +
+                    std::to_string(end.frameCount));
     for (size_t i = 0; i < prep_.stateAt.size(); ++i)
         if (!stateSaved_[i])
             errors_.add("no state for frame " + std::to_string(prep_.stateAt[i].first) + ": the run ended at frame " +
@@ -581,6 +584,13 @@ RunResult Run::go() {
         result_.error += message;
     }
     if (!errors_.messages.empty() && result_.status == 0) result_.status = 1;
+    // Ctrl+C or SIGTERM while the outputs were finished (a FIFO waiting for
+    // its reader) stops the run as it would have at a frame.
+    if (const int signal = pendingInterrupt(); signal && result_.status != interruptStatus(signal)) {
+        result_.status = interruptStatus(signal);
+        if (!result_.error.empty()) result_.error += "; ";
+        result_.error += std::string(signal == SIGINT ? "interrupted" : "terminated") + " at the end of the run";
+    }
     return result_;
 }
 

@@ -1,6 +1,9 @@
 // vgademo as a command: what reaches standard output and standard error,
 // and the exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -304,6 +307,34 @@ TEST_F(VgademoTest, InterruptedRunFinishesItsFiles) {
         host::IndexedImage png;
         EXPECT_TRUE(host::readPng(hosttest::readBytes(dir / "run.png"), png));
     }
+}
+
+// A FIFO or pipe whose reader stops reading, or a FIFO no one opens, holds
+// the write; SIGTERM still ends the run, with its status, whichever of the
+// program's threads it reaches (the trace writes on threads of its own).
+TEST_F(VgademoTest, SigtermEndsARunWaitingForAStalledReader) {
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Killed for good 10 s after the signal if it did not end by it.
+    const std::string term = "timeout -k 10 --preserve-status -s TERM 2";
+    // Open for writing as well, so that vgademo's open finds a reader that never reads.
+    const int held = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    for (const char* output : {"--gif fifo", "--trace fifo"}) {
+        SCOPED_TRACE(output);
+        auto r = runVgademo(std::string("--headless --scene kit --keys-inline '' --frames 100000000 ") + output,
+                            dir.path(), term);
+        EXPECT_EQ(r.status, 143) << r.err;
+        EXPECT_NE(r.err.find("cannot write '" + fifo + "': Interrupted system call"), std::string::npos) << r.err;
+    }
+    close(held);
+
+    // No reader at all: the PNG at the end of the run waits to open the FIFO.
+    auto r = runVgademo("--headless --scene kit --frames 5 --png fifo", dir.path(), term);
+    EXPECT_EQ(r.status, 143) << r.err;
+    EXPECT_EQ(r.err, "vgademo: cannot write '" + fifo + "': stopped while it waited for a reader; terminated at "
+                     "the end of the run\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the FIFO stays";
 }
 
 TEST_F(VgademoTest, FindsItsDataFilesByItsOwnLocation) {
