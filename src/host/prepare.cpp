@@ -180,6 +180,12 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
                 (fs::exists(dir, ec) ? "' is not a directory" : "' does not exist");
         return false;
     }
+    // The program runs in it: a directory it cannot enter is no place to
+    // look for its data files either.
+    if (access(dir.c_str(), X_OK) != 0) {
+        error = "cannot enter the data directory '" + dir + "': " + std::strerror(errno);
+        return false;
+    }
     prepared.dir = absolutePath(dir);
 
     std::vector<Output> outputs;

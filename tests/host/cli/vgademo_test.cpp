@@ -337,6 +337,24 @@ TEST_F(VgademoTest, SigtermEndsARunWaitingForAStalledReader) {
     EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the FIFO stays";
 }
 
+// A data directory the program cannot enter is refused before the run,
+// not taken for one without the scene's files. Root enters any directory,
+// so as root vgademo runs as nobody.
+TEST_F(VgademoTest, ADataDirectoryThatCannotBeEnteredIsRefused) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "closed");
+    for (const auto& e : fs::directory_iterator(VGAKIT_ASSET_DIR))
+        fs::copy_file(e.path(), dir / "closed" / e.path().filename());
+    fs::permissions(dir / "closed", fs::perms::none);
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string as = getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    auto r = runVgademo("--headless --dir closed --frames 3 --png a.png", dir.path(), as);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vgademo: cannot enter the data directory 'closed': Permission denied\n");
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+    fs::permissions(dir / "closed", fs::perms::owner_all);
+}
+
 TEST_F(VgademoTest, FindsItsDataFilesByItsOwnLocation) {
     // A copy of vgademo in a bin/ of its own: no assets/ beside it, no
     // installed data directory above it.
