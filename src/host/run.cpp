@@ -30,6 +30,7 @@
 #include "host/console_echo.h"
 #include "host/debug/rewind.h"
 #include "host/interrupt.h"
+#include "host/keys/quote.h"
 #include "host/output/output_file.h"
 #include "host/session.h"
 #include "host/views/break_view.h"
@@ -436,10 +437,10 @@ void Run::serviceRequests(uint64_t frame, bool atRetrace) {
         } else if (!readStateFile(path, s, error)) {
             std::fprintf(stderr, "vgademo: %s\n", error.c_str());
         } else if (s.scene != prep_.scene->name) {
-            std::fprintf(stderr, "vgademo: the state '%s' is of the scene '%s', not %s\n", path.c_str(),
-                         s.scene.c_str(), prep_.scene->name.c_str());
+            std::fprintf(stderr, "vgademo: the state %s is of the scene %s, not %s\n", quotePath(path).c_str(),
+                         quote(s.scene).c_str(), prep_.scene->name.c_str());
         } else {
-            Target t{std::move(s.keys), s.frame, s.frame, std::move(s.machine), "the state '" + path + "'",
+            Target t{std::move(s.keys), s.frame, s.frame, std::move(s.machine), "the state " + quotePath(path),
                      std::make_shared<Target>(here(frame, atRetrace))};
             std::fprintf(stderr, "vgademo: loading the state %s (frame %llu)\n", path.c_str(),
                          static_cast<unsigned long long>(t.frame));
@@ -508,7 +509,7 @@ RunResult Run::go() {
     WorkingDirectory cwd(prep_.dir);
     if (!cwd.ok()) {
         result_.status = kStatusBadInput;
-        result_.error = "cannot enter the data directory '" + prep_.dir + "'";
+        result_.error = "cannot enter the data directory " + quotePath(prep_.dir);
         return result_;
     }
     keepLast_ =
@@ -519,7 +520,7 @@ RunResult Run::go() {
         breaks_ = std::make_unique<Breakpoints>(prep_.breakRules, [this](const BreakHit& h) { onBreak(h); });
     if (prep_.state) {
         const SavedState& s = *prep_.state;
-        target_ = {s.keys, s.frame, s.frame, s.machine, "the state '" + prep_.statePath + "'", nullptr};
+        target_ = {s.keys, s.frame, s.frame, s.machine, "the state " + quotePath(prep_.statePath), nullptr};
     }
     if (live_) {
         requests_.history = &history_;

@@ -6,6 +6,7 @@
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
 #include "host/capture/webp_writer.h"
+#include "host/keys/quote.h"
 #include "host/output/output_file.h"
 #include "host/run.h"
 #include "pc/beam.h"
@@ -141,7 +142,7 @@ void AnimationCapture::frame(const pc::Frame& frame) {
 
 bool AnimationCapture::close(const pc::Frame* fallback, std::string& error) {
     if (!captured_ && (from_ || to_)) {
-        error = "cannot write '" + path_ + "': the run showed no graphics frame from frame " +
+        error = "cannot write " + quotePath(path_) + ": the run showed no graphics frame from frame " +
                 std::to_string(std::max<uint64_t>(from_, 1)) +
                 (to_ ? " to frame " + std::to_string(to_) : std::string(" on"));
         writer_->abandon();

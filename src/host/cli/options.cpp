@@ -84,12 +84,12 @@ bool parsePngAt(const std::string& arg, std::pair<uint64_t, std::string>& out) {
 bool readKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read the key script '" + path + "': it is a directory";
+        error = "cannot read the key script " + quotePath(path) + ": it is a directory";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read the key script '" + path + "': " + std::strerror(errno);
+        error = "cannot read the key script " + quotePath(path) + ": " + std::strerror(errno);
         return false;
     }
     text.clear();
@@ -97,13 +97,13 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         text.append(buf, size_t(in.gcount()));
         if (text.size() > kMaxKeyScriptBytes) {
-            error = "the key script '" + path + "' is larger than " +
+            error = "the key script " + quotePath(path) + " is larger than " +
                     std::to_string(kMaxKeyScriptBytes >> 20) + " MiB; a key script is a short text file";
             return false;
         }
     }
     if (in.bad()) {
-        error = "cannot read the key script '" + path + "': " + std::strerror(errno);
+        error = "cannot read the key script " + quotePath(path) + ": " + std::strerror(errno);
         return false;
     }
     return true;

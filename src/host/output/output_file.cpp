@@ -13,6 +13,7 @@
 #include <random>
 
 #include "host/interrupt.h"
+#include "host/keys/quote.h"
 
 namespace fs = std::filesystem;
 
@@ -134,7 +135,7 @@ bool samePath(const std::string& a, const std::string& b) {
 
 bool checkOutputPath(const std::string& path, std::string& error) {
     auto fail = [&](const std::string& why) {
-        error = "cannot write '" + path + "': " + why;
+        error = "cannot write " + quotePath(path) + ": " + why;
         return false;
     };
     const std::string target = resolvedPath(path);
@@ -152,7 +153,7 @@ bool checkOutputPath(const std::string& path, std::string& error) {
     std::string shown = parentOf(path);
     if (resolvedPath(shown) != dir) shown = dir;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return fail("no directory '" + shown + "'");
+    if (!fs::is_directory(dir, ec)) return fail("no directory " + quotePath(shown));
     if (access(dir.c_str(), W_OK) != 0) return fail(std::strerror(errno));
     return true;
 }
@@ -161,7 +162,9 @@ bool checkOutputPath(const std::string& path, std::string& error) {
 
 OutputFile::~OutputFile() { abandon(); }
 
-std::string OutputFile::message(int err) const { return "cannot write '" + path_ + "': " + std::strerror(err); }
+std::string OutputFile::message(int err) const {
+    return "cannot write " + quotePath(path_) + ": " + std::strerror(err);
+}
 
 void OutputFile::failWith(int err) {
     if (errno_ == 0) errno_ = err;
@@ -177,7 +180,7 @@ bool OutputFile::open(const std::string& path, std::string& error, Claim claim) 
     target_ = resolvedPath(path);
     auto fail = [&](int err, const std::string& why) {
         errno_ = err;
-        error = "cannot write '" + path + "': " + why;
+        error = "cannot write " + quotePath(path) + ": " + why;
         closeAndRemove();
         return false;
     };

@@ -34,8 +34,8 @@
 // SIGTERM: host/interrupt.h); then the write or the open fails (EINTR), so
 // that a stalled reader cannot keep the program from ending.
 //
-// Messages have the form "cannot write 'PATH': REASON" (PATH as given), so
-// that callers can pass them on as they are.
+// Messages have the form "cannot write 'PATH': REASON" (PATH as given, as
+// host::quotePath shows it), so that callers can pass them on as they are.
 //
 // Claim::NewName is for names the program chooses itself (the window's
 // numbered captures): open fails with EEXIST (error "exists") when the name

@@ -337,6 +337,42 @@ TEST_F(VgademoTest, SigtermEndsARunWaitingForAStalledReader) {
     EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the FIFO stays";
 }
 
+// A path in a message is shown as a terminal cannot mistake it, and cut
+// when it is longer than any typed: the message stays a line.
+TEST_F(VgademoTest, PathsInMessagesAreEscapedAndBounded) {
+    // The shell's printf makes the escape byte (popen's sh has no $'...').
+    const std::string odd = "\"$(printf 'no/" + std::string(3000, 'x') + "\\033[2J.txt')\"";
+    for (const char* option : {"--png ", "--keys ", "--state ", "--dir ", "--trace ", "--png-at 5:"}) {
+        SCOPED_TRACE(option);
+        auto r = runVgademo("--headless --frames 5 " + std::string(option) + odd, dir.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_LT(r.err.size(), 400u) << r.err.size();
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find("xxx..."), std::string::npos) << r.err.substr(0, 300);
+    }
+    // Short ones read as before, escapes shown.
+    auto r = runVgademo("--headless --frames 5 --keys \"$(printf 'a\\033b')\"", dir.path());
+    EXPECT_EQ(r.err, "vgademo: cannot read the key script 'a\\x1Bb': No such file or directory\n");
+}
+
+// A data directory the program cannot enter is refused before the run,
+// not taken for one without the scene's files. Root enters any directory,
+// so as root vgademo runs as nobody.
+TEST_F(VgademoTest, ADataDirectoryThatCannotBeEnteredIsRefused) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "closed");
+    for (const auto& e : fs::directory_iterator(VGAKIT_ASSET_DIR))
+        fs::copy_file(e.path(), dir / "closed" / e.path().filename());
+    fs::permissions(dir / "closed", fs::perms::none);
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string as = getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    auto r = runVgademo("--headless --dir closed --frames 3 --png a.png", dir.path(), as);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vgademo: cannot enter the data directory 'closed': Permission denied\n");
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+    fs::permissions(dir / "closed", fs::perms::owner_all);
+}
+
 TEST_F(VgademoTest, FindsItsDataFilesByItsOwnLocation) {
     // A copy of vgademo in a bin/ of its own: no assets/ beside it, no
     // installed data directory above it.
