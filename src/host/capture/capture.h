@@ -23,6 +23,14 @@ constexpr int kMaxCaptureScale = 8;
 // use while there are such; true when every blend had one (else `rgb`
 // holds the exact picture in true colour).
 bool makeCapture(const pc::Frame& frame, const CaptureFormat& format, IndexedImage& indexed, RgbImage& rgb);
+// The same scaled to `size` instead of the frame's own capture size (an
+// animation that keeps one size through a change of mode).
+bool makeCapture(const pc::Frame& frame, const CaptureFormat& format, Size size, IndexedImage& indexed,
+                 RgbImage& rgb);
+// A picture made indexed (its kept lines, its palette) scaled to `size` as
+// the format's scale mode scales: indexed, every blend with an index while
+// there are any, then the nearest source pixel's.
+void scaleCapture(const IndexedImage& raw, const CaptureFormat& format, Size size, IndexedImage& out);
 
 // The size of a capture of a frame of that size, whose rows are on two
 // scan lines each where `doubled`.

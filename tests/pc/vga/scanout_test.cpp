@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "pc/beam.h"
 #include "pc/clock.h"
 #include "pc/font8x16.h"
 #include "pc/machine.h"
 #include "pc/vga/register_writes.h"
+#include "pc/vga/shift.h"
 #include "pc/vga/vga.h"
 
 namespace {
@@ -278,6 +280,30 @@ TEST_F(VgaScanout, FastLinesMatchTheReferenceInEveryPixelFormat) {
             ASSERT_EQ(fast.width, plain.width);
             ASSERT_EQ(fast.pixels, plain.pixels);
         }
+}
+
+// The 16-colour shifts sixteen or thirty-two clocks at a time, where the
+// processor has the shuffles for it (as it has wherever it has SSSE3),
+// against a clock at a time, over lengths that end inside a block.
+TEST(VgaShift, TheShuffledShiftsMakeThePixelsOfTheClockByClockOnes) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("ssse3")) {
+        EXPECT_STRNE(pc::vga::detail::shiftForm(), "scalar");
+    }
+#endif
+    uint32_t words[100];
+    uint32_t x = 88172645u;
+    for (uint32_t& w : words) w = x = x * 1664525u + 1013904223u;
+    const uint8_t colour[16] = {0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+    for (int n : {1, 15, 16, 17, 31, 32, 33, 80, 81, 100}) {
+        uint8_t fast[800], slow[800];
+        pc::vga::detail::planarShift(words, n, colour, fast);
+        pc::vga::detail::planarShiftScalar(words, n, colour, slow);
+        EXPECT_EQ(std::vector<uint8_t>(fast, fast + 8 * n), std::vector<uint8_t>(slow, slow + 8 * n)) << n;
+        pc::vga::detail::interleavedShift(words, n, colour, fast);
+        pc::vga::detail::interleavedShiftScalar(words, n, colour, slow);
+        EXPECT_EQ(std::vector<uint8_t>(fast, fast + 8 * n), std::vector<uint8_t>(slow, slow + 8 * n)) << n;
+    }
 }
 
 // The text modes' character generator: the font the attribute's bit 3
