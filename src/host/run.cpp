@@ -197,9 +197,7 @@ void Run::giveScriptUpTo(uint64_t frame) {
 }
 
 void Run::onRetrace(uint64_t frame) {
-    if (int signal = pendingInterrupt())
-        throw StopRun{interruptStatus(signal), std::string(signal == SIGINT ? "interrupted" : "terminated") +
-                                                   " at frame " + std::to_string(frame) + "; stopping"};
+    if (int signal = pendingInterrupt()) throw StopRun{interruptStatus(signal), interruptMessage(signal, frame)};
     if (replaying_) {
         for (; nextKey_ < target_.keys.size() && target_.keys[nextKey_].frame <= frame; ++nextKey_)
             give(target_.keys[nextKey_].key, target_.keys[nextKey_].down);

@@ -228,6 +228,16 @@ void Window::giveWaiting(const GiveKey& give, bool all) {
     });
 }
 
+namespace {
+
+// Ctrl+C and SIGTERM end the run while the window holds it (paused,
+// stopped at a breakpoint, rewinding), where no frame comes to end it at.
+void endIfInterrupted(uint64_t frame) {
+    if (const int signal = pendingInterrupt()) throw StopRun{interruptStatus(signal), interruptMessage(signal, frame)};
+}
+
+}  // namespace
+
 void Window::poll(const GiveKey* give) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -413,6 +423,7 @@ void Window::retrace(uint64_t frame, const GiveKey& give) {
             present(still_, pictureShape(options_.aspect, still_.width, still_.height));
         updateTitle(frame);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
+        endIfInterrupted(frame);
         poll(&give);
     }
     stepping_ = false;
@@ -446,6 +457,7 @@ void Window::rewind() {
         SDL_SetWindowTitle(window_, (title_ + text).c_str());
         shownTitle_.clear();
         SDL_WaitEventTimeout(nullptr, 5);
+        endIfInterrupted(lastFrameNumber_);
         poll(&later);
         const auto now = Clock::now();
         for (; now - shown >= step && at > 0; shown += step) --at;
@@ -475,6 +487,7 @@ void Window::stopped(const std::string& why) {
         showFrame(pc::displayFrame(), pc::frameCount());
         updateTitle(pc::frameCount());
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
+        endIfInterrupted(pc::frameCount());
         poll(&later);
         if (requests_ && (requests_->loadState || requests_->rewindTo)) break;
     }

@@ -345,6 +345,28 @@ TEST_F(WindowTest, SignalsEndTheHoldAfterTheProgram) {
     }
 }
 
+// Paused, stopped at a breakpoint or rewinding, the window holds the run
+// where no frame comes to end it at; Ctrl+C and SIGTERM end it all the same.
+TEST_F(WindowTest, SignalsEndAPausedStoppedOrRewindingRun) {
+    const std::string kill = "!kill -TERM $($W getwindowpid)";
+    const struct {
+        const char* args;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"--scene rolscr", {"key ctrl+p", "await paused", kill}},
+        {"--scene rolscr --break frame=20", {"await stopped", kill}},
+        {"--scene rolscr", {"sleep 1.5", "keydown ctrl+BackSpace", "await rewinding", kill, "keyup ctrl+BackSpace"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps[c.steps.size() > 3 ? 2 : 1]);
+        const auto start = std::chrono::steady_clock::now();
+        auto r = session(c.args, c.steps);
+        EXPECT_EQ(r.status, 143) << r.err;
+        EXPECT_NE(r.err.find("vgademo: terminated at frame"), std::string::npos) << r.err;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    }
+}
+
 // A scale larger than the screen holds gives the largest that it does.
 TEST_F(WindowTest, ScaleFitsTheScreen) {
     auto r = session("--scene rolscr --scale 8",
