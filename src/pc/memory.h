@@ -54,6 +54,9 @@ enum class Region { Ram, Video, Open };
 inline Region regionOf(uint32_t linear) {
     if (linear < kVgaWindowStart) return Region::Ram;
     const vga::detail::CpuWindow& w = vga::detail::cpuWindow;
+    // The graphics modes' window first: for an address in segment 0xA000,
+    // as the kit's are, this is one comparison.
+    if (linear < kVgaWindowStart + 0x10000 && w.base == vga::detail::kGraphicsWindow) return Region::Video;
     if (linear - w.base < w.size) return Region::Video;
     return Region::Open;  // the adapter's range outside its window, or ROM: reads 0xFF, writes ignored
 }
