@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "host/debug/state_file.h"
+#include "pc/machine.h"
+#include "pc/snapshot.h"
 #include "pcx.h"
 #include "scenes/rolscr_art.h"
 
@@ -170,6 +173,40 @@ void keyScriptSeeds() {
     file("every-key",
          "1 esc tap\n1 enter tap\n1 space tap\n1 backspace tap\n1 pgdn tap\n1 kp-5 tap\n"
          "1 kp-enter tap\n1 rctrl tap\n1 ralt tap\n1 backslash tap\n1 capslock tap\n");
+}
+
+// --- Breakpoint rules and save states ------------------------------------------------------
+
+void breakRuleSeeds() {
+    auto rule = [](const std::string& name, const std::string& s) { seed("break_rule", name, text(s)); };
+    rule("port", "port=3D4");
+    rule("port-index-value", "port=0x3d5, index=0C,value=5a");
+    rule("dac-entry", "port=3C9,index=FF");
+    rule("frame", "frame=4294967296");
+    rule("vram-range", "vram=0-3E7F");
+    rule("vram-one", "vram=1f40");
+    rule("int", "int=9");
+    rule("index-without-registers", "port=3C2,index=1");
+    rule("index-twice", "port=3D4,index=1,index=2");
+    rule("range-backwards", "vram=200-100");
+    rule("frame-zero", "frame=0");
+    rule("unknown", "step=1,port=3D4");
+    rule("long", "port=" + std::string(80, '3'));
+}
+
+// A power-on machine's state (its text screen is most of its pages), with
+// the selector byte in front: 1 makes the target repair the checksum.
+void saveStateSeeds() {
+    pc::reset();
+    host::SavedState s{"rolscr", 120, {{10, {0x4D, true}, true}, {85, {0x4D, true}, false}}, pc::snapshot::take()};
+    const Bytes file = host::encodeState(s);
+    seed("save_state", "power-on", cat({0}, file));
+    seed("save_state", "power-on-repaired", cat({1}, file));
+    seed("save_state", "cut-short", cat({0}, Bytes(file.begin(), file.begin() + 64)));
+    Bytes older = file;
+    older[8] = 0;
+    seed("save_state", "older-format", cat({0}, older));
+    seed("save_state", "not-a-state", cat({0}, text("GIF89a and so on")));
 }
 
 // --- PNG ----------------------------------------------------------------------------------
@@ -333,5 +370,7 @@ int main(int argc, char** argv) {
     pngSeeds();
     clippedSeeds();
     getImageSeeds();
+    breakRuleSeeds();
+    saveStateSeeds();
     return 0;
 }

@@ -8,13 +8,23 @@
 
 # What building vgademo needs; the benchmarks add the rest, and ./test adds
 # Clang with its sanitizer run-times for the second build.
-VGAKIT_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev \
+VGAKIT_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libwebp-dev libcli11-dev \
 libgtest-dev libgmock-dev"
 VGAKIT_BENCH_PACKAGES="libbenchmark-dev liballegro4-dev libsdl2-image-dev"
 VGAKIT_CLANG_PACKAGES="clang libclang-rt-dev"
+# The reference (doxygen) and the Debian package: dpkg-shlibdeps (in
+# dpkg-dev) works out the package's dependencies, and CPack asks file which
+# of its files are programs. ./test checks both where these are installed.
+VGAKIT_DOCS_PACKAGES="doxygen"
+VGAKIT_PACKAGE_PACKAGES="dpkg-dev file"
 # ./fuzz: libFuzzer comes with the Clang run-times above; llvm gives the
 # symbolizer that names the functions in the coverage figures.
 VGAKIT_FUZZ_PACKAGES="llvm"
+# The web page (./demo --web, and its browser test in ./test): Debian's
+# emscripten (which brings Node.js) and Chromium, and npm where the
+# machine's Node.js has none of its own.
+VGAKIT_WEB_PACKAGES="emscripten chromium"
+command -v npm >/dev/null 2>&1 || VGAKIT_WEB_PACKAGES="$VGAKIT_WEB_PACKAGES npm"
 
 # How long to wait for another apt-get or dpkg to let go of the package
 # lock, and how often to look again, in seconds.
@@ -117,4 +127,36 @@ build_tree() {
         echo "$want" > "$stamp"
     fi
     cmake --build "$dir" "${targets[@]}" >&2 || exit 1
+}
+
+# build_web: the web page into build-web/site (build_tree's rules), with the
+# data files of the native tree build/, which ./demo and ./test configure.
+build_web() {
+    cmake --build "$VGAKIT_ROOT/build" --target assets >&2 || exit 1
+    # Debian's emscripten finds its Node.js modules (acorn) there, also
+    # under a Node.js that is not Debian's.
+    export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+    local root
+    root=$(em-config EMSCRIPTEN_ROOT) || { echo "error: emscripten is not installed" >&2; exit 1; }
+    build_tree "$VGAKIT_ROOT/build-web" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/Modules/Platform/Emscripten.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DVGAKIT_WEB_ASSETS="$VGAKIT_ROOT/build/assets"
+}
+
+# browser_test_modules: installs the browser test's pinned npm packages
+# (tests/web/package-lock.json) into build-web/browser-test, once for each
+# lock; prints the node_modules folder. No browser is downloaded: the test
+# drives Debian's Chromium.
+browser_test_modules() {
+    local dir="$VGAKIT_ROOT/build-web/browser-test"
+    mkdir -p "$dir"
+    if ! cmp -s "$VGAKIT_ROOT/tests/web/package-lock.json" "$dir/package-lock.json" ||
+        [ ! -d "$dir/node_modules/puppeteer-core" ]; then
+        cp "$VGAKIT_ROOT/tests/web/package.json" "$VGAKIT_ROOT/tests/web/package-lock.json" "$dir/"
+        (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >&2) || {
+            rm -f "$dir/package-lock.json"
+            echo "error: could not install the browser test's npm packages" >&2
+            exit 1
+        }
+    fi
+    echo "$dir/node_modules"
 }

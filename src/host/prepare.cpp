@@ -41,13 +41,13 @@ void checkDataFiles(const Scene& scene, const std::string& dir, std::vector<std:
         const fs::file_status st = fs::status(p, ec);
         const std::string file = "the " + scene.name + " scene's data file " + data.name;
         if (!fs::exists(st)) {
-            notes.push_back(file + " is not in '" + dir + "'");
+            notes.push_back(file + " is not in " + quotePath(dir));
         } else if (!fs::is_regular_file(st)) {
-            notes.push_back(file + " in '" + dir + "' is not a file");
+            notes.push_back(file + " in " + quotePath(dir) + " is not a file");
         } else if (access(p.c_str(), R_OK) != 0) {
-            notes.push_back(file + " in '" + dir + "' cannot be read: " + std::strerror(errno));
+            notes.push_back(file + " in " + quotePath(dir) + " cannot be read: " + std::strerror(errno));
         } else if (const uintmax_t size = fs::file_size(p, ec); !ec && size < data.minBytes) {
-            notes.push_back(file + " in '" + dir + "' is " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+            notes.push_back(file + " in " + quotePath(dir) + " is " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
                             ", too short for " + data.reads + " that the scene reads");
         }
     }
@@ -65,8 +65,8 @@ bool checkDistinct(const std::vector<Output>& outputs, std::string& error) {
     for (size_t i = 0; i < outputs.size(); ++i)
         for (size_t j = i + 1; j < outputs.size(); ++j)
             if (samePath(outputs[i].path, outputs[j].path)) {
-                error = outputs[i].option + " and " + outputs[j].option + " name the same file '" +
-                        outputs[i].path + "'";
+                error = outputs[i].option + " and " + outputs[j].option + " name the same file " +
+                        quotePath(outputs[i].path);
                 return false;
             }
     return true;
@@ -76,14 +76,19 @@ bool checkInputs(const std::vector<Output>& outputs, const RunOptions& options, 
                  const std::string& dir, std::string& error) {
     for (const Output& o : outputs) {
         if (!options.keysFile.empty() && samePath(o.path, options.keysFile)) {
-            error = o.option + " names the key script " + quote(options.keysFile) +
+            error = o.option + " names the key script " + quotePath(options.keysFile) +
                     ", which the run replays; an output must not overwrite an input";
+            return false;
+        }
+        if (!options.statePath.empty() && samePath(o.path, options.statePath)) {
+            error = o.option + " names the state " + quotePath(options.statePath) +
+                    ", which the run begins from; an output must not overwrite an input";
             return false;
         }
         for (const DataFile& data : scene.dataFiles)
             if (samePath(o.path, (fs::path(dir) / data.name).string())) {
-                error = o.option + " names the " + scene.name + " scene's data file " + data.name + " in '" +
-                        dir + "', which the run reads; an output must not overwrite an input";
+                error = o.option + " names the " + scene.name + " scene's data file " + data.name + " in " +
+                        quotePath(dir) + ", which the run reads; an output must not overwrite an input";
                 return false;
             }
     }
@@ -131,9 +136,23 @@ std::string defaultDataDir() {
 bool prepareRun(const RunOptions& options, std::string_view scriptSource, PreparedRun& prepared,
                 std::string& error) {
     prepared = PreparedRun{};
-    prepared.scene = findScene(options.scene);
+    std::string scene = options.scene;
+    if (!options.statePath.empty()) {
+        SavedState state;
+        if (!readStateFile(options.statePath, state, error)) return false;
+        prepared.statePath = absolutePath(options.statePath);
+        if (options.sceneFromState) {
+            scene = state.scene;
+        } else if (state.scene != scene) {
+            error = "the state " + quotePath(options.statePath) + " is of the scene " + quote(state.scene) + ", not " +
+                    quote(scene);
+            return false;
+        }
+        prepared.state = std::move(state);
+    }
+    prepared.scene = findScene(scene);
     if (!prepared.scene) {
-        error = "unknown scene " + quote(options.scene) + " (vgademo --list-scenes shows them)";
+        error = "unknown scene " + quote(scene) + " (vgademo --list-scenes shows them)";
         return false;
     }
     // The one place that decides what a run replays: the script given; or
@@ -151,14 +170,20 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     std::string dir = options.dir.empty() ? defaultDataDir() : options.dir;
     if (dir.empty()) {
         std::string looked;
-        for (const std::string& d : dataDirCandidates()) looked += (looked.empty() ? "'" : " or '") + d + "'";
+        for (const std::string& d : dataDirCandidates()) looked += (looked.empty() ? "" : " or ") + quotePath(d);
         error = "cannot find the demo's data files (no directory " + looked + "); --dir DIR names one";
         return false;
     }
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        error = "the data directory '" + dir +
-                (fs::exists(dir, ec) ? "' is not a directory" : "' does not exist");
+        error = "the data directory " + quotePath(dir) +
+                (fs::exists(dir, ec) ? " is not a directory" : " does not exist");
+        return false;
+    }
+    // The program runs in it: a directory it cannot enter is no place to
+    // look for its data files either.
+    if (access(dir.c_str(), X_OK) != 0) {
+        error = "cannot enter the data directory " + quotePath(dir) + ": " + std::strerror(errno);
         return false;
     }
     prepared.dir = absolutePath(dir);
@@ -173,18 +198,66 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     if (!output("--gif", options.gifPath, prepared.gifPath) ||
         !output("--png", options.pngPath, prepared.pngPath) ||
         !output("--record-keys", options.recordKeysPath, prepared.recordKeysPath) ||
-        !output("--trace", options.tracePath, prepared.tracePath))
+        !output("--webp", options.webpPath, prepared.webpPath) ||
+        !output("--trace", options.tracePath, prepared.tracePath) ||
+        !output("--frame-hashes", options.frameHashesPath, prepared.frameHashesPath) ||
+        !output("--break-png", options.breakPngPath, prepared.breakPngPath))
         return false;
+    for (const std::string& text : options.breakRules) {
+        BreakRule rule;
+        if (!parseBreakRule(text, rule, error)) return false;
+        prepared.breakRules.push_back(rule);
+    }
+    if (!options.breakPngPath.empty() && prepared.breakRules.empty()) {
+        error = "--break-png needs a --break rule";
+        return false;
+    }
+    // A run from a state begins at its frame: nothing before it is shown.
+    const uint64_t from = prepared.state ? prepared.state->frame : 0;
+    if (options.frames >= 0 && uint64_t(options.frames) < from) {
+        error = "--frames " + std::to_string(options.frames) + " ends the run before the state's frame " +
+                std::to_string(from);
+        return false;
+    }
     prepared.traceFilter = TraceFilter::everything();
     if (options.tracePorts && !parseTraceFilter(*options.tracePorts, prepared.traceFilter, error)) return false;
+    if (options.captureFrom && options.captureTo && options.captureFrom > options.captureTo) {
+        error = "--capture-from " + std::to_string(options.captureFrom) + " comes after --capture-to " +
+                std::to_string(options.captureTo);
+        return false;
+    }
+    if (options.frames >= 0 && options.captureFrom > uint64_t(options.frames)) {
+        error = "--capture-from " + std::to_string(options.captureFrom) + ": the run stops at frame " +
+                std::to_string(options.frames) + " (--frames)";
+        return false;
+    }
+    if ((options.captureFrom || options.captureTo) && options.gifPath.empty() && options.webpPath.empty()) {
+        error = std::string(options.captureFrom ? "--capture-from" : "--capture-to") +
+                " needs an animation (--gif or --webp)";
+        return false;
+    }
     for (auto [numbered, option, into] : {std::tuple{&options.pngAt, "--png-at", &prepared.pngAt},
-                                          std::tuple{&options.pngVram, "--png-vram", &prepared.pngVram}})
+                                          std::tuple{&options.pngVram, "--png-vram", &prepared.pngVram},
+                                          std::tuple{&options.pngPalette, "--png-palette", &prepared.pngPalette},
+                                          std::tuple{&options.pngEvents, "--png-events", &prepared.pngEvents},
+                                          std::tuple{&options.stateAt, "--state-at", &prepared.stateAt}})
         for (const auto& [n, path] : *numbered) {
             std::string name = option;
             name += ' ';
             name += std::to_string(n);
             if (options.frames >= 0 && n > uint64_t(options.frames)) {
                 error = name + ": the run stops at frame " + std::to_string(options.frames) + " (--frames)";
+                return false;
+            }
+            // Frame N's timeline ends with the retrace that begins frame N + 1.
+            if (into == &prepared.pngEvents && options.frames >= 0 && n == uint64_t(options.frames)) {
+                error = name + ": its timeline ends in frame " + std::to_string(n + 1) +
+                        ", and the run stops at frame " + std::to_string(options.frames) + " (--frames)";
+                return false;
+            }
+            if (n < from) {
+                error = name + ": frame " + std::to_string(n) + " comes before the state's frame " +
+                        std::to_string(from);
                 return false;
             }
             std::string abs;

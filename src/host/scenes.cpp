@@ -1,6 +1,6 @@
 // The scenes built into vgademo: each one's name, the program it runs, its
-// demonstration script (what a headless run replays when no --keys is given)
-// and its summary for --list-scenes. A scene's program lives with the other
+// demonstration script (what a headless run replays when no --keys is given),
+// its summary for --list-scenes and the keys it reads. A scene's program lives with the other
 // programs for the machine, in src/scenes.
 #include "host/scene_registry.h"
 #include "scenes/demo.h"
@@ -109,41 +109,56 @@ DataFile pictureWithPalette(const char* name) {
 
 std::vector<Scene> builtInScenes() {
     return {
-        {"fade",
-         [] { TestFade(); },
-         kFadeScript,
-         "a picture faded out and in, in colour and in grey, one percent a step",
-         {picture("zetlogo1.pcx")}},
-        {"hscroll",
-         [] { TestHorizScroll(); },
-         kHscrollScript,
-         "a 640-pixel picture scrolled a pixel a frame across two halves of video memory",
-         {pictureWithPalette("vga.pcx")}},
-        {"kit", [] { KitShow(); }, kKitScript,
-         "the kit's primitives clipped to a wandering window, zoomed sprites, one-bit text, an HSV colour "
-         "band"},
-        {"pan",
-         [] { TestPan(); },
-         kPanScript,
-         "pan over a 1,280-pixel and a 640-pixel picture with the arrow keys",
-         {pictureWithPalette("space.pcx"), pictureWithPalette("vga.pcx")}},
-        {"pattern", [] { TestPattern(); }, kPatternScript,
-         "diagnostic: a wide test pattern panned every retrace under a split-screen bar"},
-        {"rolscr",
-         [] { demo::main(); },
-         kRolscrScript,
-         "the tile-map scroller: arrow keys glide over a map of roads and fields, Escape ends",
-         {{"space.pal", 768, "the 768-byte palette"}}},
-        {"wave",
-         [] { LineScr(); },
-         kWaveScript,
-         "a sine wave running down a picture's rows until Escape",
-         {picture("screen00.pcx")}},
-        {"zoom",
-         [] { TestZoom(); },
-         kZoomScript,
-         "a picture in growing and shrinking blocks after a key, the two passes timed",
-         {picture("screen00.pcx")}},
+        {.name = "fade",
+         .run = [] { TestFade(); },
+         .demoScript = kFadeScript,
+         .summary = "a picture faded out and in, in colour and in grey, one percent a step",
+         .dataFiles = {picture("zetlogo1.pcx")},
+         .keys = "no keys: the five fades run by themselves"},
+        {.name = "hscroll",
+         .run = [] { TestHorizScroll(); },
+         .demoScript = kHscrollScript,
+         .summary = "a 640-pixel picture scrolled a pixel a frame across two halves of video memory",
+         .dataFiles = {pictureWithPalette("vga.pcx")},
+         .keys = "Escape (held): back to text mode"},
+        {.name = "kit",
+         .run = [] { KitShow(); },
+         .demoScript = kKitScript,
+         .summary =
+             "the kit's primitives clipped to a wandering window, zoomed sprites, one-bit text, an HSV "
+             "colour band",
+         .keys = "Escape: back to text mode, with the count of shapes drawn"},
+        {.name = "pan",
+         .run = [] { TestPan(); },
+         .demoScript = kPanScript,
+         .summary = "pan over a 1,280-pixel and a 640-pixel picture with the arrow keys",
+         .dataFiles = {pictureWithPalette("space.pcx"), pictureWithPalette("vga.pcx")},
+         .keys =
+             "Left, Right: pan the space picture; Escape: the second picture, all four arrows; Escape: end"},
+        {.name = "pattern",
+         .run = [] { TestPattern(); },
+         .demoScript = kPatternScript,
+         .summary = "diagnostic: a wide test pattern panned every retrace under a split-screen bar",
+         .keys = "arrow keys: steer the pattern; Escape: end, with the count of frames shown"},
+        {.name = "rolscr",
+         .run = [] { demo::main(); },
+         .demoScript = kRolscrScript,
+         .summary = "the tile-map scroller: arrow keys glide over a map of roads and fields, Escape ends",
+         .dataFiles = {{"space.pal", 768, "the 768-byte palette"}},
+         .keys = "arrow keys: one tile that way, held to scroll on; Escape: back to text mode with the map "
+                 "position"},
+        {.name = "wave",
+         .run = [] { LineScr(); },
+         .demoScript = kWaveScript,
+         .summary = "a sine wave running down a picture's rows until Escape",
+         .dataFiles = {picture("screen00.pcx")},
+         .keys = "Escape (held): back to text mode"},
+        {.name = "zoom",
+         .run = [] { TestZoom(); },
+         .demoScript = kZoomScript,
+         .summary = "a picture in growing and shrinking blocks after a key, the two passes timed",
+         .dataFiles = {picture("screen00.pcx")},
+         .keys = "any key: start the timed passes"},
     };
 }
 

@@ -10,6 +10,7 @@
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/snapshot_parts.h"
 #include "pc/tracepoint.h"
 #include "pc/vga/vga.h"
 
@@ -86,6 +87,12 @@ uint8_t readPort(uint16_t port, uint8_t mask) {
 }  // namespace
 
 void busReset() { polls = StatusPolls{}; }
+
+void snapshot::busPollsPart(Writer& w) {
+    w.put(polls.lastEnd);
+    w.put(polls.lastValue);
+    w.put(polls.run);
+}
 
 uint8_t portIn(uint16_t port) { return readPort(port, 0xFF); }
 

@@ -30,7 +30,10 @@ struct ClockState {
     // From this time on, a write that can change the picture first lets
     // scan-out catch up with the beam (beam.h).
     uint64_t catchUpAt = UINT64_MAX;
-    // The earlier of the two: a CPU write into video memory makes its one
+    // 0 while the program's video writes are watched (pc/watch.h), so that
+    // each one stops by; never otherwise.
+    uint64_t watchAt = UINT64_MAX;
+    // The earliest of the three: a CPU write into video memory makes its one
     // test against this, and only past it looks at which one is due.
     uint64_t videoWriteAt = 0;
 };
@@ -39,14 +42,23 @@ extern ClockState clk;
 // Every operation's cost goes through here; waiting is skipTo's.
 inline void charge(uint64_t ns) { clk.now += ns; }
 
-// The only writers of nextEventAt and catchUpAt, which keep videoWriteAt.
+// The only writers of nextEventAt, catchUpAt and watchAt, which keep
+// videoWriteAt.
+inline void updateVideoWriteAt() {
+    const uint64_t t = clk.nextEventAt < clk.catchUpAt ? clk.nextEventAt : clk.catchUpAt;
+    clk.videoWriteAt = t < clk.watchAt ? t : clk.watchAt;
+}
 inline void setNextEventAt(uint64_t t) {
     clk.nextEventAt = t;
-    clk.videoWriteAt = t < clk.catchUpAt ? t : clk.catchUpAt;
+    updateVideoWriteAt();
 }
 inline void setCatchUpAt(uint64_t t) {
     clk.catchUpAt = t;
-    clk.videoWriteAt = t < clk.nextEventAt ? t : clk.nextEventAt;
+    updateVideoWriteAt();
+}
+inline void setWatchAt(uint64_t t) {
+    clk.watchAt = t;
+    updateVideoWriteAt();
 }
 
 // Delivers everything due up to now; interruptPoint() is the cheap test in

@@ -12,6 +12,7 @@
 
 #include "pc/clock.h"
 #include "pc/memory.h"
+#include "pc/snapshot_parts.h"
 
 namespace pc {
 
@@ -93,6 +94,14 @@ uint16_t dosAlloc(uint32_t bytes) {
 }
 
 void dosFree(uint16_t seg) { heap().erase(seg); }
+
+void snapshot::heapPart(Writer& w) {
+    w.put(uint32_t(heap().size()));
+    for (const auto& [seg, paras] : heap()) {
+        w.put(seg);
+        w.put(paras);
+    }
+}
 void heapReset() { heap().clear(); }
 
 namespace {

@@ -2,6 +2,8 @@
 // that own each part.
 #include "pc/inspect.h"
 
+#include <cstring>
+
 #include "pc/memory.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
@@ -34,13 +36,26 @@ Adapter adapter() {
 
 Indexes indexes() {
     using namespace vga::detail;
-    return {sequencer.index, graphics.index,        crtController.index,
-            attribute.index, attribute.expectsData, miscOutput};
+    return {sequencer.index,       graphics.index, crtController.index, attribute.index,
+            attribute.expectsData, miscOutput,     dacUnit.address};
+}
+
+DacEntries dac() {
+    DacEntries d;
+    std::memcpy(d.rgb, vga::detail::dacUnit.rgb, sizeof d.rgb);
+    return d;
 }
 
 uint8_t memoryByte(uint32_t linear) {
-    if (linear >= kMemorySize || regionOf(linear) != Region::Ram) return 0xFF;
-    return ram[linear];
+    if (linear >= kMemorySize) return 0xFF;
+    switch (regionOf(linear)) {
+        case Region::Ram:
+            return ram[linear];
+        case Region::Video:
+            return vga::peek(videoOffset(linear));
+        default:
+            return 0xFF;
+    }
 }
 
 }  // namespace pc::inspect

@@ -44,11 +44,19 @@ struct Indexes {
     uint8_t seq, gc, crtc, attr;
     bool attrExpectsData;
     uint8_t misc;
+    uint8_t dacAddress;  // the PEL address register: the entry the next DAC data goes to
 };
 Indexes indexes();
 
-// A byte of RAM: conventional memory or text memory (0xB8000-0xBFFFF,
-// where the text modes keep their screen); 0xFF anywhere else.
+// The DAC's 256 entries, three 6-bit components each (red, green, blue).
+struct DacEntries {
+    uint8_t rgb[256][3];
+};
+DacEntries dac();
+
+// The byte a CPU read at a linear address would give: conventional memory,
+// or video memory through the adapter's window and read mode (the text
+// modes' screen at 0xB8000 among it), loading no latch; 0xFF anywhere else.
 uint8_t memoryByte(uint32_t linear);
 
 }  // namespace pc::inspect

@@ -13,6 +13,7 @@
 
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/snapshot_parts.h"
 #include "pc/tracepoint.h"
 #include "pc/vectors.h"
 
@@ -89,8 +90,9 @@ void keyUp(Key k) {
 bool keyboardIdle() { return kbd().pending.empty() && kbd().held.empty() && !pic.irq1Requested; }
 
 uint64_t keyboardNextEvent() {
-    uint64_t t = kbd().nextRepeatAt;
-    if (!kbd().pending.empty() && irq1Deliverable()) t = std::min(t, kbd().nextByteAt);
+    const Keyboard& k = kbd();
+    uint64_t t = k.nextRepeatAt;
+    if (!k.pending.empty() && irq1Deliverable()) t = std::min(t, k.nextByteAt);
     if (pic.irq1Requested && irq1Deliverable()) t = std::min(t, clk.now);
     return t;
 }
@@ -118,6 +120,30 @@ uint8_t keyboardReadData() {
 }
 
 uint8_t keyboardStatus() { return kbd().full ? 0x1D : 0x1C; }  // system flag, keyboard enabled
+
+void snapshot::keyboardPart(Writer& w) {
+    const Keyboard& k = kbd();
+    w.put(uint32_t(k.pending.size()));
+    for (uint8_t b : k.pending) w.put(b);
+    w.put(k.nextByteAt);
+    w.put(k.data);
+    w.put(k.full);
+    w.put(uint32_t(k.held.size()));
+    for (const Key& h : k.held) {
+        w.put(h.make);
+        w.put(h.extended);
+    }
+    w.put(k.repeating);
+    w.put(k.repeatKey.make);
+    w.put(k.repeatKey.extended);
+    w.put(k.nextRepeatAt);
+}
+
+void snapshot::picPart(Writer& w) {
+    w.put(pic.mask);
+    w.put(pic.irq1InService);
+    w.put(pic.irq1Requested);
+}
 
 // --- Interrupt controller (IRQ 1 only; the timer is kept by the BIOS tick) ---
 

@@ -19,6 +19,7 @@
 #include "pc/heap.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
+#include "pc/snapshot_parts.h"
 #include "pc/tracepoint.h"
 #include "pc/vectors.h"
 #include "pc/vga/vga.h"
@@ -48,10 +49,33 @@ uint64_t tickTime(uint64_t n) { return uint64_t(double(n) * 1e9 / kTickHz); }
 
 }  // namespace
 
+namespace {
+
+// When the next vertical retrace begins and the next display ends, found
+// again only once one of them has been taken or the beam's timing has
+// changed: a poll loop asks at every change of the status it passes over.
+struct BeamEvents {
+    uint64_t retrace = 0, display = 0;
+    uint64_t retracesBegun = ~0ull, framesShown = ~0ull, generation = ~0ull;  // what they are for
+};
+BeamEvents beamEvents;
+
+[[gnu::always_inline]] inline const BeamEvents& nextBeamEvents() {
+    BeamEvents& b = beamEvents;
+    if (b.retracesBegun != ev.retracesBegun || b.framesShown != ev.framesShown ||
+        b.generation != beam::generation()) [[unlikely]]
+        b = {retraceStart(ev.retracesBegun + 1), displayEnd(ev.framesShown + 1), ev.retracesBegun,
+             ev.framesShown, beam::generation()};
+    return b;
+}
+
+}  // namespace
+
 void refreshNextEvent() { setNextEventAt(nextEventTime()); }
 
 uint64_t nextEventTime() {
-    uint64_t t = std::min(retraceStart(ev.retracesBegun + 1), displayEnd(ev.framesShown + 1));
+    const BeamEvents& b = nextBeamEvents();
+    uint64_t t = std::min(b.retrace, b.display);
     t = std::min(t, ev.nextTick);
     return std::min(t, keyboardNextEvent());
 }
@@ -66,8 +90,7 @@ void deliverDueEvents() {
         }
     } leave;
     for (;;) {
-        uint64_t start = retraceStart(ev.retracesBegun + 1);
-        uint64_t end = displayEnd(ev.framesShown + 1);
+        const uint64_t start = nextBeamEvents().retrace, end = nextBeamEvents().display;
         uint64_t key = keyboardNextEvent();
         uint64_t first = std::min({start, end, ev.nextTick, key});
         if (first > clk.now) break;
@@ -114,7 +137,9 @@ uint32_t biosTicks() { return uint32_t(ev.ticks); }
 void reset() {
     memoryReset();
     busReset();
+    const uint64_t watchAt = clk.watchAt;  // a watch outlives a reset
     clk = ClockState{};
+    clk.watchAt = watchAt;
     ev = Events{};
     ev.nextTick = tickTime(1);
     vga::reset();
@@ -158,7 +183,9 @@ void restore() {
     memoryRestore();
     vga::restoreCheckpoint();
     heapRestore();
+    const uint64_t watchAt = clk.watchAt;
     clk = saved.clk;
+    clk.watchAt = watchAt;
     ev = saved.ev;
     console = saved.console;
     vga::restoreBeamCheckpoint();
@@ -187,10 +214,34 @@ Latch latch() { return vga::latch(); }
 void trackTears(bool on) { vga::trackTears(on); }
 const Hooks& hooks() { return theHooks; }
 
-const Frame& displayFrame() {
-    vga::compose(frameBuffer);
+const Frame& displayFrame() { return displayFrame(ev.retracesBegun); }
+
+const Frame& displayFrame(uint64_t blinkFrame) {
+    vga::compose(frameBuffer, blinkFrame);
     frameBuffer.number = ev.retracesBegun;
+    const BeamCursor beam(clk.now);
+    frameBuffer.startPs = frameStartPs(beam.frame());
+    frameBuffer.endPs = frameBuffer.startPs + beam.timing().framePs();
     return frameBuffer;
+}
+
+// --- Snapshot --------------------------------------------------------------------
+
+void snapshot::clockPart(Writer& w) {
+    w.put(clk.now);
+    w.put(ev.retracesBegun);
+    w.put(ev.framesShown);
+    w.put(ev.nextTick);
+    w.put(ev.ticks);
+}
+
+// The text is the program's and may be long: its length and a digest
+// (FNV-1a) tell two runs apart as well.
+void snapshot::consolePart(Writer& w) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : console) h = (h ^ c) * 0x100000001B3ull;
+    w.put(uint64_t(console.size()));
+    w.put(h);
 }
 
 // --- Console -------------------------------------------------------------------

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "pc/bus.h"
+#include "pc/snapshot_parts.h"
 #include "pc/vga/vga.h"
+#include "pc/watch.h"
 
 namespace pc {
 
@@ -38,8 +40,6 @@ uint32_t span(FarAddress a, uint32_t left) {
     return std::min({left, uint32_t(0x10000 - a.off), regionRemaining(linear(a)), kChunk});
 }
 
-uint16_t videoOffset(uint32_t linear) { return uint16_t(linear - kVgaWindowStart); }
-
 // Moves n bytes forwards, one at a time in effect: an overlapping move with
 // the destination just above the source repeats the source's first bytes,
 // as rep movsb does.
@@ -60,9 +60,59 @@ void memoryReset() {
     polls = Polls{};
 }
 
+// --- Watched video writes (watch.h) --------------------------------------------
+
+namespace {
+
+struct VideoWatch {
+    bool on = false;
+    std::vector<watch::VideoRange> ranges;
+    std::function<void(uint16_t, uint64_t)> hit;
+};
+VideoWatch& videoWatch() {
+    static VideoWatch w;
+    return w;
+}
+
+bool watched(uint16_t off) {
+    for (const watch::VideoRange& r : videoWatch().ranges)
+        if (off >= r.first && off <= r.last) return true;
+    return false;
+}
+
+// Of a block of n video writes from off (no wrap), each costing `cost`, the
+// first at now + cost: how many to make together. A watched first write is
+// reported and made alone; otherwise the run ends before the first watched
+// one.
+uint32_t watchedRun(uint16_t off, uint32_t n, uint64_t cost) {
+    if (!videoWatch().on) return n;
+    for (uint32_t k = 0; k < n; ++k) {
+        if (!watched(uint16_t(off + k))) continue;
+        if (k > 0) return k;
+        videoWatch().hit(off, clk.now + cost);
+        return 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+void watch::videoWrites(std::vector<VideoRange> ranges, std::function<void(uint16_t, uint64_t)> hit) {
+    VideoWatch& w = videoWatch();
+    w.on = !ranges.empty() && hit;
+    w.ranges = w.on ? std::move(ranges) : std::vector<VideoRange>{};
+    w.hit = w.on ? std::move(hit) : nullptr;
+    // Every write into video memory then takes the slow path, and the fast
+    // forms are refused (their admission wants now + cost < videoWriteAt).
+    setWatchAt(w.on ? 0 : UINT64_MAX);
+}
+
+bool watch::watchingVideo() { return videoWatch().on; }
+
 void videoWriteDue(uint16_t off) {
     interruptPoint();
     if (clk.now >= clk.catchUpAt) vga::beforeVideoWrite(clk.now, off);
+    if (clk.watchAt == 0 && watched(off)) videoWatch().hit(off, clk.now);
 }
 
 uint8_t memoryRead(uint16_t seg, uint16_t off) { return cpuRead(linearOf(seg, off)); }
@@ -86,7 +136,9 @@ void fillBlocks(FarAddress dst, uint8_t value, uint32_t count) {
         uint32_t n = span(dst, count);
         uint32_t lin = linear(dst);
         Region r = regionOf(lin);
-        if (r == Region::Video) n = vga::videoWriteRun(videoOffset(lin), n, kVideoByteCostNs);
+        if (r == Region::Video)
+            n = watchedRun(videoOffset(lin), vga::videoWriteRun(videoOffset(lin), n, kVideoByteCostNs),
+                           kVideoByteCostNs);
         if (r == Region::Ram) {
             noteRamWritten(lin, n);
             std::memset(ram + lin, value, n);
@@ -104,7 +156,10 @@ void moveBlocks(FarAddress dst, FarAddress src, uint32_t count) {
         uint32_t n = std::min(span(dst, count), span(src, count));
         uint32_t dl = linear(dst), sl = linear(src);
         Region dr = regionOf(dl), sr = regionOf(sl);
-        if (dr == Region::Video) n = vga::videoWriteRun(videoOffset(dl), n, byteCost(dr) + byteCost(sr));
+        if (dr == Region::Video) {
+            const uint64_t cost = byteCost(dr) + byteCost(sr);
+            n = watchedRun(videoOffset(dl), vga::videoWriteRun(videoOffset(dl), n, cost), cost);
+        }
         if (dr == Region::Video && sr == Region::Video) {
             vga::copy(videoOffset(dl), videoOffset(sl), n);
         } else if (dr == Region::Ram && sr == Region::Ram) {
@@ -148,8 +203,9 @@ void memoryFill(FarAddress dst, uint8_t value, uint32_t count) {
     // make), straight to the planes.
     const uint32_t lin = linear(dst);
     if (vga::detail::writePath.plainPlanar && count <= kChunk && dst.off + count <= 0x10000 &&
-        lin >= kVgaWindowStart && lin + count <= kVgaWindowEnd &&
-        clk.now + count * kVideoByteCostNs < clk.catchUpAt) {
+        vga::detail::cpuWindow.base == kVgaWindowStart && lin >= kVgaWindowStart &&
+        lin + count <= kVgaWindowEnd && clk.now + count * kVideoByteCostNs < clk.catchUpAt &&
+        clk.watchAt != 0) {
         vga::detail::fillPlain(videoOffset(lin), count, value);
         return spend(count * kVideoByteCostNs);
     }
@@ -176,7 +232,9 @@ void memoryCopyIn(FarAddress dst, const void* src, size_t count) {
         uint32_t n = span(dst, uint32_t(std::min<size_t>(count, kChunk)));
         uint32_t lin = linear(dst);
         Region r = regionOf(lin);
-        if (r == Region::Video) n = vga::videoWriteRun(videoOffset(lin), n, kVideoByteCostNs);
+        if (r == Region::Video)
+            n = watchedRun(videoOffset(lin), vga::videoWriteRun(videoOffset(lin), n, kVideoByteCostNs),
+                           kVideoByteCostNs);
         if (r == Region::Ram) {
             noteRamWritten(lin, n);
             std::memcpy(ram + lin, s, n);
@@ -226,7 +284,14 @@ uint8_t memoryPoll(FarAddress a) {
     return regionOf(lin) == Region::Ram ? ram[lin] : cpuRead(lin);
 }
 
-// --- Checkpoint ------------------------------------------------------------------
+// --- Snapshot and checkpoint ---------------------------------------------------------
+
+void snapshot::ramPart(Writer& w) { w.bytes(ram, kMemorySize); }
+
+void snapshot::memoryPollsPart(Writer& w) {
+    w.put(polls.lastEnd);
+    w.put(polls.run);
+}
 
 namespace {
 std::vector<uint8_t>& savedRam() {

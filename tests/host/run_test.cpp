@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "dos/dos.h"
+#include "host/capture/decoded.h"
+#include "host/capture/frame_hash.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
 #include "host/scene_registry.h"
@@ -80,7 +85,10 @@ TEST_F(RunTest, StopsAProgramWhosePictureStaysTheSame) {
     RunResult r = runHeadless(o);
     EXPECT_EQ(r.status, kStatusStopped);
     EXPECT_EQ(r.error, "the key script ended at frame 7 and the program is still waiting for keys; stopping");
-    EXPECT_EQ(r.frames, 7 + 1 + kIdleFrames);
+    // It waits in text mode, whose cursor blinks: the frames count as the
+    // same once each of the four states of the cursor's and the blinking
+    // characters' cycle has been seen after the script, from frame 33 on.
+    EXPECT_EQ(r.frames, 32 + kIdleFrames);
 }
 
 TEST_F(RunTest, StopsAProgramStillRunningLongAfterTheScript) {
@@ -178,7 +186,7 @@ TEST_F(RecordedRunTest, GifHoldsTheFramesAtTheirTimes) {
 
     IndexedImage last, png;
     captureFrame(r.lastFrame, false, last);
-    EXPECT_EQ(frames.back().image, last);
+    EXPECT_TRUE(hosttest::showsImage(frames.back().image, last));
     ASSERT_TRUE(readPng(hosttest::readBytes(dir / "last.png"), png));
     EXPECT_EQ(png, last);
 }
@@ -186,7 +194,7 @@ TEST_F(RecordedRunTest, GifHoldsTheFramesAtTheirTimes) {
 TEST_F(RecordedRunTest, GifFpsKeepsTheRunsLengthInFewerFrames) {
     hosttest::TempDir dir;
     RunOptions all = pattern(dir / "all.gif"), fewer = pattern(dir / "fewer.gif");
-    fewer.gifFps = 10;
+    fewer.fps = 10;
     ASSERT_EQ(runHeadless(all).status, 0);
     RunResult r = runHeadless(fewer);
     ASSERT_EQ(r.status, 0) << r.error;
@@ -286,8 +294,44 @@ TEST_F(RecordedRunTest, ARunWithoutLastFrameComposesOnlyWhatItsOutputsNeedAndEnd
         EXPECT_EQ(pictures[0], pictures[1]);
         for (const auto& p : pictures[0]) EXPECT_GT(p.size(), 100u);
         EXPECT_TRUE(r[0].lastFrame.pixels.empty());
-        EXPECT_EQ(r[1].lastFrame.pixels.size(), 320u * 400);
+        EXPECT_EQ(r[1].lastFrame.pixels.size(), size_t(r[1].lastFrame.width) * size_t(r[1].lastFrame.height));
+        EXPECT_FALSE(r[1].lastFrame.pixels.empty());
     }
+}
+
+// One line a frame, each with the hash of that frame: the busy program's
+// picture changes every frame, so no two lines hash alike, and a second
+// run writes the same file over the first. A full device is an output error.
+TEST_F(RunTest, FrameHashesListEveryFrame) {
+    hosttest::TempDir dir;
+    RunOptions o;
+    o.scene = "test-busy";
+    o.frames = 20;
+    o.frameHashesPath = dir / "hashes.txt";
+    RunResult first = runHeadless(o);
+    ASSERT_EQ(first.status, 0) << first.error;
+    auto bytes = hosttest::readBytes(dir / "hashes.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    std::istringstream lines(text);
+    std::set<std::string> hashes;
+    uint64_t n = 0, frame;
+    std::string hash;
+    while (lines >> frame >> hash) {
+        EXPECT_EQ(frame, ++n);
+        EXPECT_EQ(hash.size(), 16u);
+        EXPECT_TRUE(hashes.insert(hash).second) << "frame " << frame;
+    }
+    EXPECT_EQ(n, 20u);
+    EXPECT_EQ(hash, frameHashText(frameHash(first.lastFrame)));
+
+    RunResult second = runHeadless(o);
+    bytes = hosttest::readBytes(dir / "hashes.txt");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+
+    o.frameHashesPath = "/dev/full";
+    RunResult full = runHeadless(o);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.error.find("cannot write '/dev/full'"), std::string::npos) << full.error;
 }
 
 TEST_F(RunTest, FrameTimesDoNotDrift) {

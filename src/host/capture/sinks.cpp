@@ -1,6 +1,13 @@
 #include "host/capture/sinks.h"
 
+#include <algorithm>
+
+#include "host/capture/frame_hash.h"
+#include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
+#include "host/capture/webp_writer.h"
+#include "host/keys/quote.h"
+#include "host/output/output_file.h"
 #include "host/run.h"
 #include "pc/beam.h"
 
@@ -20,10 +27,10 @@ bool sameFrame(const pc::Frame& a, const pc::Frame& b) {
 
 }  // namespace
 
-uint64_t frameTimeCs(uint64_t frame) {
-    // A centisecond is 10^10 ps; round to the nearest.
-    return (frame * pc::kFramePs + 5'000'000'000ull) / 10'000'000'000ull;
-}
+// A centisecond is 10^10 ps; round to the nearest.
+uint64_t centiseconds(uint64_t ps) { return (ps + 5'000'000'000ull) / 10'000'000'000ull; }
+
+uint64_t frameTimeCs(uint64_t frame) { return centiseconds(pc::frameStartPs(frame)); }
 
 bool writeFramePng(const std::string& path, const pc::Frame& frame, const CaptureFormat& format,
                    std::string& error, OutputFile::Claim claim) {
@@ -33,37 +40,127 @@ bool writeFramePng(const std::string& path, const pc::Frame& frame, const Captur
                                                   : writePng(path, rgb, error, claim);
 }
 
-// --- GIF ---------------------------------------------------------------------
+// --- Animations ----------------------------------------------------------------
 
-bool GifCapture::open(const std::string& path, const CaptureFormat& format, int fps, std::string& error,
-                      OutputFile::Claim claim) {
-    if (!gif_.open(path, error, claim)) return false;
+std::unique_ptr<AnimationWriter> AnimationCapture::newWriter() const {
+    if (format_ == AnimationFormat::Webp) return std::make_unique<WebpWriter>();
+    return std::make_unique<GifWriter>();
+}
+
+bool AnimationCapture::open(const std::string& path, AnimationFormat format, const CaptureFormat& capture,
+                            int fps, std::string& error, OutputFile::Claim claim, uint64_t from,
+                            uint64_t to) {
     format_ = format;
-    if (fps > 0) gif_.setMinDelay(uint64_t((100 + fps - 1) / fps));
+    std::unique_ptr<AnimationWriter> writer = newWriter();
+    // The command line's files are checked now and written at the end;
+    // the window's take their new names as they are made.
+    inMemory_ = claim == OutputFile::Claim::Replace;
+    bytes_.clear();
+    if (inMemory_ ? !checkOutputPath(path, error) || !writer->openMemory(&bytes_, error)
+                  : !writer->open(path, error, claim))
+        return false;
+    minDelayCs_ = fps > 0 ? uint64_t((100 + fps - 1) / fps) : 0;
+    if (minDelayCs_) writer->setMinDelay(minDelayCs_);
+    writer_ = std::move(writer);
+    capture_ = capture;
     path_ = path;
+    from_ = from;
+    to_ = to;
     captured_ = false;
-    lastFrame_ = 0;
+    shiftPs_ = 0;
+    size_ = {};
     return true;
 }
 
-void GifCapture::frame(const pc::Frame& frame) {
-    if (!gif_.isOpen() || !frame.graphics) return;
-    makeCapture(frame, format_, image_, rgb_);
-    gif_.add(image_, frameTimeCs(frame.number));
-    captured_ = true;
-    lastFrame_ = frame.number;
-}
+namespace {
 
-bool GifCapture::close(const pc::Frame* fallback, std::string& error) {
-    if (!captured_ && fallback) {
-        makeCapture(*fallback, format_, image_, rgb_);
-        gif_.add(image_, frameTimeCs(lastFrame_));
+// A decoded picture of an animation as an indexed one: it has the colours
+// of the one indexed image that made it, so at most 256.
+void indexedOf(const RgbImage& rgb, IndexedImage& out) {
+    out.width = rgb.width;
+    out.height = rgb.height;
+    out.pixels.resize(rgb.pixels.size());
+    out.palette = {};
+    int colours = 0;
+    for (size_t i = 0; i < rgb.pixels.size(); ++i) {
+        const pc::Rgb c = rgb.pixels[i];
+        int k = 0;
+        while (k < colours && !(out.palette[size_t(k)] == c)) ++k;
+        if (k == colours && colours < 256) out.palette[size_t(colours++)] = c;
+        out.pixels[i] = uint8_t(std::min(k, 255));
     }
-    return gif_.finish(frameTimeCs(lastFrame_ + 1), error);
 }
 
-void GifCapture::finish(const RunEnd& end) {
-    if (!gif_.isOpen()) return;
+}  // namespace
+
+void AnimationCapture::grow(Size size, uint64_t atCs) {
+    std::string error;
+    std::vector<AnimationFrame> frames;
+    if (!writer_->finish(atCs, error) || !(format_ == AnimationFormat::Webp ? readWebp(bytes_, frames, error)
+                                                                            : readGif(bytes_, frames, error)))
+        return;  // nothing to grow from: the size stays
+    std::unique_ptr<AnimationWriter> writer = newWriter();
+    bytes_.clear();
+    if (!writer->openMemory(&bytes_, error)) return;
+    if (minDelayCs_) writer->setMinDelay(minDelayCs_);
+    IndexedImage raw, scaled;
+    uint64_t t = firstCs_;
+    for (const AnimationFrame& f : frames) {
+        indexedOf(f.image, raw);
+        scaleCapture(raw, capture_, size, scaled);
+        writer->add(scaled, t);
+        t += uint64_t(f.delayCs);
+    }
+    writer_ = std::move(writer);
+    size_ = size;
+}
+
+bool AnimationCapture::needsPicture(uint64_t frame) const { return isOpen() && inRange(frame); }
+
+// A frame that begins before the last one captured ended follows a rewind:
+// the recording holds what was shown, in the order it was, so its times go
+// on from there.
+void AnimationCapture::frame(const pc::Frame& frame) {
+    if (!isOpen() || !frame.graphics || !inRange(frame.number)) return;
+    uint64_t start = frame.startPs + shiftPs_;
+    if (captured_ && start < lastEndPs_) {
+        shiftPs_ += lastEndPs_ - start;
+        start = lastEndPs_;
+    }
+    const Size own = captureSize(capture_, {frame.width, frame.height}, frame.doubled);
+    if (!captured_) {
+        size_ = own;
+        firstCs_ = centiseconds(start);
+    } else if (inMemory_ && (own.w > size_.w || own.h > size_.h)) {
+        grow({std::max(own.w, size_.w), std::max(own.h, size_.h)}, centiseconds(start));
+    }
+    makeCapture(frame, capture_, size_, image_, rgb_);
+    writer_->add(image_, centiseconds(start));
+    captured_ = true;
+    lastEndPs_ = frame.endPs + shiftPs_;
+}
+
+bool AnimationCapture::close(const pc::Frame* fallback, std::string& error) {
+    if (!captured_ && (from_ || to_)) {
+        error = "cannot write " + quotePath(path_) + ": the run showed no graphics frame from frame " +
+                std::to_string(std::max<uint64_t>(from_, 1)) +
+                (to_ ? " to frame " + std::to_string(to_) : std::string(" on"));
+        writer_->abandon();
+        writer_.reset();
+        return false;
+    }
+    if (!captured_ && fallback) {
+        makeCapture(*fallback, capture_, image_, rgb_);
+        writer_->add(image_, 0);
+    }
+    bool ok = writer_->finish(centiseconds(captured_ ? lastEndPs_ : pc::frameStartPs(1)), error);
+    writer_.reset();
+    if (ok && inMemory_) ok = writeOutputFile(path_, bytes_, error);
+    return ok;
+}
+
+void AnimationCapture::finish(const RunEnd& end) {
+    if (!isOpen()) return;
     std::string error;
     if (!close(&end.lastShown, error)) end.errors.add(error);
 }
@@ -107,6 +204,17 @@ bool VramPngCapture::write(const pc::Frame& frame, const std::string& path, std:
     return writePng(path, view_, error);
 }
 
+// --- Frame hashes ------------------------------------------------------------------
+
+void FrameHashFile::frame(const pc::Frame& frame) {
+    lines_ += std::to_string(frame.number) + " " + frameHashText(frameHash(frame)) + "\n";
+}
+
+void FrameHashFile::finish(const RunEnd& end) {
+    std::string error;
+    if (!writeOutputFile(path_, lines_, error)) end.errors.add(error);
+}
+
 // --- Stop rules --------------------------------------------------------------------
 
 bool StopRules::needsPicture(uint64_t frame) const {
@@ -123,11 +231,15 @@ void StopRules::frame(const pc::Frame& frame) {
     if (frame.number <= end) return;
     // A frame the same as the one before need not be kept in its place: an
     // idle program's frames then cost a comparison each and no copy.
-    if (previous_.number != 0 && sameFrame(frame, previous_)) {
+    // A text screen's cursor and blinking characters come and go while
+    // nothing else changes: each frame is compared with the last one that
+    // showed them as it does.
+    pc::Frame& previous = previous_[frame.graphics ? 0 : frame.blink & 3];
+    if (previous.number != 0 && sameFrame(frame, previous)) {
         ++unchangedFrames_;
     } else {
         unchangedFrames_ = 0;
-        previous_ = frame;
+        previous = frame;
     }
     if (unchangedFrames_ >= kIdleFrames)
         throw StopRun{kStatusStopped,

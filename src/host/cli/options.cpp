@@ -8,6 +8,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "host/debug/breakpoints.h"
 #include "host/keys/keys.h"
 #include "host/keys/keyscript.h"
 #include "host/keys/quote.h"
@@ -48,7 +49,7 @@ std::string footer() {
         "  (10 s), or 60 s after the script's last event in any case, or when the\n"
         "  program waits in getch for a key that can no longer come, the run stops with\n"
         "  status 3. --frames N turns those rules off and stops after frame N (status 0).\n"
-        "  Without a display vgademo runs headless and, unless --gif/--png/--png-at is\n"
+        "  Without a display vgademo runs headless and, unless --gif/--webp/--png/--png-at is\n"
         "  given, writes out/SCENE.gif and out/SCENE.png.\n"
         "\nIn the window (these keys never reach the program; the captures go to the\n"
         "  current directory, or --capture-dir):\n" +
@@ -83,12 +84,12 @@ bool parsePngAt(const std::string& arg, std::pair<uint64_t, std::string>& out) {
 bool readKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read the key script '" + path + "': it is a directory";
+        error = "cannot read the key script " + quotePath(path) + ": it is a directory";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read the key script '" + path + "': " + std::strerror(errno);
+        error = "cannot read the key script " + quotePath(path) + ": " + std::strerror(errno);
         return false;
     }
     text.clear();
@@ -96,13 +97,13 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         text.append(buf, size_t(in.gcount()));
         if (text.size() > kMaxKeyScriptBytes) {
-            error = "the key script '" + path + "' is larger than " +
+            error = "the key script " + quotePath(path) + " is larger than " +
                     std::to_string(kMaxKeyScriptBytes >> 20) + " MiB; a key script is a short text file";
             return false;
         }
     }
     if (in.bad()) {
-        error = "cannot read the key script '" + path + "': " + std::strerror(errno);
+        error = "cannot read the key script " + quotePath(path) + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -110,18 +111,21 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
 
 }  // namespace
 
-int parseCommandLine(int argc, char** argv, CommandLine& out) {
-    CLI::App app{"vgademo: the VGA demonstration on an emulated PC, in a window or headless.", "vgademo"};
+int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine& out) {
+    CLI::App app{name == "vgademo" ? "vgademo: the VGA demonstration on an emulated PC, in a window or headless."
+                                   : name + ": a program on an emulated PC with a VGA, in a window or headless.",
+                 name};
     app.set_help_flag("-h,--help", "Show this help and exit");
-    app.set_version_flag("--version", "vgademo " VGAKIT_VERSION, "Show the version and exit");
+    app.set_version_flag("--version", name == "vgademo" ? name + " " VGAKIT_VERSION : name + " (vgakit " VGAKIT_VERSION ")",
+                         "Show the version and exit");
     app.footer(footer());
     RunOptions& run = out.run;
     std::vector<std::string> pngAt;
     std::string frames;
 
-    app.add_option("--scene", run.scene, "Scene to run (see below)")
-        ->type_name("NAME")
-        ->capture_default_str();
+    auto* scene = app.add_option("--scene", run.scene, "Scene to run (see below)")
+                      ->type_name("NAME")
+                      ->capture_default_str();
     app.add_flag("--headless", out.headless, "No window; also chosen when no display can be opened");
     auto* keys = app.add_option("--keys", out.keysFile, "Key script to replay")->type_name("FILE");
     auto* inlineKeys =
@@ -130,12 +134,29 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     keys->excludes(inlineKeys);
     app.add_option("--record-keys", run.recordKeysPath, "Write the keys of the session as a key script")
         ->type_name("FILE");
+    app.add_option("--frame-hashes", run.frameHashesPath,
+                   "Write each frame's number and a hash of its picture, to compare runs")
+        ->type_name("FILE");
     auto* framesOpt = app.add_option("--frames", frames, "Stop after frame N (status 0)")->type_name("N");
     app.add_option("--gif", run.gifPath, "Animated GIF of the run")->type_name("FILE");
-    app.add_option("--gif-fps", run.gifFps,
-                   "At most N (1 to 50) GIF frames a second, for a smaller file (default 50)")
+    app.add_option("--webp", run.webpPath, "Animated WebP of the run (lossless, far smaller than the GIF)")
+        ->type_name("FILE");
+    app.add_option("--fps,--gif-fps", run.fps,
+                   "At most N (1 to 50) animation frames a second, for a smaller file (default 50)")
         ->type_name("N")
         ->check(quiet(CLI::Range(1, 50)));
+    std::string captureFrom, captureTo;
+    auto* captureFromOpt =
+        app.add_option("--capture-from", captureFrom, "Animations begin at frame N (default: the first)")
+            ->type_name("N");
+    auto* captureToOpt =
+        app.add_option("--capture-to", captureTo, "Animations end with frame N (default: the last)")
+            ->type_name("N");
+    std::string captureFormat = "webp";
+    app.add_option("--capture-format", captureFormat, "What the window's Ctrl+F6 records: webp or gif")
+        ->type_name("FORMAT")
+        ->check(quiet(CLI::IsMember({"webp", "gif"})))
+        ->capture_default_str();
     app.add_option("--png", run.pngPath, "PNG of the last frame")->type_name("FILE");
     app.add_option("--png-at", pngAt, "PNG of frame N (repeatable)")->type_name("N:FILE");
     std::vector<std::string> pngVram;
@@ -143,7 +164,27 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
                    "PNG of all of video memory at frame N, displayed part outlined (repeatable)")
         ->type_name("N:FILE");
     app.add_flag("--vram-planes", run.vramPlanes, "--png-vram shows the four planes side by side, in grey");
-    app.add_flag("--scanlines", run.scanlines, "PNG and GIF keep all 400 scan lines (default 320 x 200)");
+    std::vector<std::string> pngPalette, pngEvents, stateAt;
+    app.add_option("--png-events", pngEvents,
+                   "PNG of frame N's timeline: every line and dot of it, each port access, interrupt and mode "
+                   "set a mark where the beam was (repeatable)")
+        ->type_name("N:FILE");
+    app.add_option("--png-palette", pngPalette,
+                   "PNG of the DAC's 256 entries at frame N, those written in the frame outlined (repeatable)")
+        ->type_name("N:FILE");
+    app.add_option("--break", run.breakRules,
+                   std::string("Stop at an access (repeatable): ") + kBreakRulesHelp +
+                       "; headless, each hit is listed on standard error")
+        ->type_name("RULE");
+    app.add_option("--break-png", run.breakPngPath,
+                   "PNG of the picture and the video memory view at the first breakpoint hit")
+        ->type_name("FILE");
+    app.add_option("--state-at", stateAt, "Save the machine's state at frame N (repeatable)")->type_name("N:FILE");
+    auto* state = app.add_option("--state", run.statePath, "Start from a state saved by --state-at or the window")
+                      ->type_name("FILE");
+    app.add_flag("--scanlines", run.scanlines,
+                 "Captures keep both scan lines of a double-scanned mode's rows (default: one, 320 x 200 in "
+                 "mode 0x13)");
     app.add_option("--dir", run.dir, "The program's working directory (default: the demo's data files)")
         ->type_name("DIR");
     app.add_flag("--turbo", out.turbo, "Run as fast as possible in the window");
@@ -164,12 +205,13 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
         ->capture_default_str();
     app.add_option("--capture-scale", run.captureScale,
                    "PNGs and GIFs N (1 to " + std::to_string(kMaxCaptureScale) +
-                       ") times the size (default 1: 320 x 200)")
+                       ") times the size (default 1: the frame's, 320 x 200 in mode 0x13)")
         ->type_name("N")
         ->check(quiet(CLI::Range(1, kMaxCaptureScale)));
-    app.add_flag("--capture-aspect", run.captureAspect,
-                 "PNGs and GIFs at 4:3 (320 x 240 times --capture-scale; under --scale-mode integer "
-                 "as near as whole factors come)");
+    app.add_flag(
+        "--capture-aspect", run.captureAspect,
+        "PNGs and GIFs at 4:3 (320 x 240 times --capture-scale in mode 0x13; under --scale-mode integer "
+        "as near as whole factors come)");
     app.add_option("--capture-dir", out.captureDir,
                    "Where the window's Ctrl+F5 and Ctrl+F6 save (default: here)")
         ->type_name("DIR")
@@ -206,29 +248,39 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
         return kStatusBadInput;
     }
     out.aspect = !noAspect;
+    run.sceneFromState = state->count() > 0 && scene->count() == 0;
     run.scaleMode = *scaleModeFromName(scaleMode);
     run.latch = latch == "vga" ? pc::Latch::Vga : pc::Latch::Frame;
     if (tracePortsOpt->count()) run.tracePorts = tracePorts;  // "" names nothing, as "," does
     out.keysGiven = keys->count() > 0;
     out.keysInlineGiven = inlineKeys->count() > 0;
+    // A frame number of an option, or false with the message said.
+    auto frameOption = [](const char* option, const std::string& text, uint64_t& n) {
+        if (parseFrameNumber(text, n)) return true;
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && text.find_first_not_of('0') != std::string::npos)  // not 0, so too large
+            std::fprintf(stderr, "vgademo: %s can be at most %llu\n", option,
+                         static_cast<unsigned long long>(kMaxScriptFrame));
+        else
+            std::fprintf(stderr, "vgademo: %s needs a whole number of at least 1, got %s\n", option,
+                         quote(text).c_str());
+        return false;
+    };
     run.frames = -1;
     if (framesOpt->count()) {
         uint64_t n = 0;
-        if (!parseFrameNumber(frames, n)) {
-            const bool digits =
-                !frames.empty() && frames.find_first_not_of("0123456789") == std::string::npos;
-            if (digits && frames.find_first_not_of('0') != std::string::npos)  // not 0, so too large
-                std::fprintf(stderr, "vgademo: --frames can be at most %llu\n",
-                             static_cast<unsigned long long>(kMaxScriptFrame));
-            else
-                std::fprintf(stderr, "vgademo: --frames needs a whole number of at least 1, got %s\n",
-                             quote(frames).c_str());
-            return kStatusBadInput;
-        }
+        if (!frameOption("--frames", frames, n)) return kStatusBadInput;
         run.frames = int64_t(n);
     }
+    if (captureFromOpt->count() && !frameOption("--capture-from", captureFrom, run.captureFrom))
+        return kStatusBadInput;
+    if (captureToOpt->count() && !frameOption("--capture-to", captureTo, run.captureTo)) return kStatusBadInput;
+    out.captureFormat = captureFormat == "gif" ? AnimationFormat::Gif : AnimationFormat::Webp;
     for (auto [args, into, option] :
-         {std::tuple{&pngAt, &run.pngAt, "--png-at"}, std::tuple{&pngVram, &run.pngVram, "--png-vram"}})
+         {std::tuple{&pngAt, &run.pngAt, "--png-at"}, std::tuple{&pngVram, &run.pngVram, "--png-vram"},
+          std::tuple{&pngPalette, &run.pngPalette, "--png-palette"},
+          std::tuple{&pngEvents, &run.pngEvents, "--png-events"},
+          std::tuple{&stateAt, &run.stateAt, "--state-at"}})
         for (const std::string& arg : *args) {
             std::pair<uint64_t, std::string> at;
             if (!parsePngAt(arg, at)) {

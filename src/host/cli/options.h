@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/animation.h"
 #include "host/run.h"
 
 namespace host {
@@ -19,13 +20,16 @@ struct CommandLine {
     bool aspect = true;
     bool fullscreen = false;
     std::string captureDir;  // --capture-dir: where the window's hotkeys save; empty: here
+    AnimationFormat captureFormat = AnimationFormat::Webp;  // what the window's Ctrl+F6 records
     bool listScenes = false;
 };
 
 // Parses argv. Returns -1 when the run should go on, otherwise the status
 // to exit with (0 after --help; 2 after an error, whose message is already
 // on standard error).
-int parseCommandLine(int argc, char** argv, CommandLine& out);
+// `name` is the program's, for --help and --version; out.run.scene holds
+// the scene --scene defaults to.
+int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine& out);
 
 // Puts the key script of --keys or --keys-inline into out.run.keys and the
 // script's name for messages into source. False

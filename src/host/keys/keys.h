@@ -1,8 +1,9 @@
 // The PC keyboard's keys as the host knows them. One table gives each key
 // its name in key scripts (and another name scripts accept), its set-1 make
-// code, whether it sends the 0xE0 prefix (the grey keys), and the SDL
-// scancode of the key in its place: key scripts, the window and --help all
-// read it.
+// code, whether it sends the 0xE0 prefix (the grey keys), and the key in its
+// place on a host keyboard, as the USB usage that SDL's scancodes are and
+// as the name a browser's KeyboardEvent.code gives it: key scripts, the
+// window, the web page and --help all read it.
 #pragma once
 
 #include <optional>
@@ -18,7 +19,10 @@ struct KeyInfo {
     const char* name;   // what a recorded script writes
     const char* alias;  // another name a script may use, or null
     pc::Key key;
-    int sdlScancode;  // SDL_Scancode of the key at the same place on a host keyboard
+    // The key at the same place on a host keyboard: its USB HID usage
+    // (keyboard page), which is its SDL_Scancode, and its KeyboardEvent.code.
+    int usage;
+    const char* code;
 };
 
 // Every key, in the order --help lists them.
@@ -33,6 +37,8 @@ std::string_view keyName(pc::Key key);
 // layout's letter, as the PC keyboard reports positions too); nothing for
 // keys a PC/AT keyboard does not have.
 std::optional<pc::Key> keyForSdlScancode(int scancode);
+// The same for a browser's KeyboardEvent.code ("ArrowUp", "KeyA", "Numpad8").
+std::optional<pc::Key> keyForCode(std::string_view code);
 
 // The names for --help: "esc/escape, ..., a..z, ...", the grey keys apart,
 // wrapped at `width` columns after `indent` spaces.

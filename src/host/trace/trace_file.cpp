@@ -9,6 +9,7 @@
 #include "host/keys/quote.h"
 #include "host/trace/regnames.h"
 #include "pc/beam.h"
+#include "pc/bios.h"
 #include "pc/inspect.h"
 
 namespace host {
@@ -94,10 +95,10 @@ constexpr size_t kChunkEvents = 1 << 16;
 constexpr size_t kChunksInFlight = 8;
 
 // The columns before the op: frame, scan line, time in microseconds.
-char* when(char* p, uint64_t frame, uint64_t t) {
+char* when(char* p, uint64_t frame, int line, uint64_t t) {
     p = decimal(p, frame, 10);
     *p++ = ' ';
-    p = decimal(p, uint64_t(pc::BeamCursor(t).line()), 4);
+    p = decimal(p, uint64_t(line), 4);
     *p++ = ' ';
     p = decimal(p, t / 1000, 10);
     *p++ = '.';
@@ -144,24 +145,35 @@ char* modeLine(char* p, uint8_t mode) {
     p = text(p, "mode -     - ");
     p = hex(p, mode, 2);
     p = text(p, "    ");
-    const uint8_t m = mode & 0x7F;
-    p = text(p, m == 0x13   ? "BIOS mode 13: 320 x 200 x 256"
-                : m == 0x03 ? "BIOS mode 03: 80 x 25 text"
-                            : "BIOS mode (taken as 03: 80 x 25 text)");
+    if (const char* shows = pc::videoModeName(mode)) {
+        p = text(p, "BIOS mode ");
+        p = hex(p, uint8_t(mode & 0x7F), 2);
+        p = text(p, ": ");
+        p = text(p, shows);
+    } else {
+        p = text(p, "BIOS mode (taken as 03: 80 x 25 text)");
+    }
     return name(p, mode & 0x80 ? ", video memory kept" : "");
+}
+
+// The event's line, with its frame, scan line and time or without.
+char* eventLine(char* p, const TracedEvent& e, bool withWhen = true) {
+    if (withWhen) p = when(p, e.frame, e.line, e.time);
+    switch (e.kind) {
+        case TracedEvent::Port:
+            return portLine(p, e.io, e.indexes);
+        case TracedEvent::Interrupt:
+            return interruptLine(p, uint8_t(e.io.port), int(e.io.width) - 1, e.io.value);
+        default:
+            return modeLine(p, uint8_t(e.io.value));
+    }
 }
 
 }  // namespace
 
 // What the machine's thread keeps of an event: enough to write its line
 // later, on another thread.
-struct TraceFile::Event {
-    enum Kind : uint8_t { Port, Interrupt, ModeSet };
-    uint64_t time, frame;
-    pc::IoEvent io;  // Port; for Interrupt the vector in port, AX in value, irq + 1 in width
-    pc::inspect::Indexes indexes;
-    Kind kind;
-};
+struct TraceFile::Event : TracedEvent {};
 
 // A chunk's text, in storage left uninitialised (the lines overwrite it).
 struct TraceFile::Text {
@@ -176,25 +188,18 @@ using Text = TraceFile::Text;
 Text format(const std::vector<TraceFile::Event>& events) {
     Text out{std::unique_ptr<char[]>(new char[events.size() * kLineMax]), 0};
     char* p = out.data.get();
-    for (const TraceFile::Event& e : events) {
-        p = when(p, e.frame, e.time);
-        switch (e.kind) {
-            case TraceFile::Event::Port:
-                p = portLine(p, e.io, e.indexes);
-                break;
-            case TraceFile::Event::Interrupt:
-                p = interruptLine(p, uint8_t(e.io.port), int(e.io.width) - 1, e.io.value);
-                break;
-            case TraceFile::Event::ModeSet:
-                p = modeLine(p, uint8_t(e.io.value));
-                break;
-        }
-    }
+    for (const TraceFile::Event& e : events) p = eventLine(p, e);
     out.size = size_t(p - out.data.get());
     return out;
 }
 
 }  // namespace
+
+std::string traceLine(const TracedEvent& e, bool withWhen) {
+    char line[kLineMax];
+    const char* end = eventLine(line, e, withWhen);
+    return std::string(line, size_t(end - line - 1));  // without the line end
+}
 
 TraceFilter TraceFilter::everything() {
     TraceFilter f;
@@ -284,6 +289,9 @@ bool TraceFile::close(std::string& error) {
 // another while the machine goes on.
 void TraceFile::keep(const Event& e) {
     chunk_.push_back(e);
+    // The beam's line is found here, on the machine's thread, with the
+    // timing the beam ran by then.
+    chunk_.back().line = uint16_t(pc::BeamCursor(e.time).line());
     if (chunk_.size() == kChunkEvents) dispatch();
 }
 
@@ -307,17 +315,17 @@ void TraceFile::writeOldest() {
 
 void TraceFile::port(const pc::IoEvent& e) {
     if (!file_.isOpen() || !filter_.ports.test(e.port)) return;
-    keep({pc::now(), pc::frameCount(), e, pc::inspect::indexes(), Event::Port});
+    keep({{pc::now(), pc::frameCount(), e, pc::inspect::indexes(), Event::Port}});
 }
 
 void TraceFile::interrupt(uint8_t vector, int irq, uint16_t ax) {
     if (!file_.isOpen() || !filter_.interrupts) return;
-    keep({pc::now(), pc::frameCount(), {vector, ax, uint8_t(irq + 1), false}, {}, Event::Interrupt});
+    keep({{pc::now(), pc::frameCount(), {vector, ax, uint8_t(irq + 1), false}, {}, Event::Interrupt}});
 }
 
 void TraceFile::modeSet(uint8_t mode) {
     if (!file_.isOpen() || !filter_.modeSets) return;
-    keep({pc::now(), pc::frameCount(), {0, mode, 0, false}, {}, Event::ModeSet});
+    keep({{pc::now(), pc::frameCount(), {0, mode, 0, false}, {}, Event::ModeSet}});
 }
 
 }  // namespace host

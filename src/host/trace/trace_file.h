@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/output/output_file.h"
+#include "pc/inspect.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -41,6 +42,21 @@ struct TraceFilter {
 bool parseTraceFilter(std::string_view text, TraceFilter& filter, std::string& error);
 // The unit names, for --help.
 std::string traceUnitsHelp();
+
+// One event as the trace writes it: a port access (io), an interrupt (the
+// vector in io.port, AX in io.value, irq + 1 in io.width) or a BIOS mode
+// set (the mode in io.value).
+struct TracedEvent {
+    enum Kind : uint8_t { Port, Interrupt, ModeSet };
+    uint64_t time, frame;
+    pc::IoEvent io;
+    pc::inspect::Indexes indexes;  // for a port access, as the adapter stood then
+    Kind kind;
+    uint16_t line = 0;  // the beam's scan line then
+};
+// Its line of the trace, without the line end; without the frame, the
+// scan line and the time unless withWhen ("out  3D5  1 0C    CRTC 0D ...").
+std::string traceLine(const TracedEvent& event, bool withWhen = true);
 
 // Writes the trace to a file while it listens to the machine.
 class TraceFile : public pc::trace::Listener {

@@ -12,9 +12,13 @@
 #include <thread>
 
 #include "host/capture/image.h"
+#include "host/capture/png_writer.h"
+#include "host/debug/rewind.h"
 #include "host/interrupt.h"
 #include "host/keys/keys.h"
-#include "host/capture/png_writer.h"
+#include "host/views/events_view.h"
+#include "host/window/help_overlay.h"
+#include "host/views/palette_view.h"
 #include "host/views/textscreen.h"
 #include "host/views/vram_columns.h"
 #include "host/window/window_keys.h"
@@ -26,6 +30,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The key table names each key's place by its USB usage, which is what
+// SDL's scancodes are.
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_ESCAPE == 0x29 && SDL_SCANCODE_UP == 0x52 &&
+              SDL_SCANCODE_KP_8 == 0x60 && SDL_SCANCODE_RALT == 0xE6);
+
 // Falling further behind real time than this (a slow host) is forgiven
 // rather than caught up with at full speed.
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
@@ -34,14 +43,17 @@ constexpr auto kFastPresent = std::chrono::milliseconds(16);
 // How often a paused window, or one holding the last picture, looks for
 // events and draws again.
 constexpr int kIdlePollMs = 30;
-constexpr int kMaxSpeedShift = 3;  // 8x, and 1/8x
+constexpr int kMaxSpeedShift = 3;
+constexpr int kHelpColumns = 78;  // the F1 panel's lines at most, as the 80-column text screen holds  // 8x, and 1/8x
 // Names a capture tries when others take them first.
 constexpr int kNameTries = 100;
 
-// The shape the picture is shown in: a monitor's 4:3, or square pixels
-// (a 400-line frame's rows each two scan lines).
-double pictureShape(bool aspect, int width) {
-    return aspect ? 4.0 / 3 : width >= 640 ? 640.0 / 400 : 320.0 / 200;
+// The shape a picture of width x height is shown in: a monitor's 4:3, or
+// square pixels (rows on two scan lines each counting once, where
+// `doubled`).
+double pictureShape(bool aspect, int width, int height, bool doubled = false) {
+    if (aspect || width <= 0 || height <= 0) return 4.0 / 3;
+    return double(width) / (doubled && height >= 2 ? height / 2 : height);
 }
 
 // How long Ctrl or Alt pressed on its own waits to be given to the
@@ -50,8 +62,8 @@ double pictureShape(bool aspect, int width) {
 constexpr Uint32 kChordWaitMs = 300;
 
 bool isChordModifier(int scancode) {
-    return scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL || scancode == SDL_SCANCODE_LALT ||
-           scancode == SDL_SCANCODE_RALT;
+    return scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL ||
+           scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT;
 }
 
 // Whether an X window manager runs, which is what makes SDL's fullscreen
@@ -85,8 +97,8 @@ bool haveWindowManager(SDL_Window* window) {
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (check != 0 && getProperty(display, defaultRoot(display), check, 0, 1, False, AnyPropertyType, &type,
-                                      &format, &items, &after, &data) == Success) {
+        if (check != 0 && getProperty(display, defaultRoot(display), check, 0, 1, False, AnyPropertyType,
+                                      &type, &format, &items, &after, &data) == Success) {
             wm = items == 1 && format == 32;
             if (data) release(data);
         }
@@ -131,7 +143,8 @@ bool Window::displayAvailable(std::string& why) {
 }
 
 Window::~Window() {
-    if (gif_.isOpen()) toggleGif();
+    if (recording_.isOpen()) toggleRecording();
+    if (help_) SDL_DestroyTexture(help_);
     if (sharp_) SDL_DestroyTexture(sharp_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -156,8 +169,9 @@ bool Window::open(const std::string& title, const WindowOptions& options, std::s
     if (SDL_GetDisplayUsableBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
         while (scale > 1 && (sizeAt(scale).w > screen.w || sizeAt(scale).h > screen.h)) --scale;
         if (scale != options.scale)
-            note_ = "--scale " + std::to_string(options.scale) + " (" + std::to_string(sizeAt(options.scale).w) +
-                    " x " + std::to_string(sizeAt(options.scale).h) + ") is larger than the screen (" +
+            note_ = "--scale " + std::to_string(options.scale) + " (" +
+                    std::to_string(sizeAt(options.scale).w) + " x " +
+                    std::to_string(sizeAt(options.scale).h) + ") is larger than the screen (" +
                     std::to_string(screen.w) + " x " + std::to_string(screen.h) + "): scale " +
                     std::to_string(scale) + " (" + std::to_string(sizeAt(scale).w) + " x " +
                     std::to_string(sizeAt(scale).h) + ")";
@@ -190,6 +204,7 @@ bool Window::open(const std::string& title, const WindowOptions& options, std::s
 // --- Events --------------------------------------------------------------------------
 
 void Window::press(pc::Key key, const GiveKey& give) {
+    keyGiven_ = true;
     if (std::find(held_.begin(), held_.end(), key) == held_.end()) held_.push_back(key);
     give(key, true);
 }
@@ -213,6 +228,16 @@ void Window::giveWaiting(const GiveKey& give, bool all) {
     });
 }
 
+namespace {
+
+// Ctrl+C and SIGTERM end the run while the window holds it (paused,
+// stopped at a breakpoint, rewinding), where no frame comes to end it at.
+void endIfInterrupted(uint64_t frame) {
+    if (const int signal = pendingInterrupt()) throw StopRun{interruptStatus(signal), interruptMessage(signal, frame)};
+}
+
+}  // namespace
+
 void Window::poll(const GiveKey* give) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -221,8 +246,14 @@ void Window::poll(const GiveKey* give) {
                 closed_ = true;
                 if (give) throw StopRun{0, ""};
                 break;
+            case SDL_MOUSEMOTION:
+                mouseX_ = e.motion.x;
+                mouseY_ = e.motion.y;
+                break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseX_ = mouseY_ = -1;
                 // Keys released while another window has the focus never arrive here.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rewindHeld_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && give) {
                     for (pc::Key k : held_) (*give)(k, false);
                     held_.clear();
@@ -244,7 +275,8 @@ void Window::poll(const GiveKey* give) {
                         return inChord(w.scancode);
                     });
                     if (give)
-                        for (int m : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
+                        for (int m :
+                             {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
                             if (auto k = keyForSdlScancode(m); k && inChord(m) && release(*k, *give))
                                 chordModifiers_.insert(m);
                     // A held step key steps on; the others act once a press.
@@ -273,6 +305,7 @@ void Window::poll(const GiveKey* give) {
             }
             case SDL_KEYUP: {
                 const int sc = e.key.keysym.scancode;
+                if (sc == SDL_SCANCODE_BACKSPACE) rewindHeld_ = false;
                 if (swallowed_.erase(sc) || chordModifiers_.erase(sc) || !give) break;
                 auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
                                             [&](const Waiting& w) { return w.scancode == sc; });
@@ -296,13 +329,30 @@ void Window::act(WindowAction action) {
         case WindowAction::SavePng:
             savePng();
             break;
-        case WindowAction::ToggleGif:
-            toggleGif();
+        case WindowAction::ToggleRecording:
+            toggleRecording();
+            break;
+        case WindowAction::Help:
+            helpShown_ = !helpShown_;
+            if (last_) showFrame(*last_, lastFrameNumber_);  // at once, paused too
             break;
         case WindowAction::CycleView:
             view_ = view_ == View::Picture  ? View::Memory
                     : view_ == View::Memory ? View::Planes
+                    : view_ == View::Planes ? View::Events
+                    : view_ == View::Events ? View::Palette
                                             : View::Picture;
+            if (requests_) requests_->wantEvents = view_ == View::Events;
+            hoveredEvent_.clear();
+            break;
+        case WindowAction::SaveState:
+            if (requests_) requests_->saveStateTo = nextFreeName("state");
+            break;
+        case WindowAction::LoadState:
+            if (requests_) requests_->loadState = true;
+            break;
+        case WindowAction::Rewind:
+            rewindHeld_ = requests_ && requests_->history;
             break;
         case WindowAction::Pause:
             paused_ = !paused_;
@@ -357,20 +407,101 @@ void Window::toggleFullscreen() {
 // replays exactly; a pause holds the machine here too, where its time
 // stands still, and keys typed meanwhile reach it at this frame.
 void Window::retrace(uint64_t frame, const GiveKey& give) {
+    for (const auto& [key, down] : pendingKeys_) give(key, down);
+    pendingKeys_.clear();
+    passBreaks_ = false;
     poll(&give);
-    while (paused_ && !stepping_) {
-        if (last_) showFrame(*last_, frame);
+    while ((paused_ && !stepping_) || rewindHeld_) {
+        if (rewindHeld_) {
+            rewind();
+            if (requests_->rewindTo) return;  // the run goes back there
+            continue;
+        }
+        if (last_)
+            showFrame(*last_, frame);
+        else if (haveStill_)
+            present(still_, pictureShape(options_.aspect, still_.width, still_.height));
         updateTitle(frame);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
+        endIfInterrupted(frame);
         poll(&give);
     }
     stepping_ = false;
 }
 
+// While the key is held the pictures of the last 30 seconds go by
+// backwards, as fast as they came; nothing runs meanwhile. On release the
+// run goes back to the frame shown.
+void Window::rewind() {
+    const std::vector<uint64_t> frames = requests_->history->pictureFrames();
+    size_t at = frames.size();
+    while (at > 0 && frames[at - 1] > lastFrameNumber_) --at;
+    if (at == 0) {  // nothing kept yet
+        rewindHeld_ = false;
+        return;
+    }
+    --at;
+    const GiveKey later = [this](pc::Key k, bool down) { pendingKeys_.push_back({k, down}); };
+    auto shown = Clock::now();
+    const auto step = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(double(RewindHistory::kPictureEvery) / pc::kFrameRate));
+    while (rewindHeld_ && !closed_) {
+        if (requests_->history->picture(frames[at], still_)) {
+            haveStill_ = true;
+            present(still_, pictureShape(options_.aspect, still_.width, still_.height));
+        }
+        const double back = double(lastFrameNumber_ - frames[at]) / pc::kFrameRate;
+        char text[96];
+        std::snprintf(text, sizeof text, " - rewinding: frame %llu (%.1f s back)",
+                      static_cast<unsigned long long>(frames[at]), back);
+        SDL_SetWindowTitle(window_, (title_ + text).c_str());
+        shownTitle_.clear();
+        SDL_WaitEventTimeout(nullptr, 5);
+        endIfInterrupted(lastFrameNumber_);
+        poll(&later);
+        const auto now = Clock::now();
+        for (; now - shown >= step && at > 0; shown += step) --at;
+        if (at == 0) shown = now;
+    }
+    if (closed_) throw StopRun{0, ""};
+    requests_->rewindTo = frames[at];
+}
+
+void Window::repositioned(uint64_t frame) {
+    last_ = nullptr;
+    lastFrameNumber_ = frame;
+    held_.clear();  // the run released them
+    pacingStarted_ = false;
+}
+
+// A breakpoint: held here as by a pause, showing the picture as memory and
+// the registers show it now. Pause goes on to the next hit; a step goes on
+// to the next retrace, passing hits, and pauses there.
+void Window::stopped(const std::string& why) {
+    if (passBreaks_ || closed_) return;
+    stopReason_ = why;
+    paused_ = true;
+    stepping_ = false;
+    const GiveKey later = [this](pc::Key k, bool down) { pendingKeys_.push_back({k, down}); };
+    while (paused_ && !stepping_ && !rewindHeld_) {
+        showFrame(pc::displayFrame(), pc::frameCount());
+        updateTitle(pc::frameCount());
+        SDL_WaitEventTimeout(nullptr, kIdlePollMs);
+        endIfInterrupted(pc::frameCount());
+        poll(&later);
+        if (requests_ && (requests_->loadState || requests_->rewindTo)) break;
+    }
+    passBreaks_ = stepping_ || rewindHeld_;
+    stepping_ = false;
+    stopReason_.clear();
+}
+
 void Window::frame(const pc::Frame& frame) {
     last_ = &frame;
+    haveStill_ = false;
+    if (recording_.isOpen()) recordingPs_ += frame.endPs - frame.startPs;  // summed: a rewind takes the numbers back
     lastFrameNumber_ = frame.number;
-    gif_.frame(frame);
+    recording_.frame(frame);
     pace();
     const auto now = Clock::now();
     const bool fast = options_.turbo || speedShift_ > 0;
@@ -383,16 +514,18 @@ void Window::frame(const pc::Frame& frame) {
 
 int Window::holdAfterRun() {
     if (closed_) return 0;
-    if (gif_.isOpen()) toggleGif();  // no frame comes after the last
+    if (recording_.isOpen()) toggleRecording();  // no frame comes after the last
     paused_ = stepping_ = false;
     ended_ = false;
+    // Why the window stays: nothing else tells a newcomer it waits for a key.
+    title_ += " - ended, any key closes";
     const auto start = Clock::now();
     while (!ended_ && !closed_) {
         // The blinking goes on at the adapter's pace.
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         // The screen as the program left it is what Ctrl+F5 saves now.
         last_ = &pc::displayFrame();
-        showFrame(*last_, lastFrameNumber_ + uint64_t(seconds * pc::kFrameRate));
+        showFrame(*last_, lastFrameNumber_ + uint64_t(seconds * pc::frameRate(pc::now())));
         updateTitle(lastFrameNumber_);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
         // Ctrl+C and SIGTERM end the hold at once, as they end a run.
@@ -428,18 +561,30 @@ void Window::pace() {
 
 void Window::updateTitle(uint64_t frame) {
     std::string t = title_;
+    // A newcomer's first screen may show little until a key is pressed.
+    if (!keyGiven_)
+        t += options_.sceneKeys.empty() ? " - F1: keys" : " - " + options_.sceneKeys + " (F1: all keys)";
     if (options_.turbo)
         t += " - turbo";
     else if (speedShift_ != 0)
         t += " - " + speedText(speedShift_);
-    if (paused_) t += " - paused at frame " + std::to_string(frame);
-    if (view_ != View::Picture) t += view_ == View::Memory ? " - video memory" : " - video memory planes";
-    if (gif_.isOpen()) {
-        const uint64_t seconds = uint64_t(double(lastFrameNumber_ - gifFirstFrame_) / pc::kFrameRate);
-        char length[32];
-        std::snprintf(length, sizeof length, " %llu:%02llu", static_cast<unsigned long long>(seconds / 60),
-                      static_cast<unsigned long long>(seconds % 60));
-        t += " - recording " + std::filesystem::path(gif_.path()).filename().string() + length;
+    if (!stopReason_.empty())
+        t += " - stopped at " + stopReason_;
+    else if (paused_)
+        t += " - paused at frame " + std::to_string(frame);
+    if (view_ == View::Memory) t += " - video memory";
+    if (view_ == View::Planes) t += " - video memory planes";
+    if (view_ == View::Palette) t += " - palette";
+    if (view_ == View::Events) t += hoveredEvent_.empty() ? " - events" : " - " + hoveredEvent_;
+    if (recording_.isOpen()) {
+        // How long, and how large so far: a long recording of a busy scene
+        // grows faster than one expects.
+        const uint64_t seconds = recordingPs_ / 1'000'000'000'000ull;
+        char length[64];
+        std::snprintf(length, sizeof length, " %llu:%02llu, %.1f MB",
+                      static_cast<unsigned long long>(seconds / 60),
+                      static_cast<unsigned long long>(seconds % 60), double(recording_.size()) / 1e6);
+        t += " - recording " + std::filesystem::path(recording_.path()).filename().string() + length;
     }
     if (t != shownTitle_) {
         SDL_SetWindowTitle(window_, t.c_str());
@@ -451,7 +596,37 @@ void Window::updateTitle(uint64_t frame) {
 
 // What the window shows of a frame: the picture, the text screen the
 // machine keeps in a text mode, or the video memory view.
+bool Window::pointerAt(int& x, int& y) const {
+    if (mouseX_ < 0 || shownW_ <= 0 || shownH_ <= 0) return false;
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (ww <= 0 || wh <= 0) return false;
+    const int px = mouseX_ * ow / ww - shownX_, py = mouseY_ * oh / wh - shownY_;
+    if (px < 0 || py < 0 || px >= shownW_ || py >= shownH_) return false;
+    x = px * shownSrcW_ / shownW_;
+    y = py * shownSrcH_ / shownH_;
+    return true;
+}
+
 void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
+    if (view_ == View::Events) {
+        // The last frame whose timeline is complete: the one before.
+        const uint64_t n = frame.number > 0 ? frame.number - 1 : 0;
+        static const std::vector<TracedEvent> none;
+        const FrameEvents* kept = requests_ ? requests_->events : nullptr;
+        const std::vector<TracedEvent>& events = kept && kept->complete(n) ? kept->events(n) : none;
+        int x = 0, y = 0, hovered = -1;
+        if (pointerAt(x, y)) hovered = eventAt(n, events, x, y);
+        hoveredEvent_ = hovered >= 0 ? traceLine(events[size_t(hovered)]) : std::string();
+        hoveredEvent_.erase(0, hoveredEvent_.find_first_not_of(' '));
+        drawEventView(n, kept ? kept->picture(n) : nullptr, events, hovered, image_);
+        return present(image_, double(image_.width) / image_.height);
+    }
+    if (view_ == View::Palette) {
+        drawPaletteView(readPaletteState(frame), image_);
+        return present(image_, double(image_.width) / image_.height);
+    }
     if (view_ != View::Picture) {
         drawVramView(readVramState(frame), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
                      image_);
@@ -467,11 +642,12 @@ void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
     }
     if (!frame.graphics) {
         drawTextScreen(readTextScreen(), frame.palette, phase, image_);
-        return present(image_, pictureShape(options_.aspect, image_.width));
+        return present(image_, pictureShape(options_.aspect, image_.width, image_.height));
     }
     // Each line in its own colours, where the palette changed as it was drawn.
     frameToArgb(frame, true, argb_);
-    show({frame.width, frame.height}, pictureShape(options_.aspect, frame.width));
+    show({frame.width, frame.height},
+         pictureShape(options_.aspect, frame.width, frame.height, frame.doubled));
 }
 
 void Window::present(const RgbImage& image, double shape) {
@@ -496,6 +672,12 @@ void Window::show(Size src, double shape) {
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     const Size fit = fitPicture(src, shape, options_.scaleMode, {ow, oh});
     const SDL_Rect dst{(ow - fit.w) / 2, (oh - fit.h) / 2, fit.w, fit.h};
+    shownX_ = dst.x;
+    shownY_ = dst.y;
+    shownW_ = dst.w;
+    shownH_ = dst.h;
+    shownSrcW_ = src.w;
+    shownSrcH_ = src.h;
     SDL_RenderClear(renderer_);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_Texture* shown = texture_;
@@ -517,7 +699,35 @@ void Window::show(Size src, double shape) {
         SDL_SetTextureScaleMode(shown, SDL_ScaleModeLinear);
     }
     SDL_RenderCopy(renderer_, shown, nullptr, &dst);
+    if (helpShown_) showHelp(ow, oh);
     SDL_RenderPresent(renderer_);
+}
+
+// The F1 panel over the middle of the picture, as large as whole factors
+// let it be, or shrunk to fit a small window.
+void Window::showHelp(int ow, int oh) {
+    if (!help_) {
+        RgbImage panel;
+        drawHelp(helpLines(options_.scene, options_.sceneKeys, kHelpColumns), panel);
+        std::vector<uint32_t> argb(panel.pixels.size());
+        for (size_t i = 0; i < argb.size(); ++i) argb[i] = argbOf(panel.pixels[i]);
+        help_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, panel.width,
+                                  panel.height);
+        if (!help_) return;
+        SDL_UpdateTexture(help_, nullptr, argb.data(), panel.width * 4);
+        helpW_ = panel.width;
+        helpH_ = panel.height;
+    }
+    const int k = std::max(1, std::min(ow / helpW_, oh / helpH_));
+    double w = helpW_ * k, h = helpH_ * k;
+    if (w > ow || h > oh) {
+        const double shrink = std::min(double(ow) / w, double(oh) / h);
+        w *= shrink;
+        h *= shrink;
+    }
+    const SDL_Rect dst{(ow - int(w)) / 2, (oh - int(h)) / 2, int(w), int(h)};
+    SDL_SetTextureScaleMode(help_, k > 1 || w == helpW_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer_, help_, nullptr, &dst);
 }
 
 // --- Captures -------------------------------------------------------------------------
@@ -544,9 +754,13 @@ void Window::savePng() {
         isIndexed = makeCapture(*last_, options_.capture, indexed, shot);
     else if (view_ == View::Picture)
         drawTextScreen(readTextScreen(), last_->palette, last_->number, shot);
+    else if (view_ == View::Palette)
+        drawPaletteView(readPaletteState(*last_), shot);
+    else if (view_ == View::Events)
+        shot = image_;  // as it was drawn last
     else
-        drawVramView(readVramState(*last_), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
-                     shot);
+        drawVramView(readVramState(*last_),
+                     view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes, shot);
     std::string path, error;
     bool ok = false;
     for (int tries = 0; tries < kNameTries && !ok; ++tries) {
@@ -562,11 +776,14 @@ void Window::savePng() {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());
 }
 
-void Window::toggleGif() {
+void Window::toggleRecording() {
     std::string error;
-    if (gif_.isOpen()) {
-        if (gif_.close(last_, error))
-            std::fprintf(stderr, "vgademo: saved %s\n", gif_.path().c_str());
+    if (recording_.isOpen()) {
+        const std::string path = recording_.path();
+        std::error_code ec;
+        if (recording_.close(last_, error))
+            std::fprintf(stderr, "vgademo: saved %s (%.1f MB)\n", path.c_str(),
+                         double(std::filesystem::file_size(path, ec)) / 1e6);
         else
             std::fprintf(stderr, "vgademo: %s\n", error.c_str());
         return;
@@ -574,12 +791,13 @@ void Window::toggleGif() {
     std::string path;
     bool ok = false;
     for (int tries = 0; tries < kNameTries && !ok; ++tries) {
-        path = nextFreeName("gif");
-        ok = gif_.open(path, options_.capture, 0, error, OutputFile::Claim::NewName);
+        path = nextFreeName(extensionOf(options_.recording));
+        ok = recording_.open(path, options_.recording, options_.capture, options_.fps, error,
+                             OutputFile::Claim::NewName);
         if (!ok && !std::filesystem::exists(path)) break;
     }
     if (ok) {
-        gifFirstFrame_ = lastFrameNumber_;
+        recordingPs_ = 0;
         std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", path.c_str());
     } else {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());

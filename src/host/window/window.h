@@ -14,8 +14,8 @@
 
 #include "host/capture/capture.h"
 #include "host/capture/scale.h"
-#include "host/session.h"
 #include "host/capture/sinks.h"
+#include "host/session.h"
 #include "host/views/vram_view.h"
 #include "host/window/window_keys.h"
 
@@ -33,6 +33,11 @@ struct WindowOptions {
     ScaleMode scaleMode = ScaleMode::Sharp;
     CaptureFormat capture;   // for the Ctrl+F5 / Ctrl+F6 captures
     std::string captureDir;  // where they go; empty: the directory vgademo was started in
+    // The scene, and the keys it reads (Scene::keys): the title names them
+    // until the first key reaches the program, and F1 shows them.
+    std::string scene, sceneKeys;
+    AnimationFormat recording = AnimationFormat::Webp;  // what Ctrl+F6 records
+    int fps = 0;                                        // its frames a second at most (see AnimationCapture)
 };
 
 class Window : public LiveSession {
@@ -53,6 +58,9 @@ public:
 
     void retrace(uint64_t frame, const GiveKey& give) override;
     void frame(const pc::Frame& frame) override;
+    void attach(LiveRequests* requests) override { requests_ = requests; }
+    void stopped(const std::string& why) override;
+    void repositioned(uint64_t frame) override;
 
     // After a run whose program ended by itself: shows the machine as the
     // program left it until a key is pressed or the window is closed, or
@@ -62,12 +70,14 @@ public:
     bool closed() const { return closed_; }
 
 private:
-    enum class View { Picture, Memory, Planes };
+    enum class View { Picture, Memory, Planes, Events, Palette };
 
     // Handles the events that have come; the program's keys go to give
     // (null after the run: then any key ends the hold).
     void poll(const GiveKey* give);
     void act(WindowAction action);
+    void rewind();
+    bool pointerAt(int& x, int& y) const;  // the pointer's pixel of what is shown
     void toggleFullscreen();
     void press(pc::Key key, const GiveKey& give);
     bool release(pc::Key key, const GiveKey& give);  // false when it was not held
@@ -75,10 +85,11 @@ private:
     void showFrame(const pc::Frame& frame, uint64_t phase);
     void present(const RgbImage& image, double shape);
     void show(Size src, double shape);
+    void showHelp(int outputWidth, int outputHeight);
     void pace();
     void updateTitle(uint64_t frame);
     void savePng();
-    void toggleGif();
+    void toggleRecording();
     std::string nextFreeName(const char* extension) const;
 
     WindowOptions options_;
@@ -112,10 +123,26 @@ private:
     bool closed_ = false, ended_ = false;
     int speedShift_ = 0;  // the speed is 2 to this power
     bool pngWanted_ = false;
-    bool gifToggleWanted_ = false;
-    GifCapture gif_;
-    uint64_t gifFirstFrame_ = 0, lastFrameNumber_ = 0;
+    bool keyGiven_ = false;  // a key has reached the program: the title no longer names the scene's keys
+    bool helpShown_ = false;
+    SDL_Texture* help_ = nullptr;  // the F1 panel (host/window/help_overlay.h), made when first shown
+    int helpW_ = 0, helpH_ = 0;
+    AnimationCapture recording_;
+    uint64_t recordingPs_ = 0, lastFrameNumber_ = 0;  // the recording's length so far
     bool pacingStarted_ = false;
+    // The run's end of the window's requests (save states, rewind).
+    LiveRequests* requests_ = nullptr;
+    std::string stopReason_;      // stopped at a breakpoint: the rule and the moment
+    bool passBreaks_ = false;     // stepping on from a breakpoint: to the next retrace without stopping
+    std::vector<std::pair<pc::Key, bool>> pendingKeys_;  // typed while stopped, given at the next retrace
+    bool rewindHeld_ = false;
+    RgbImage still_;              // after going back: the picture of that moment, until a frame comes
+    bool haveStill_ = false;
+    // Where the pointer is, in the window's points, and where the picture
+    // was last put (output pixels) and its size, to find what it points at.
+    int mouseX_ = -1, mouseY_ = -1;
+    int shownX_ = 0, shownY_ = 0, shownW_ = 0, shownH_ = 0, shownSrcW_ = 0, shownSrcH_ = 0;
+    std::string hoveredEvent_;  // the event view's mark under the pointer, as the trace names it
     std::chrono::steady_clock::time_point realBase_;
     uint64_t virtualBase_ = 0;
     std::chrono::steady_clock::time_point lastPresent_;

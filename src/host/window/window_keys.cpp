@@ -8,11 +8,18 @@ namespace host {
 namespace {
 
 constexpr WindowKey kKeys[] = {
+    {WindowAction::Help, SDL_SCANCODE_F1, false, false, "F1", "these keys and the scene's, and again away"},
     {WindowAction::SavePng, SDL_SCANCODE_F5, true, false, "Ctrl+F5", "save the picture as vgademo-NNNN.png"},
-    {WindowAction::ToggleGif, SDL_SCANCODE_F6, true, false, "Ctrl+F6",
-     "start, and again stop, recording vgademo-NNNN.gif"},
+    {WindowAction::ToggleRecording, SDL_SCANCODE_F6, true, false, "Ctrl+F6",
+     "start, and again stop, recording vgademo-NNNN.webp (or .gif, --capture-format)"},
     {WindowAction::CycleView, SDL_SCANCODE_F12, false, false, "F12",
-     "video memory, then its planes side by side, then the picture"},
+     "video memory, its planes side by side, the frame's events, the palette, the picture"},
+    {WindowAction::SaveState, SDL_SCANCODE_F7, true, false, "Ctrl+F7",
+     "save the machine's state as vgademo-NNNN.state"},
+    {WindowAction::LoadState, SDL_SCANCODE_F8, true, false, "Ctrl+F8",
+     "load the state saved last (or the one --state named)"},
+    {WindowAction::Rewind, SDL_SCANCODE_BACKSPACE, true, false, "Ctrl+Backspace",
+     "held: time runs backwards, up to 30 s; released: on from there"},
     {WindowAction::Pause, SDL_SCANCODE_PAUSE, false, false, "Pause or Ctrl+P", "pause, and again go on"},
     {WindowAction::Pause, SDL_SCANCODE_P, true, false, "", ""},
     {WindowAction::Step, SDL_SCANCODE_PERIOD, true, false, "Ctrl+.", "paused: one frame further"},

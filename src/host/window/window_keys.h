@@ -11,13 +11,17 @@ namespace host {
 
 enum class WindowAction {
     SavePng,     // a PNG of the picture
-    ToggleGif,   // start, and again stop, recording a GIF
+    ToggleRecording,  // start, and again stop, recording an animation (WebP or GIF)
     CycleView,   // the picture, the video memory view, its planes, the picture again
     Pause,       // stop and go on
     Step,        // one frame, then stop
     Faster,      // twice the speed
     Slower,      // half the speed
     Fullscreen,  // in and out of fullscreen
+    SaveState,   // the machine's state to a file
+    LoadState,   // the last state saved (or the one the run began from)
+    Rewind,      // while held: time runs backwards
+    Help,        // the window's and the scene's keys over the picture, and again away
 };
 
 struct WindowKey {

@@ -1,11 +1,13 @@
 // The adapter's part of the machine's checkpoint: a copy of every unit's
 // registers, the derived paths, the latches and video memory. Returning to
-// it copies back only the pages of video memory written since.
+// it copies back only the pages of video memory written since. And its part
+// of a snapshot (pc/snapshot.h): the same state, field by field.
 #include <bit>
 #include <cstring>
 #include <memory>
 
 #include "pc/memory.h"
+#include "pc/snapshot_parts.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
 
@@ -70,6 +72,7 @@ void restoreCheckpoint() {
     readPath = s.readPath;
     memory.latches = s.latches;
     registerWrites = s.registerWrites;
+    updateCpuWindow();
     // Scan-out reads the registers and the palette afresh.
     lineSetupStale = true;
     for (uint64_t& bits : dacChanged) bits = ~0ull;
@@ -120,3 +123,54 @@ void forEachDifference(const std::function<void(const checkpoint::Difference&)>&
 }
 
 }  // namespace pc::vga
+
+namespace pc::snapshot {
+
+using namespace vga::detail;
+
+void videoPart(Writer& w) { w.bytes(memory.bytes(), sizeof memory.words); }
+
+void adapterPart(Writer& w) {
+    const Sequencer& q = sequencer;
+    for (uint8_t v : {q.index, q.reset, q.clockingMode, q.mapMask, q.charMapSelect, q.memoryMode}) w.put(v);
+    const GraphicsController& g = graphics;
+    for (uint8_t v : {g.index, g.setReset, g.enableSetReset, g.colorCompare, g.dataRotate, g.readMapSelect,
+                      g.mode, g.misc, g.colorDontCare, g.bitMask})
+        w.put(v);
+    w.put(crtController.index);
+    for (uint8_t i = 0; i < kCrtcRegisterCount; ++i) w.put(crtcRead(i));
+    const AttributeController& a = attribute;
+    w.put(a.expectsData);
+    w.put(a.index);
+    w.bytes(a.palette, sizeof a.palette);
+    for (uint8_t v : {a.modeControl, a.overscan, a.planeEnable, a.panning, a.colorSelect}) w.put(v);
+    const Dac& d = dacUnit;
+    w.bytes(d.rgb, sizeof d.rgb);
+    for (uint8_t v : {d.pelMask, d.address, d.component, d.hold[0], d.hold[1], d.hold[2]}) w.put(v);
+    w.put(d.readMode);
+    w.put(miscOutput);
+    w.put(modeNumber);
+    w.put(memory.latches);
+    w.put(registerWrites.startAddress);
+    w.put(registerWrites.panning);
+    // What the units derive from the registers, which the per-byte paths read.
+    w.put(addressing.addressMask);
+    for (uint32_t v : addressing.planeSelect) w.put(v);
+    w.put(addressing.planar);
+    const WritePath& p = writePath;
+    w.put(p.store);
+    w.put(p.plane);
+    w.put(p.plainPlanar);
+    w.put(p.storeRow);
+    w.put(p.kind);
+    for (uint8_t v : {p.mode, p.rotate, p.function}) w.put(v);
+    for (uint32_t v : {p.bitMask, p.setReset, p.enableSetReset, p.mapMask}) w.put(v);
+    const ReadPath& r = readPath;
+    w.put(r.colorCompare);
+    w.put(r.onePlane);
+    w.bytes(r.planeShift, sizeof r.planeShift);
+    w.put(r.compare);
+    w.put(r.dontCare);
+}
+
+}  // namespace pc::snapshot

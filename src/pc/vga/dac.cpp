@@ -27,10 +27,14 @@ namespace pc::vga::detail {
 
 Dac dacUnit;
 uint64_t dacChanged[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+uint64_t dacWritten[4] = {};
 
 namespace {
 
-void changed(uint8_t entry) { dacChanged[entry >> 6] |= 1ull << (entry & 63); }
+void changed(uint8_t entry) {
+    dacChanged[entry >> 6] |= 1ull << (entry & 63);
+    dacWritten[entry >> 6] |= 1ull << (entry & 63);
+}
 // Entries first to first + n - 1 (n <= 256 - first), a word of marks at a
 // time: a mark an entry makes each one wait for the last store to the word.
 void changedRun(uint32_t first, uint32_t n) {
@@ -38,6 +42,7 @@ void changedRun(uint32_t first, uint32_t n) {
         const uint32_t word = a >> 6, from = a & 63, to = std::min<uint32_t>(end - (a & ~63u), 64);
         const uint64_t upTo = to == 64 ? ~0ull : (1ull << to) - 1;
         dacChanged[word] |= upTo & ~((1ull << from) - 1);
+        dacWritten[word] |= upTo & ~((1ull << from) - 1);
         a = (a & ~63u) + to;
     }
 }

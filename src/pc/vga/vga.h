@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "pc/beam.h"
 #include "pc/checkpoint.h"
 #include "pc/machine.h"
 
@@ -20,6 +21,15 @@ void reset();  // power-on state: mode 0x03 registers, memory cleared
 // (The machine's CPU accesses use the inline forms of access.h.)
 uint8_t read(uint16_t off);
 void write(uint16_t off, uint8_t value);
+// What read(off) would return, the latches left as they are.
+uint8_t peek(uint16_t off);
+// The BIOS's own accesses to a text screen: byte `off` of the window as
+// the text modes' odd/even addressing places it (the even offsets in plane
+// 0, the character codes; the odd ones in plane 1, their attributes, both
+// at the even address), past the write path and the latches, costing
+// nothing. A write lets scan-out catch up first.
+uint8_t textByte(uint16_t off);
+void setTextByte(uint16_t off, uint8_t value);
 
 // String forms: exactly what count single reads and writes in ascending
 // order would do (offsets wrap at 64 KiB), with fast paths for the common
@@ -53,17 +63,23 @@ uint64_t nextStatusChange(uint64_t t);
 uint64_t nextStatusChange(uint64_t t, uint8_t mask);
 
 // BIOS int 0x10 AH=0: loads the standard register set and default DAC palette
-// of the mode (0x13 or 0x03; others are treated as 0x03) and clears video memory.
+// of the mode (modes.cpp lists them; others are treated as 0x03), clears
+// video memory unless bit 7 asks to keep it, and in a text mode loads the
+// font into plane 2.
 void setMode(uint8_t mode);
 uint8_t currentMode();
+// What the mode shows ("640 x 480 x 16", "80 x 25 text"); null for a mode
+// number the BIOS does not offer (bit 7 ignored).
+const char* modeName(uint8_t mode);
 // The BIOS moving the text cursor: CRTC 0x0E/0x0F.
 void setCursorLocation(uint16_t location);
 
 // Scan-out: fills frame with what the monitor would show if memory and the
-// registers stood as they are now.
-void compose(Frame& frame);
+// registers stood as they are now, its blinking text as in frame
+// `blinkFrame`.
+void compose(Frame& frame, uint64_t blinkFrame);
 // The same with every line fetched address by address (reference for tests).
-void composeReference(Frame& frame);
+void composeReference(Frame& frame, uint64_t blinkFrame);
 
 // The adapter's part of the machine's checkpoint (machine.h): registers,
 // derived paths, latches and video memory.
@@ -80,10 +96,19 @@ void forEachDifference(const std::function<void(const checkpoint::Difference&)>&
 // --- Scan-out following the beam (scanout.cpp; beam.h gives the rule) -------
 // Starts or stops composing each frame as the beam draws it (from time t).
 // While stopped, clk.catchUpAt never comes.
-void follow(bool on, uint64_t t);
+inline void follow(bool on, uint64_t t) { beam::follow(on, t); }
 // Composes every line the beam has begun by t, and takes the end of the
 // display where it has passed; sets clk.catchUpAt to the next moment.
-void catchUp(uint64_t t);
+inline void catchUp(uint64_t t) { beam::catchUp(t); }
+// The moments of a followed frame, as the beam unit hands them over: before
+// the first line of frame `frame`, lines [from, to) of it, the end of its
+// display (skipped: no one needed its picture, and none was drawn), the end
+// of the retrace after it; and the start of following.
+void frameBegins(uint64_t frame);
+void linesDue(int from, int to);
+void displayEnds(uint64_t frame, bool skipped);
+void retraceEnds();
+void followingStarts();
 // Before a CPU write at off at time t (called once t >= clk.catchUpAt).
 void beforeVideoWrite(uint64_t t, uint16_t off);
 // Whether count CPU writes into video memory from off, the last of them at

@@ -1,6 +1,9 @@
 // vgademo as a command: what reaches standard output and standard error,
 // and the exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -121,6 +124,20 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
         {"--headless --png-vram 5:v.png --png-at 5:v.png", 2,
          "vgademo: --png-at 5 and --png-vram 5 name the same file"},
         {"--headless --latch sideways", 2, "--latch: sideways not in {frame,vga}"},
+        {"--headless --gif same.x --webp ./same.x", 2, "vgademo: --gif and --webp name the same file"},
+        {"--headless --webp no/such/dir/x.webp", 2, "vgademo: cannot write 'no/such/dir/x.webp'"},
+        {"--headless --gif a.gif --capture-from 0", 2,
+         "vgademo: --capture-from needs a whole number of at least 1"},
+        {"--headless --gif a.gif --capture-to x", 2,
+         "vgademo: --capture-to needs a whole number of at least 1"},
+        {"--headless --gif a.gif --capture-from 20 --capture-to 10", 2,
+         "vgademo: --capture-from 20 comes after --capture-to 10"},
+        {"--headless --webp a.webp --frames 100 --capture-from 101", 2,
+         "vgademo: --capture-from 101: the run stops at frame 100 (--frames)"},
+        {"--headless --png a.png --capture-to 10", 2,
+         "vgademo: --capture-to needs an animation (--gif or --webp)"},
+        {"--headless --capture-format png", 2, "--capture-format: png not in {webp,gif}"},
+        {"--headless --fps 51", 2, "--fps: Value 51 not in range 1 to 50"},
         {"--headless --scene pattern --keys-inline '10 a tap'", 3,
          "vgademo: the key script ended at frame 12 and the program was still running 60 s later"},
     };
@@ -144,8 +161,8 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
 TEST_F(VgademoTest, OutputsThatCannotBeWrittenDestroyNothing) {
     namespace fs = std::filesystem;
     const std::string run = "--headless --scene pattern --frames 20 --keys-inline '5 a tap' ";
-    const char* const options[] = {"--png ", "--gif ", "--png-at 10:", "--png-vram 10:", "--trace ",
-                                   "--record-keys "};
+    const char* const options[] = {
+        "--png ", "--gif ", "--webp ", "--png-at 10:", "--png-vram 10:", "--trace ", "--record-keys "};
     const bool devices = hosttest::makeDeviceNode(dir / "full", 1, 7);
     for (const char* option : options) {
         SCOPED_TRACE(option);
@@ -292,6 +309,70 @@ TEST_F(VgademoTest, InterruptedRunFinishesItsFiles) {
     }
 }
 
+// A FIFO or pipe whose reader stops reading, or a FIFO no one opens, holds
+// the write; SIGTERM still ends the run, with its status, whichever of the
+// program's threads it reaches (the trace writes on threads of its own).
+TEST_F(VgademoTest, SigtermEndsARunWaitingForAStalledReader) {
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Killed for good 10 s after the signal if it did not end by it.
+    const std::string term = "timeout -k 10 --preserve-status -s TERM 2";
+    // Open for writing as well, so that vgademo's open finds a reader that never reads.
+    const int held = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    for (const char* output : {"--gif fifo", "--trace fifo"}) {
+        SCOPED_TRACE(output);
+        auto r = runVgademo(std::string("--headless --scene kit --keys-inline '' --frames 100000000 ") + output,
+                            dir.path(), term);
+        EXPECT_EQ(r.status, 143) << r.err;
+        EXPECT_NE(r.err.find("cannot write '" + fifo + "': Interrupted system call"), std::string::npos) << r.err;
+    }
+    close(held);
+
+    // No reader at all: the PNG at the end of the run waits to open the FIFO.
+    auto r = runVgademo("--headless --scene kit --frames 5 --png fifo", dir.path(), term);
+    EXPECT_EQ(r.status, 143) << r.err;
+    EXPECT_EQ(r.err, "vgademo: cannot write '" + fifo + "': stopped while it waited for a reader; terminated at "
+                     "the end of the run\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the FIFO stays";
+}
+
+// A path in a message is shown as a terminal cannot mistake it, and cut
+// when it is longer than any typed: the message stays a line.
+TEST_F(VgademoTest, PathsInMessagesAreEscapedAndBounded) {
+    // The shell's printf makes the escape byte (popen's sh has no $'...').
+    const std::string odd = "\"$(printf 'no/" + std::string(3000, 'x') + "\\033[2J.txt')\"";
+    for (const char* option : {"--png ", "--keys ", "--state ", "--dir ", "--trace ", "--png-at 5:"}) {
+        SCOPED_TRACE(option);
+        auto r = runVgademo("--headless --frames 5 " + std::string(option) + odd, dir.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_LT(r.err.size(), 400u) << r.err.size();
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find("xxx..."), std::string::npos) << r.err.substr(0, 300);
+    }
+    // Short ones read as before, escapes shown.
+    auto r = runVgademo("--headless --frames 5 --keys \"$(printf 'a\\033b')\"", dir.path());
+    EXPECT_EQ(r.err, "vgademo: cannot read the key script 'a\\x1Bb': No such file or directory\n");
+}
+
+// A data directory the program cannot enter is refused before the run,
+// not taken for one without the scene's files. Root enters any directory,
+// so as root vgademo runs as nobody.
+TEST_F(VgademoTest, ADataDirectoryThatCannotBeEnteredIsRefused) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "closed");
+    for (const auto& e : fs::directory_iterator(VGAKIT_ASSET_DIR))
+        fs::copy_file(e.path(), dir / "closed" / e.path().filename());
+    fs::permissions(dir / "closed", fs::perms::none);
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string as = getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    auto r = runVgademo("--headless --dir closed --frames 3 --png a.png", dir.path(), as);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vgademo: cannot enter the data directory 'closed': Permission denied\n");
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+    fs::permissions(dir / "closed", fs::perms::owner_all);
+}
+
 TEST_F(VgademoTest, FindsItsDataFilesByItsOwnLocation) {
     // A copy of vgademo in a bin/ of its own: no assets/ beside it, no
     // installed data directory above it.
@@ -322,8 +403,10 @@ TEST_F(VgademoTest, HelpAndSceneList) {
     auto help = runVgademo("--help", dir.path());
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"--scene", "--headless", "--keys", "--keys-inline", "--record-keys", "--frames", "--gif",
-          "--gif-fps", "--png", "--png-at", "--scanlines", "--dir", "--turbo", "--scale", "--no-aspect"})
+         {"--scene",        "--headless",   "--keys",           "--keys-inline", "--record-keys",
+          "--frames",       "--gif",        "--webp",           "--fps",         "--gif-fps",
+          "--capture-from", "--capture-to", "--capture-format", "--png",         "--png-at",
+          "--scanlines",    "--dir",        "--turbo",          "--scale",       "--no-aspect"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(help.out.find("status 3"), std::string::npos);
     EXPECT_EQ(help.out.find("DIR:DIR"), std::string::npos) << "an option's value is named once";
@@ -351,7 +434,8 @@ TEST_F(VgademoTest, CaptureAspectUnderIntegerScalingIsStated) {
                      "the 320 x 200 picture are 320 x 200, not 4:3 (exactly 4:3 at --capture-scale 5: 1600 x "
                      "1200)\n");
     auto exact = runVgademo(
-        "--headless --scene pattern --frames 3 --png b.png --capture-aspect --scale-mode integer --capture-scale 5",
+        "--headless --scene pattern --frames 3 --png b.png --capture-aspect --scale-mode integer "
+        "--capture-scale 5",
         dir.path());
     EXPECT_EQ(exact.err, "");
     host::IndexedImage png;

@@ -157,12 +157,14 @@ TEST_F(KeyScriptTest, KeyNamesGiveSetOneCodes) {
     EXPECT_EQ(keyName({0x4D, false}), "kp-right");
 }
 
-// The one table behind script names, the window's SDL keys and --help: each
-// name, each set-1 key and each SDL scancode stands for one row only.
+// The one table behind script names, the window's SDL keys, the web page's
+// keys and --help: each name, each set-1 key, each SDL scancode and each
+// KeyboardEvent.code stands for one row only.
 TEST_F(KeyScriptTest, KeyTableIsOneToOne) {
     std::set<std::string> names;
     std::set<std::pair<uint8_t, bool>> keys;
     std::set<int> scancodes;
+    std::set<std::string> codes;
     for (const KeyInfo& k : keyTable()) {
         EXPECT_TRUE(names.insert(k.name).second) << k.name;
         if (k.alias) {
@@ -170,10 +172,12 @@ TEST_F(KeyScriptTest, KeyTableIsOneToOne) {
             EXPECT_EQ(keyFromName(k.alias), k.key) << k.alias;
         }
         EXPECT_TRUE(keys.insert({k.key.make, k.key.extended}).second) << k.name;
-        EXPECT_TRUE(scancodes.insert(k.sdlScancode).second) << k.name;
+        EXPECT_TRUE(scancodes.insert(k.usage).second) << k.name;
+        EXPECT_TRUE(codes.insert(k.code).second) << k.name;
         EXPECT_EQ(keyFromName(k.name), k.key) << k.name;
         EXPECT_EQ(keyName(k.key), k.name);
-        EXPECT_EQ(keyForSdlScancode(k.sdlScancode), k.key) << k.name;
+        EXPECT_EQ(keyForSdlScancode(k.usage), k.key) << k.name;
+        EXPECT_EQ(keyForCode(k.code), k.key) << k.name;
     }
     const std::string help = keyNamesHelp(2, 80);
     for (const char* listed :
