@@ -50,6 +50,9 @@ mkdir -p "$docs"
 for example in flipbar copper spritemap; do
     "$examples/$example" --headless --frames 70 --png-at "70:$docs/example-$example.png" >/dev/null
 done
+# The adapter's modes beyond the kit's (examples/modes): Mode X until the
+# key of frame 60, then mode 0x12.
+"$examples/modes" --headless --frames 110 --png-at "50:$docs/mode-x.png" --png-at "110:$docs/mode-12.png" >/dev/null
 # The event view and the palette view of a frame of the kit showcase: its
 # Map Mask writes as it draws, its palette band rewritten in the retrace.
 "$vgademo" --headless --scene kit --frames 92 --png-events "90:$docs/events.png" \

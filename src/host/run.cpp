@@ -262,7 +262,7 @@ bool Run::needPicture(uint64_t frame) const {
     return false;
 }
 
-// Frames shown in text mode are blank (the text goes to the console), so
+// Frames shown in text mode are the program's console, not its pictures, so
 // lastFrame keeps to the graphics ones, as the GIF and --png do. A frame
 // kept is swapped in, not copied: a copy of every frame was nearly half of
 // a headless run.

@@ -85,8 +85,8 @@ struct Frame {
     std::array<Rgb, 256> palette{};
     std::vector<PaletteChange> paletteChanges;  // in line order
     uint64_t number = 0;                        // the frame's number: frameCount() when it was drawn
-    // Shown in a graphics mode: every scan line was drawn in one (a text
-    // mode's lines are blank; its text is on the console).
+    // Shown in a graphics mode: every scan line was drawn in one (a frame of
+    // a text mode shows its text screen, which the animations leave out).
     bool graphics = false;
     FrameTrace trace;
     // False for a frame whose picture no one asked for (Hooks::needPicture):

@@ -3,7 +3,8 @@
 // computed here without the kit: the page flips once a frame and never
 // tears, the status bar below the split screen shows the page's number,
 // the bars change colour on every scan line, the map scrolls a pixel a
-// frame under sprites in their four orientations.
+// frame under sprites in their four orientations, Mode X and mode 0x12
+// each show their picture at their own size.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "host/capture/png_writer.h"
 #include "host/temp_dir.h"
 #include "host/vgademo_process.h"
+#include "modes_art.h"
 #include "spritemap_art.h"
 
 namespace {
@@ -116,6 +118,38 @@ TEST(Examples, SpritemapScrollsUnderItsSprites) {
     }
     EXPECT_EQ(steps[1], steps[0] + 1) << "a step a frame";
     EXPECT_EQ(steps[2], steps[0] + 200);
+}
+
+// The BIOS's sixteen colours of mode 0x12 (its palette registers and the
+// DAC's first 64 entries), as a capture shows them.
+pc::Rgb bios16(uint8_t c) {
+    const int hi = c & 8 ? 21 : 0;
+    int r = (c & 4 ? 42 : 0) + hi, g = (c & 2 ? 42 : 0) + hi, b = (c & 1 ? 42 : 0) + hi;
+    if (c == 6) g = 21;  // brown
+    return {widen(r), widen(g), widen(b)};
+}
+
+// Whether the shot is the picture, pixel for pixel, at its size.
+bool shows(const host::RgbImage& shot, int width, int height,
+           const std::function<pc::Rgb(int, int)>& expected) {
+    if (shot.width != width || shot.height != height) return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!(shot.at(x, y) == expected(x, y))) return false;
+    return true;
+}
+
+TEST(Examples, ModesShowsModeXThenMode12) {
+    const std::vector<int> at = {50, 110};
+    const auto shots = frames("modes", at);
+    ASSERT_EQ(shots.size(), at.size());
+    // Mode X's 480 lines are rows of two, so its capture is 320 x 240.
+    EXPECT_TRUE(shows(shots[0], modes::kXWidth, modes::kXHeight,
+                      [](int x, int y) { return cube(modes::modeXPixel(x, y)); }))
+        << shots[0].width << " x " << shots[0].height;
+    EXPECT_TRUE(shows(shots[1], modes::k12Width, modes::k12Height,
+                      [](int x, int y) { return bios16(modes::mode12Pixel(x, y)); }))
+        << shots[1].width << " x " << shots[1].height;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$source/examples" -B "$tmp/examples" "${generator[@]}" -DCMAKE_PREFIX_PATH="$tmp/prefix" \
     -DCMAKE_CXX_COMPILER="$cxx" >"$tmp/examples.log" 2>&1 && cmake --build "$tmp/examples" >>"$tmp/examples.log" 2>&1 \
     || { cat "$tmp/examples.log"; fail "the examples do not build against the installed package"; }
-for example in flipbar copper spritemap; do
+for example in flipbar copper spritemap modes; do
     (cd "$tmp" && "$tmp/examples/$example" --headless --frames 30 --png "$example.png" >/dev/null) \
         || fail "the example $example failed"
 done

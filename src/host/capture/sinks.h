@@ -38,7 +38,7 @@ struct OutputErrors {
 // How the run ended, for the sinks that write at the end.
 struct RunEnd {
     // The last frame shown in a graphics mode (frames after a return to text
-    // mode are blank); the last frame of any kind when there was none.
+    // mode show the console); the last frame of any kind when there was none.
     const pc::Frame& lastShown;
     uint64_t frameCount;  // pc::frameCount() at the end
     OutputErrors& errors;

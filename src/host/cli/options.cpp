@@ -182,7 +182,9 @@ int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine
     app.add_option("--state-at", stateAt, "Save the machine's state at frame N (repeatable)")->type_name("N:FILE");
     auto* state = app.add_option("--state", run.statePath, "Start from a state saved by --state-at or the window")
                       ->type_name("FILE");
-    app.add_flag("--scanlines", run.scanlines, "PNG and GIF keep all 400 scan lines (default 320 x 200)");
+    app.add_flag("--scanlines", run.scanlines,
+                 "Captures keep both scan lines of a double-scanned mode's rows (default: one, 320 x 200 in "
+                 "mode 0x13)");
     app.add_option("--dir", run.dir, "The program's working directory (default: the demo's data files)")
         ->type_name("DIR");
     app.add_flag("--turbo", out.turbo, "Run as fast as possible in the window");
@@ -203,12 +205,13 @@ int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine
         ->capture_default_str();
     app.add_option("--capture-scale", run.captureScale,
                    "PNGs and GIFs N (1 to " + std::to_string(kMaxCaptureScale) +
-                       ") times the size (default 1: 320 x 200)")
+                       ") times the size (default 1: the frame's, 320 x 200 in mode 0x13)")
         ->type_name("N")
         ->check(quiet(CLI::Range(1, kMaxCaptureScale)));
-    app.add_flag("--capture-aspect", run.captureAspect,
-                 "PNGs and GIFs at 4:3 (320 x 240 times --capture-scale; under --scale-mode integer "
-                 "as near as whole factors come)");
+    app.add_flag(
+        "--capture-aspect", run.captureAspect,
+        "PNGs and GIFs at 4:3 (320 x 240 times --capture-scale in mode 0x13; under --scale-mode integer "
+        "as near as whole factors come)");
     app.add_option("--capture-dir", out.captureDir,
                    "Where the window's Ctrl+F5 and Ctrl+F6 save (default: here)")
         ->type_name("DIR")
