@@ -518,7 +518,7 @@ RunResult Run::go() {
         breaks_ = std::make_unique<Breakpoints>(prep_.breakRules, [this](const BreakHit& h) { onBreak(h); });
     if (prep_.state) {
         const SavedState& s = *prep_.state;
-        target_ = {s.keys, s.frame, s.frame, s.machine, "the state " + quotePath(prep_.statePath), nullptr};
+        target_ = {s.keys, s.frame, s.frame, s.machine, "the state " + quotePath(opt_.statePath), nullptr};
     }
     if (live_) {
         requests_.history = &history_;

@@ -103,23 +103,26 @@ inline uint8_t cpuRead(uint32_t linear) {
 // that a byte loop's fast path falls straight through its one test.
 [[gnu::noinline]] void videoWriteDue(uint16_t off);
 
+// In a fast form (accel/forms.h) the accesses end before clk.videoWriteAt,
+// so neither the interrupt point nor a catch-up is due.
+template <bool points = true>
 inline void cpuWrite(uint32_t linear, uint8_t value) {
     switch (regionOf(linear)) {
         case Region::Ram:
-            spend(kRamByteCostNs);
+            spendOrCharge<points>(kRamByteCostNs);
             ram[linear] = value;
             noteRamWritten(linear);
             return;
         case Region::Video: {
             charge(kVideoByteCostNs);
             const uint16_t off = videoOffset(linear);
-            if (clk.now >= clk.videoWriteAt) [[unlikely]]
+            if (points && clk.now >= clk.videoWriteAt) [[unlikely]]
                 videoWriteDue(off);
             vga::detail::writeOne(off, value);
             return;
         }
         default:
-            spend(kRamByteCostNs);
+            spendOrCharge<points>(kRamByteCostNs);
             return;
     }
 }

@@ -355,6 +355,22 @@ TEST_F(VgademoTest, PathsInMessagesAreEscapedAndBounded) {
     EXPECT_EQ(r.err, "vgademo: cannot read the key script 'a\\x1Bb': No such file or directory\n");
 }
 
+// A state whose replay differs (here: other data files) is named as the
+// user named it, whatever directory the program ran in.
+TEST_F(VgademoTest, AStateThatDoesNotMatchIsNamedAsGiven) {
+    namespace fs = std::filesystem;
+    auto save = runVgademo("--headless --state-at 100:s.state --frames 100", dir.path());
+    ASSERT_EQ(save.status, 0) << save.err;
+    fs::create_directory(dir / "other");
+    for (const auto& e : fs::directory_iterator(VGAKIT_ASSET_DIR))
+        fs::copy_file(e.path(), dir / "other" / e.path().filename());
+    hosttest::writeBytes(dir / "other/space.pal", std::vector<uint8_t>(768, 9));
+    auto r = runVgademo("--headless --state s.state --dir other", dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("vgademo: cannot load the state 's.state': after replaying its keys to frame 100 ", 0), 0u)
+        << r.err;
+}
+
 // A data directory the program cannot enter is refused before the run,
 // not taken for one without the scene's files. Root enters any directory,
 // so as root vgademo runs as nobody.
