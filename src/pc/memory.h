@@ -56,7 +56,8 @@ inline Region regionOf(uint32_t linear) {
     const vga::detail::CpuWindow& w = vga::detail::cpuWindow;
     // The graphics modes' window first: for an address in segment 0xA000,
     // as the kit's are, this is one comparison.
-    if (linear < kVgaWindowStart + 0x10000 && w.base == vga::detail::kGraphicsWindow) return Region::Video;
+    if (linear < kVgaWindowStart + 0x10000 && w.base == vga::detail::kGraphicsWindow) [[likely]]
+        return Region::Video;
     if (linear - w.base < w.size) return Region::Video;
     return Region::Open;  // the adapter's range outside its window, or ROM: reads 0xFF, writes ignored
 }
@@ -72,7 +73,12 @@ inline uint32_t regionRemaining(uint32_t linear) {
 }
 
 // The CPU offset of a linear address in the adapter's window.
-inline uint16_t videoOffset(uint32_t linear) { return uint16_t(linear - vga::detail::cpuWindow.base); }
+// (In the graphics modes' window the address's own low 16 bits, which an
+// access that regionOf has found there takes without the window's base.)
+inline uint16_t videoOffset(uint32_t linear) {
+    const uint32_t base = vga::detail::cpuWindow.base;
+    return base == vga::detail::kGraphicsWindow ? uint16_t(linear) : uint16_t(linear - base);
+}
 
 inline uint64_t byteCost(Region r) { return r == Region::Video ? kVideoByteCostNs : kRamByteCostNs; }
 
