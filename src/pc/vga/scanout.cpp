@@ -405,13 +405,36 @@ inline void dotLine(uint8_t* out, const LineSetup& s, const uint32_t* words, int
     std::memcpy(out, line + pan, size_t(s.width));
 }
 
-// The fetches of a line, shaped, as plane words: into `words`, or in byte
-// mode with no row scan bits substituted (the EGA and VGA modes), the row's
-// words where they lie, short of the wrap at 64 KiB.
+// The fetches of a line, shaped, as plane words: into `words`, or where
+// the shaped addresses run on one by one (byte mode short of the wrap at
+// 64 KiB, within a bank where row scan bits replace address bits), the
+// row's words where they lie. Word and doubleword addresses step by 2 and
+// 4 wherever the address bits that come round or are replaced stay fixed
+// along the row.
 inline const uint32_t* fetchWords(uint32_t* words, const LineSetup& s, uint16_t row, uint8_t rowScan,
                                   int fetches) {
-    if (s.scan.mode == AddressMode::Byte && !s.scanBitsUsed && row + fetches <= 0x10000)
-        return memory.words + row;
+    const uint32_t last = uint32_t(row) + uint32_t(fetches) - 1;
+    const uint32_t moving = row ^ last;  // the address bits that change along the row
+    if (last < 0x10000) {
+        const uint32_t* from = memory.words + memoryAddress(s.scan, row, rowScan);
+        switch (s.scan.mode) {
+            case AddressMode::Byte:
+                if (!s.scanBitsUsed || moving < 0x2000) return from;
+                break;
+            case AddressMode::Word:
+                if (moving < 0x1000) {
+                    for (int c = 0; c < fetches; ++c) words[c] = from[2 * c];
+                    return words;
+                }
+                break;
+            case AddressMode::Doubleword:
+                if (moving < 0x800) {
+                    for (int c = 0; c < fetches; ++c) words[c] = from[4 * c];
+                    return words;
+                }
+                break;
+        }
+    }
     for (int c = 0; c < fetches; ++c)
         words[c] = memory.words[memoryAddress(s.scan, uint16_t(row + c), rowScan)];
     return words;
@@ -425,11 +448,14 @@ inline void graphicsLine(uint8_t* out, const LineSetup& s, uint16_t row, uint8_t
         case Format::Interleaved:
             if (s.charDots == 8) {
                 // Eight dots a clock: the shift's pixels are the line's.
-                const auto shift = s.format == Format::Planar ? planarShift : interleavedShift;
+                const auto shift = [&](const uint32_t* from, int n, uint8_t* to) {
+                    if (s.format == Format::Planar) return planarShift(from, n, s.colour, to);
+                    interleavedShift(from, n, s.colour, to);
+                };
                 const int n = s.chars + (pan ? 1 : 0);
-                if (!pan) return shift(words, n, s.colour, out);
+                if (!pan) return shift(words, n, out);
                 uint8_t line[kMaxFetches * 8];
-                shift(words, n, s.colour, line);
+                shift(words, n, line);
                 return std::memcpy(out, line + pan, size_t(s.width)), void();
             }
             return s.format == Format::Planar ? dotLine(out, s, words, pan, planarDots)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -257,7 +258,20 @@ TEST_F(VgaScanout, FastLinesMatchTheReferenceInEveryPixelFormat) {
     const struct {
         uint16_t start;
         uint8_t offset, panning, maxScan;
-    } states[] = {{0, 40, 0, 0x41}, {0xFFE0, 80, 5, 0x40}, {0x1234, 0, 8, 0xC1}, {7, 255, 3, 0x43}};
+        uint8_t underline = 0x00, modeControl = 0xE3;  // CRTC 0x14, 0x17: byte mode
+    } states[] = {{0, 40, 0, 0x41},
+                  {0xFFE0, 80, 5, 0x40},
+                  {0x1234, 0, 8, 0xC1},
+                  {7, 255, 3, 0x43},
+                  // Rows that cross where the shaped addresses stop running on
+                  // one by one, or wrap, in each addressing mode.
+                  {0x1FF0, 40, 0, 0x41, 0x00, 0xE2},   // byte, row scan 0 as bit 13
+                  {0x3FE0, 80, 2, 0x43, 0x00, 0xE1},   // byte, row scan 1 as bit 14
+                  {0x0FF0, 40, 0, 0x41, 0x00, 0xA2},   // word, bit 15 round, row scan 0
+                  {0x0FE8, 80, 0, 0x40, 0x00, 0x83},   // word, bit 13 round
+                  {0xFFF0, 40, 1, 0x41, 0x00, 0xA3},   // word, bit 15 round
+                  {0x07F8, 80, 0, 0x40, 0x40, 0xA3},   // doubleword
+                  {0x3FF8, 40, 0, 0x41, 0x40, 0xA2}};  // doubleword, row scan 0
     attrOut(0x03, 0x0C);  // a palette that is no identity
     attrOut(0x0E, 0x33);
     crtcOut(0x11, 0x0E);  // the display end unprotected
@@ -265,7 +279,10 @@ TEST_F(VgaScanout, FastLinesMatchTheReferenceInEveryPixelFormat) {
         for (const auto& st : states) {
             SCOPED_TRACE(testing::Message()
                          << fm.name << ", start " << st.start << " offset " << int(st.offset) << " pan "
-                         << int(st.panning) << " max scan " << int(st.maxScan));
+                         << int(st.panning) << " max scan " << int(st.maxScan) << " mode control "
+                         << int(st.modeControl));
+            crtcOut(0x14, st.underline);
+            crtcOut(0x17, st.modeControl);
             vgatest::gcOut(0x05, fm.graphicsMode);
             attrOut(0x10, fm.attrMode);
             seqOut(0x01, fm.clocking);
@@ -282,27 +299,39 @@ TEST_F(VgaScanout, FastLinesMatchTheReferenceInEveryPixelFormat) {
         }
 }
 
-// The 16-colour shifts sixteen or thirty-two clocks at a time, where the
-// processor has the shuffles for it (as it has wherever it has SSSE3),
-// against a clock at a time, over lengths that end inside a block.
-TEST(VgaShift, TheShuffledShiftsMakeThePixelsOfTheClockByClockOnes) {
+// The 16-colour shifts in every form this processor has (the bit-matrix
+// product where it has AVX-512 with the Galois field instructions, the
+// shuffles wherever it has SSSE3) against a clock at a time, over lengths
+// that end inside a block.
+TEST(VgaShift, EveryFormOfTheShiftsMakesThePixelsOfTheClockByClockOne) {
+    using pc::vga::detail::ShiftForm;
 #if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("ssse3")) {
-        EXPECT_STRNE(pc::vga::detail::shiftForm(), "scalar");
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("gfni")) {
+        EXPECT_EQ(pc::vga::detail::shiftForm(), ShiftForm::Gfni);
+    } else if (__builtin_cpu_supports("ssse3")) {
+        EXPECT_NE(pc::vga::detail::shiftForm(), ShiftForm::Scalar);
     }
 #endif
     uint32_t words[100];
     uint32_t x = 88172645u;
     for (uint32_t& w : words) w = x = x * 1664525u + 1013904223u;
     const uint8_t colour[16] = {0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-    for (int n : {1, 15, 16, 17, 31, 32, 33, 80, 81, 100}) {
-        uint8_t fast[800], slow[800];
-        pc::vga::detail::planarShift(words, n, colour, fast);
-        pc::vga::detail::planarShiftScalar(words, n, colour, slow);
-        EXPECT_EQ(std::vector<uint8_t>(fast, fast + 8 * n), std::vector<uint8_t>(slow, slow + 8 * n)) << n;
-        pc::vga::detail::interleavedShift(words, n, colour, fast);
-        pc::vga::detail::interleavedShiftScalar(words, n, colour, slow);
-        EXPECT_EQ(std::vector<uint8_t>(fast, fast + 8 * n), std::vector<uint8_t>(slow, slow + 8 * n)) << n;
+    for (int f = 0; f <= int(pc::vga::detail::shiftForm()); ++f) {
+        const ShiftForm form = ShiftForm(f);
+        for (int n : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 80, 81, 100}) {
+            SCOPED_TRACE(testing::Message() << pc::vga::detail::shiftFormName(form) << ", " << n << " clocks");
+            // Bytes past the clocks' pixels stay as they were.
+            uint8_t fast[808], slow[808];
+            std::memset(fast, 0xEE, sizeof fast);
+            std::memset(slow, 0xEE, sizeof slow);
+            pc::vga::detail::planarShift(words, n, colour, fast, form);
+            pc::vga::detail::planarShiftScalar(words, n, colour, slow);
+            EXPECT_EQ(std::vector<uint8_t>(fast, fast + 808), std::vector<uint8_t>(slow, slow + 808));
+            pc::vga::detail::interleavedShift(words, n, colour, fast, form);
+            pc::vga::detail::interleavedShiftScalar(words, n, colour, slow);
+            EXPECT_EQ(std::vector<uint8_t>(fast, fast + 808), std::vector<uint8_t>(slow, slow + 808));
+        }
     }
 }
 
