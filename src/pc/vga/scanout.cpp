@@ -99,6 +99,7 @@
 #include "pc/clock.h"
 #include "pc/vga/shift.h"
 #include "pc/vga/state.h"
+#include "pc/vga/textdots.h"
 #include "pc/vga/vga.h"
 
 namespace pc {
@@ -532,6 +533,7 @@ public:
         const bool underlineRow = rowScan == s_.underline;
         const int cursor =
             blink_.cursor && rowScan >= s_.cursorFirst && rowScan <= s_.cursorLast ? cursorCell_ : -1;
+        if (vectors_) return dots_.line(memory.words, rowScan, underlineRow, cursor, out);
         const uint32_t glyphRow = uint32_t(rowScan & 0x1F) * 4;
         const bool nine = s_.charDots == 9;
         uint8_t line[kMaxFetches * 9 + 8];
@@ -563,6 +565,15 @@ private:
         pan_ = pan;
         cells_ = s_.chars + (pan ? 1 : 0);
         cursorCell_ = -1;
+        if (vectors_) {
+            uint32_t fetched[kMaxFetches];
+            const TextCellSetup setup{s_.fontA, s_.fontB, s_.colour, s_.blink, !blink_.characters, s_.lineGraphics};
+            dots_.look(fetchWords(fetched, s_, row, rowScan, cells_), cells_, s_.charDots, pan, s_.width, setup);
+            // The cursor's cell: the one whose CRT controller address is the cursor's.
+            const int cursor = uint16_t(s_.cursorAt - row);
+            if (s_.cursorAt >= 0 && cursor < cells_) cursorCell_ = cursor;
+            return;
+        }
         const uint8_t* plane2 = memory.bytes() + 2;
         for (int c = 0; c < cells_; ++c) {
             const uint16_t a = uint16_t(row + c);
@@ -589,6 +600,10 @@ private:
     int row_ = -1, pan_ = 0, cells_ = 0, cursorCell_ = -1;
     uint8_t scanBits_ = 0;
     Cell cell_[kMaxFetches];
+    // Where the processor has the vector instructions, the scan lines are
+    // made by them (textdots.h).
+    const bool vectors_ = textDotsVectors();
+    TextRowDots dots_;
 };
 
 // The same line address by address, every fetch shaped in full and every
