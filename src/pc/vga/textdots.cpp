@@ -198,34 +198,71 @@ VGAKIT_TEXT_TARGET void glyphRows(const uint32_t* planes, const uint16_t* glyph,
     }
 }
 
+// A line's cells' dots on this line, what blinks off cleared, and their
+// ninth dots, the underline and the cursor all ink, for cells 64 g to
+// 64 g + 63: each 32 cells' dots then their ninth dots in 64 bytes.
+VGAKIT_TEXT_TARGET inline void cellDots(int g, const uint8_t* glyphRow, const uint8_t* shown, const uint8_t* repeat,
+                                        const uint8_t* underlined, bool underlineRow, int cursor, __m512i& first,
+                                        __m512i& second) {
+    const __m512i row = _mm512_and_si512(_mm512_load_si512(glyphRow + 64 * g), _mm512_load_si512(shown + 64 * g));
+    __m512i ink = underlineRow ? _mm512_load_si512(underlined + 64 * g) : _mm512_setzero_si512();
+    if (cursor >> 6 == g) ink = _mm512_mask_mov_epi8(ink, 1ull << (cursor & 63), _mm512_set1_epi8(-1));
+    const __m512i dots = _mm512_or_si512(row, ink);
+    const __m512i ninth = _mm512_or_si512(_mm512_and_si512(row, _mm512_load_si512(repeat + 64 * g)), ink);
+    first = _mm512_inserti64x4(dots, _mm512_castsi512_si256(ninth), 1);
+    second = _mm512_shuffle_i64x2(dots, ninth, 0xEE);
+}
+
+// Block b's pixels from the two half groups its cells lie in.
+VGAKIT_TEXT_TARGET inline void blockPixels(const Layout& l, int b, __m512i low, __m512i high, const uint8_t* inkDots,
+                                           const uint8_t* paperDots, int width, uint8_t* out) {
+    const __m512i bytes = _mm512_permutex2var_epi8(low, _mm512_load_si512(l.lanes[b]), high);
+    const __mmask64 inked = _mm512_bitshuffle_epi64_mask(bytes, _mm512_load_si512(l.bits[b]));
+    const __m512i pixels =
+        _mm512_mask_blend_epi8(inked, _mm512_load_si512(paperDots + 64 * b), _mm512_load_si512(inkDots + 64 * b));
+    if (64 * b + 64 <= width)
+        _mm512_storeu_si512(out + 64 * b, pixels);
+    else
+        _mm512_mask_storeu_epi8(out + 64 * b, (1ull << (width - 64 * b)) - 1, pixels);
+}
+
 VGAKIT_TEXT_TARGET void lineVector(const Layout& l, int cells, const uint8_t* glyphRow, const uint8_t* shown,
                                    const uint8_t* repeat, const uint8_t* underlined, bool underlineRow, int cursor,
                                    uint8_t* halves, const uint8_t* inkDots, const uint8_t* paperDots, int width,
                                    uint8_t* out) {
-    // The cells' dots on this line, what blinks off cleared, and their ninth
-    // dots, the underline and the cursor all ink: each 32 cells' dots then
-    // their ninth dots in 64 bytes.
-    for (int g = 0; 64 * g < cells; ++g) {
-        const __m512i row = _mm512_and_si512(_mm512_load_si512(glyphRow + 64 * g), _mm512_load_si512(shown + 64 * g));
-        __m512i ink = underlineRow ? _mm512_load_si512(underlined + 64 * g) : _mm512_setzero_si512();
-        if (cursor >> 6 == g) ink = _mm512_mask_mov_epi8(ink, 1ull << (cursor & 63), _mm512_set1_epi8(-1));
-        const __m512i dots = _mm512_or_si512(row, ink);
-        const __m512i ninth = _mm512_or_si512(_mm512_and_si512(row, _mm512_load_si512(repeat + 64 * g)), ink);
-        _mm512_store_si512(halves + 128 * g, _mm512_inserti64x4(dots, _mm512_castsi512_si256(ninth), 1));
-        _mm512_store_si512(halves + 128 * g + 64, _mm512_shuffle_i64x2(dots, ninth, 0xEE));
+    if (cells <= 128) {
+        // The usual rows of 40 or 80 cells: their dots held in registers.
+        __m512i h0, h1, h2 = _mm512_setzero_si512(), h3 = h2;
+        const __m512i h4 = h2;
+        cellDots(0, glyphRow, shown, repeat, underlined, underlineRow, cursor, h0, h1);
+        if (cells > 64) cellDots(1, glyphRow, shown, repeat, underlined, underlineRow, cursor, h2, h3);
+        for (int b = 0; b < l.blocks; ++b) {
+            switch (l.group[b]) {
+                case 0:
+                    blockPixels(l, b, h0, h1, inkDots, paperDots, width, out);
+                    break;
+                case 1:
+                    blockPixels(l, b, h1, h2, inkDots, paperDots, width, out);
+                    break;
+                case 2:
+                    blockPixels(l, b, h2, h3, inkDots, paperDots, width, out);
+                    break;
+                default:
+                    blockPixels(l, b, h3, h4, inkDots, paperDots, width, out);
+                    break;
+            }
+        }
+        return;
     }
-    const int whole = width / 64;
+    for (int g = 0; 64 * g < cells; ++g) {
+        __m512i first, second;
+        cellDots(g, glyphRow, shown, repeat, underlined, underlineRow, cursor, first, second);
+        _mm512_store_si512(halves + 128 * g, first);
+        _mm512_store_si512(halves + 128 * g + 64, second);
+    }
     for (int b = 0; b < l.blocks; ++b) {
         const uint8_t* two = halves + 64 * l.group[b];
-        const __m512i bytes = _mm512_permutex2var_epi8(_mm512_load_si512(two), _mm512_load_si512(l.lanes[b]),
-                                                       _mm512_load_si512(two + 64));
-        const __mmask64 inked = _mm512_bitshuffle_epi64_mask(bytes, _mm512_load_si512(l.bits[b]));
-        const __m512i pixels = _mm512_mask_blend_epi8(inked, _mm512_load_si512(paperDots + 64 * b),
-                                                      _mm512_load_si512(inkDots + 64 * b));
-        if (b < whole)
-            _mm512_storeu_si512(out + 64 * b, pixels);
-        else
-            _mm512_mask_storeu_epi8(out + 64 * b, (1ull << (width - 64 * b)) - 1, pixels);
+        blockPixels(l, b, _mm512_load_si512(two), _mm512_load_si512(two + 64), inkDots, paperDots, width, out);
     }
 }
 
