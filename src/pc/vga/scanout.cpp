@@ -412,29 +412,36 @@ inline void dotLine(uint8_t* out, const LineSetup& s, const uint32_t* words, int
 // row's words where they lie. Word and doubleword addresses step by 2 and
 // 4 wherever the address bits that come round or are replaced stay fixed
 // along the row.
-inline const uint32_t* fetchWords(uint32_t* words, const LineSetup& s, uint16_t row, uint8_t rowScan,
-                                  int fetches) {
+struct RowRun {
+    const uint32_t* from;  // null: the addresses do not run on
+    int stride;            // words from one fetch to the next
+};
+inline RowRun rowRun(const LineSetup& s, uint16_t row, uint8_t rowScan, int fetches) {
     const uint32_t last = uint32_t(row) + uint32_t(fetches) - 1;
     const uint32_t moving = row ^ last;  // the address bits that change along the row
     if (last < 0x10000) {
         const uint32_t* from = memory.words + memoryAddress(s.scan, row, rowScan);
         switch (s.scan.mode) {
             case AddressMode::Byte:
-                if (!s.scanBitsUsed || moving < 0x2000) return from;
+                if (!s.scanBitsUsed || moving < 0x2000) return {from, 1};
                 break;
             case AddressMode::Word:
-                if (moving < 0x1000) {
-                    for (int c = 0; c < fetches; ++c) words[c] = from[2 * c];
-                    return words;
-                }
+                if (moving < 0x1000) return {from, 2};
                 break;
             case AddressMode::Doubleword:
-                if (moving < 0x800) {
-                    for (int c = 0; c < fetches; ++c) words[c] = from[4 * c];
-                    return words;
-                }
+                if (moving < 0x800) return {from, 4};
                 break;
         }
+    }
+    return {nullptr, 0};
+}
+inline const uint32_t* fetchWords(uint32_t* words, const LineSetup& s, uint16_t row, uint8_t rowScan,
+                                  int fetches) {
+    const RowRun run = rowRun(s, row, rowScan, fetches);
+    if (run.from && run.stride == 1) return run.from;
+    if (run.from) {
+        for (int c = 0; c < fetches; ++c) words[c] = run.from[run.stride * c];
+        return words;
     }
     for (int c = 0; c < fetches; ++c)
         words[c] = memory.words[memoryAddress(s.scan, uint16_t(row + c), rowScan)];
@@ -568,7 +575,11 @@ private:
         if (vectors_) {
             uint32_t fetched[kMaxFetches];
             const TextCellSetup setup{s_.fontA, s_.fontB, s_.colour, s_.blink, !blink_.characters, s_.lineGraphics};
-            dots_.look(fetchWords(fetched, s_, row, rowScan, cells_), cells_, s_.charDots, pan, s_.width, setup);
+            const RowRun run = rowRun(s_, row, rowScan, cells_);
+            if (run.from)
+                dots_.look(run.from, run.stride, cells_, s_.charDots, pan, s_.width, setup);
+            else
+                dots_.look(fetchWords(fetched, s_, row, rowScan, cells_), 1, cells_, s_.charDots, pan, s_.width, setup);
             // The cursor's cell: the one whose CRT controller address is the cursor's.
             const int cursor = uint16_t(s_.cursorAt - row);
             if (s_.cursorAt >= 0 && cursor < cells_) cursorCell_ = cursor;

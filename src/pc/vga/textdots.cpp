@@ -134,7 +134,8 @@ VGAKIT_TEXT_TARGET inline void transpose(__m512i r[16]) {
     }
 }
 
-VGAKIT_TEXT_TARGET void lookVector(const uint32_t* cellWords, int cells, const TextCellSetup& s, uint16_t* glyph,
+VGAKIT_TEXT_TARGET void lookVector(const uint32_t* cellWords, int stride, int cells, const TextCellSetup& s,
+                                   uint16_t* glyph,
                                    uint8_t* shown, uint8_t* repeat, uint8_t* underlined, uint8_t* ink,
                                    uint8_t* paper) {
     uint32_t colours[16];
@@ -143,7 +144,24 @@ VGAKIT_TEXT_TARGET void lookVector(const uint32_t* cellWords, int cells, const T
     const __m512i byte = _mm512_set1_epi32(0xFF), nibble = _mm512_set1_epi32(0x0F);
     for (int c = 0; c < cells; c += 16) {
         const __mmask16 m = cellsMask(cells - c);
-        const __m512i w = _mm512_maskz_loadu_epi32(m, cellWords + c);
+        __m512i w;
+        if (stride == 1) {
+            w = _mm512_maskz_loadu_epi32(m, cellWords + c);
+        } else if (stride == 2) {
+            // The even words of the 31 from the first cell's (word mode).
+            const int n = 2 * std::min(16, cells - c) - 1;
+            const uint32_t* from = cellWords + 2 * c;
+            const __m512i low = _mm512_maskz_loadu_epi32(cellsMask(n), from);
+            const __m512i high = _mm512_maskz_loadu_epi32(n > 16 ? cellsMask(n - 16) : 0, from + 16);
+            w = _mm512_permutex2var_epi32(
+                low, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), high);
+        } else {
+            w = _mm512_mask_i32gather_epi32(
+                _mm512_setzero_si512(), m,
+                _mm512_mullo_epi32(_mm512_set1_epi32(stride),
+                                   _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)),
+                cellWords + size_t(stride) * size_t(c), 4);
+        }
         const __m512i code = _mm512_and_si512(w, byte), attr = _mm512_and_si512(_mm512_srli_epi32(w, 8), byte);
         const __mmask16 fontA = _mm512_test_epi32_mask(attr, _mm512_set1_epi32(0x08));
         const __m512i font = _mm512_mask_blend_epi32(fontA, _mm512_set1_epi32(s.fontB), _mm512_set1_epi32(s.fontA));
@@ -184,6 +202,10 @@ VGAKIT_TEXT_TARGET void glyphRows(const uint32_t* planes, const uint16_t* glyph,
         __m512i x[16];
         for (int q = 0; q < 16; ++q) {
             __m512i at[4];
+            if (64 * g + 4 * q >= cells) {
+                x[q] = _mm512_setzero_si512();
+                continue;
+            }
             for (int k = 0; k < 4; ++k) {
                 const int c = 64 * g + 4 * q + k;
                 // A glyph's 32 rows lie within the planes (its address is a
@@ -226,7 +248,7 @@ VGAKIT_TEXT_TARGET inline void blockPixels(const Layout& l, int b, __m512i low, 
         _mm512_mask_storeu_epi8(out + 64 * b, (1ull << (width - 64 * b)) - 1, pixels);
 }
 
-VGAKIT_TEXT_TARGET void lineVector(const Layout& l, int cells, const uint8_t* glyphRow, const uint8_t* shown,
+VGAKIT_TEXT_TARGET inline void lineVector(const Layout& l, int cells, const uint8_t* glyphRow, const uint8_t* shown,
                                    const uint8_t* repeat, const uint8_t* underlined, bool underlineRow, int cursor,
                                    uint8_t* halves, const uint8_t* inkDots, const uint8_t* paperDots, int width,
                                    uint8_t* out) {
@@ -270,18 +292,22 @@ VGAKIT_TEXT_TARGET void lineVector(const Layout& l, int cells, const uint8_t* gl
 
 bool textDotsVectors() { return kVectors; }
 
-void TextRowDots::look(const uint32_t* cellWords, int cells, int dots, int pan, int width, const TextCellSetup& s) {
+void TextRowDots::look(const uint32_t* cellWords, int stride, int cells, int dots, int pan, int width,
+                       const TextCellSetup& s) {
     cells_ = std::clamp(cells, 1, kMaxCells);
     width_ = std::clamp(width, 1, kMaxWidth);
     haveRows_[0] = haveRows_[1] = false;
     TextCellSetup setup = s;
     setup.lineGraphics = s.lineGraphics && dots == 9;
-    lookVector(cellWords, cells_, setup, glyph_, shown_, repeat_, underlined_, ink_, paper_);
+    lookVector(cellWords, stride, cells_, setup, glyph_, shown_, repeat_, underlined_, ink_, paper_);
     layout_ = &layoutFor(dots, pan, width_);
     layOutVector(*layout_, ink_, paper_, inkDots_, paperDots_);
 }
 
-void TextRowDots::line(const uint32_t* planes, unsigned row, bool underlineRow, int cursor, uint8_t* out) {
+// Built for the vector instructions itself, so that lineVector comes
+// inlined into it: a text line is one call.
+VGAKIT_TEXT_TARGET void TextRowDots::line(const uint32_t* planes, unsigned row, bool underlineRow, int cursor,
+                                          uint8_t* out) {
     const int half = row >> 4 & 1;
     if (!haveRows_[half]) {
         glyphRows(planes, glyph_, cells_, half, &rows_[half][0][0], sizeof rows_[half][0]);
@@ -294,7 +320,7 @@ void TextRowDots::line(const uint32_t* planes, unsigned row, bool underlineRow, 
 #else
 
 bool textDotsVectors() { return false; }
-void TextRowDots::look(const uint32_t*, int, int, int, int, const TextCellSetup&) {}
+void TextRowDots::look(const uint32_t*, int, int, int, int, int, const TextCellSetup&) {}
 void TextRowDots::line(const uint32_t*, unsigned, bool, int, uint8_t*) {}
 
 #endif

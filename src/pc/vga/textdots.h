@@ -30,9 +30,10 @@ class TextRowDots {
 public:
     static constexpr int kMaxCells = 257, kMaxWidth = 256 * 9;
     // The row's cells from their plane words (character code in byte 0,
-    // attribute in byte 1): `cells` of `dots` dots each (8 or 9), of which
-    // a line shows `width` pixels from dot `pan` on.
-    void look(const uint32_t* cellWords, int cells, int dots, int pan, int width, const TextCellSetup& s);
+    // attribute in byte 1), `stride` words apart: `cells` of `dots` dots
+    // each (8 or 9), of which a line shows `width` pixels from dot `pan` on.
+    void look(const uint32_t* cellWords, int stride, int cells, int dots, int pan, int width,
+              const TextCellSetup& s);
     // Scan line `row` of the glyphs (0-31), from the planes' words (the same
     // for every line of the row, unchanged since look), into the
     // line's `width` pixels at out: the underline drawn where underlineRow,
