@@ -21,6 +21,11 @@
 #include <array>
 
 #if defined(__x86_64__) || defined(__i386__)
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+// GCC 12 takes the registers the AVX-512 intrinsics leave undefined on
+// purpose for uninitialised ones (its bug 105593).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #define VGAKIT_TEXT_VECTORS 1
 #endif

@@ -13,6 +13,7 @@
 #include "pc/machine.h"
 #include "pc/vga/register_writes.h"
 #include "pc/vga/shift.h"
+#include "pc/vga/textdots.h"
 #include "pc/vga/vga.h"
 
 namespace {
@@ -413,6 +414,81 @@ TEST_F(TextScanout, PelPanningOfNineDotCharactersAndTheFrameShape) {
                 << "pan " << pan << " x " << x;
         }
     }
+}
+
+// Text lines, made by the vector instructions where the processor has them,
+// against the reference over register states that change what a line
+// shows: 8 and 9 dots with and without the line-drawing codes' ninth dot,
+// blink on (in both phases) and off, the cursor at the row's ends and off,
+// the underline, pel panning, widths of odd numbers of cells and wider
+// than a line, glyphs of 32 rows, a split screen, the fonts' selection, the
+// colour plane enable and colour select, and word and byte addressing.
+TEST(VgaTextLines, TheVectorLinesMakeTheReferencePictureInEveryTextState) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("avx512bitalg")) {
+        EXPECT_TRUE(pc::vga::detail::textDotsVectors());
+    }
+#endif
+    pc::reset();  // text mode 0x03
+    uint32_t x = 2463534242u;
+    for (uint32_t a = 0; a < 65536; ++a)
+        for (int p = 0; p < 4; ++p) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            pc::vga::setPlaneByte(p, uint16_t(a), uint8_t(x));
+        }
+    // Attribute 0x01 (underlined in the monochrome sense) and line-drawing
+    // codes common enough to show.
+    for (uint16_t a = 0; a < 8000; a += 7) pc::vga::setPlaneByte(1, a, 0x01);
+    for (uint16_t a = 3; a < 8000; a += 5) pc::vga::setPlaneByte(0, a, uint8_t(0xC0 + a % 32));
+    const struct State {
+        const char* name;
+        uint8_t clocking, modeControl, panning, displayEnd, maxScan;  // seq 0x01, attr 0x10, 0x13, CRTC 0x01, 0x09
+        uint16_t cursor;
+        uint8_t cursorStart, underline, crtcMode, mapSelect, planeEnable, colorSelect;  // CRTC 0x0A, 0x14, 0x17,
+                                                                                         // seq 0x03, attr 0x12, 0x14
+        uint16_t start;
+        int lineCompare;
+    } states[] = {
+        {"mode 0x03", 0x00, 0x0C, 0x08, 0x4F, 0x4F, 0, 0x0D, 0x1F, 0xA3, 0x00, 0x0F, 0x00, 0, 1023},
+        {"no line graphics", 0x00, 0x08, 0x08, 0x4F, 0x4F, 79, 0x00, 0x0F, 0xA3, 0x00, 0x0F, 0x00, 0, 1023},
+        {"8 dots, blink off", 0x01, 0x04, 0x00, 0x4F, 0x4F, 160, 0x0E, 0x0D, 0xA3, 0x00, 0x0F, 0x00, 0, 1023},
+        {"9 dots panned 3", 0x00, 0x0C, 0x03, 0x4F, 0x4F, 81, 0x00, 0x05, 0xA3, 0x04, 0x0F, 0x00, 0, 1023},
+        {"9 dots panned 7, 8 dots panned 7", 0x00, 0x0C, 0x07, 0x4C, 0x4F, 3, 0x0A, 0x1F, 0xA3, 0x12, 0x05, 0x0C,
+         37, 1023},
+        {"8 dots panned 5, odd width", 0x01, 0x0C, 0x05, 0x26, 0x4F, 38, 0x00, 0x1F, 0xA3, 0x2D, 0x0A, 0x04, 1, 1023},
+        {"wider than a line", 0x00, 0x0C, 0x02, 0xFF, 0x47, 300, 0x00, 0x03, 0xA3, 0x00, 0x0F, 0x00, 0x3FF0, 1023},
+        {"32 rows a glyph", 0x00, 0x0C, 0x08, 0x4F, 0x5F, 0, 0x11, 0x1C, 0xA3, 0x00, 0x0F, 0x00, 0, 1023},
+        {"split screen, panned", 0x00, 0x2C, 0x04, 0x4F, 0x4F, 5, 0x00, 0x1F, 0xA3, 0x00, 0x0F, 0x00, 0x100, 150},
+        {"byte addressing, row scan as bit 13", 0x01, 0x0C, 0x00, 0x4F, 0x43, 20, 0x00, 0x1F, 0xE2, 0x00, 0x0F,
+         0x00, 0x1FF0, 1023},
+    };
+    for (const State& st : states)
+        for (uint64_t frame : {uint64_t(0), uint64_t(8), uint64_t(16)}) {
+            SCOPED_TRACE(testing::Message() << st.name << ", frame " << frame);
+            seqOut(0x01, st.clocking);
+            seqOut(0x03, st.mapSelect);
+            attrOut(0x10, st.modeControl);
+            attrOut(0x12, st.planeEnable);
+            attrOut(0x13, st.panning);
+            attrOut(0x14, st.colorSelect);
+            crtcOut(0x11, 0x0E);  // the display end unprotected
+            crtcOut(0x01, st.displayEnd);
+            crtcOut(0x09, st.maxScan);
+            crtcOut(0x0A, st.cursorStart);
+            crtcOut(0x0B, 0x0F);
+            crtcOut(0x0E, uint8_t(st.cursor >> 8));
+            crtcOut(0x0F, uint8_t(st.cursor));
+            crtcOut(0x14, st.underline);
+            crtcOut(0x17, st.crtcMode);
+            setStart(st.start);
+            setLineCompare(uint16_t(st.lineCompare));
+            pc::Frame fast, plain;
+            pc::vga::compose(fast, frame);
+            pc::vga::composeReference(plain, frame);
+            ASSERT_EQ(fast.width, plain.width);
+            ASSERT_EQ(fast.pixels, plain.pixels);
+        }
 }
 
 // Register values that make no sense, written at random: every frame still
