@@ -260,6 +260,22 @@ const std::vector<Call>& blitCalls() {
         {"pSprCp from video memory", [] { pSprCp(0xA000, 100, 80, 9, 5, seg(60), 3, 80); }},
         {"pSprCp across the window's end",
          [] { putImages(), pSprCp(kImageSeg, 0, 13, 13, 11, 0xAFF0, 1, 80); }},
+        // Rows of sixteen columns a group, the last group partial, read
+        // forwards and mirrored; one row ending at the window's last pixel,
+        // where a whole last group would pass the planes' end; a mirrored
+        // source in the first bytes of memory, which the groups would read
+        // before.
+        {"pSprCp and pSprCpMir of 37 and 64 columns",
+         [] {
+             for (int i = 0; i < 64 * 3; ++i) pc::ram[0x30000 + i] = uint8_t(i % 7 < 2 ? 0 : 0x20 + i);
+             pSprCp(kImageSeg, 0, 64, 37, 3, seg(40), 5, 80);
+             pSprCp(kImageSeg, 0, 64, 64, 3, seg(44), 6, 80);
+             pSprCpMir(kImageSeg, 0, 64, 37, 3, seg(48), 7, 80);
+             pSprCpMir(kImageSeg, 0, 64, 64, 3, seg(52), 8, 80);
+         }},
+        {"pSprCp to the window's last pixel",
+         [] { putImages(), pSprCp(kImageSeg, 0, 13, 13, 1, 0xAFFB, 320 - 13, 80); }},
+        {"pSprCpMir from the start of memory", [] { pSprCpMir(0, 0, 13, 13, 2, seg(40), 39, 80); }},
         {"pCTrpRImg2 clipped at the top",
          [] {
              putImages();

@@ -202,9 +202,9 @@ void nibbleRows(const uint8_t* src, uint32_t bytes, uint32_t rows, uint32_t at, 
 // further column `across` bytes on and row `down` bytes on, either sign),
 // each shown as repX pixels across and repY rows down from pixel p, rows
 // `rowPixels` apart; a pixel is stored unless its byte is 0. Then the Map
-// Mask m. Returns the pixels stored. Plain planar writes. The rows that
-// read every second source byte may read up to 17 bytes past the last one
-// they use, which src must hold.
+// Mask m. Returns the pixels stored. Plain planar writes. A row may read
+// up to 17 bytes past the last source byte it uses, and a mirrored one up
+// to 15 before its leftmost, which src must hold; they are never stored.
 uint64_t spriteBlock(const uint8_t* src, ptrdiff_t across, ptrdiff_t down, uint32_t cols, uint32_t rows,
                      uint32_t repX, uint32_t repY, uint32_t p, int32_t rowPixels, uint8_t m);
 
