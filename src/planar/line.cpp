@@ -244,6 +244,11 @@ void pCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
 void pFCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     if (r < 0) return;
     PageRuns& list = pageRuns();
+    list.draw();
+    if (r <= kDiscReach) {
+        int16_t* const steps = discSteps();
+        if (dos::accel::disc(_PSEG, xc, yc, r, steps, walkSteps(r, steps), uint8_t(colour), nullptr)) return;
+    }
     list.start(colour, false);
     // Each group of runs written into the list together. For r = 0 the
     // walk's first step asks for runs from xc + 1 down to xc - 1: the ends

@@ -137,10 +137,11 @@ void expectSameEitherWay(const RegState& st, const Call& call) {
 uint16_t seg(int y) { return _PSE[size_t(y)]; }
 
 // A row table of 100 rows of 80 bytes at 0x3400:0 whose first row begins at
-// segment first, and the kit drawing through it.
-void drawThroughRows(uint16_t first) {
+// segment first, each further one `step` segments on, and the kit drawing
+// through it.
+void drawThroughRows(uint16_t first, int step = 5) {
     for (uint32_t y = 0; y < 100; ++y) {
-        const uint16_t s = uint16_t(first + 5 * y);
+        const uint16_t s = uint16_t(first + step * int(y));
         pc::ram[0x34000 + 2 * y] = uint8_t(s), pc::ram[0x34001 + 2 * y] = uint8_t(s >> 8);
     }
     _PSEG = dos::MK_FP(0x3400, 0);
@@ -207,6 +208,23 @@ const std::vector<Call>& pixelCalls() {
          [] {
              drawThroughRows(0xAF00);
              pCircle(160, 50, 40, 0xCB);
+         }},
+        {"pFCircle of radius 1", [] { pFCircle(50, 60, 1, 0xCD); }},
+        // Rows that go upwards are not the rows one after another the disc
+        // form takes: the list takes the disc.
+        {"pFCircle through a table of rows upwards",
+         [] {
+             drawThroughRows(0xA000 + 5 * 99, -5);
+             pFCircle(160, 50, 30, 0xCE);
+         }},
+        // A window of its own, discs across each of its edges and one of
+        // radius 0 on its corner.
+        {"pCFCircle in a window",
+         [] {
+             _XL = 20, _XR = 100, _YL = 30, _YR = 80;
+             pCFCircle(25, 50, 12, 0xB4), pCFCircle(95, 60, 30, 0xB5), pCFCircle(60, 31, 9, 0xB6);
+             pCFCircle(60, 75, 40, 0xB7), pCFCircle(20, 30, 0, 0xB8);
+             _XL = 0, _XR = 319, _YL = 0, _YR = 199;
          }},
         {"pCFCircle across the page's corner", [] { pCFCircle(310, 195, 40, 0xC3); }},
         {"pCFCircle off the page: none", [] { pCFCircle(-100, 50, 40, 0xC4); }},
@@ -407,8 +425,7 @@ const std::vector<Taken>& takenTable() {
          41,
          {},
          [] { setReset(), pLine(3, 5, 250, 90, 0xE1); }},
-        // Shapes of 16 runs or fewer, which give way as a whole.
-        {Form::RowRuns,
+        {Form::Disc,
          {"pFCircle", [] { pFCircle(100, 90, 3, 0xC1); }},
          0,
          1,
@@ -417,6 +434,13 @@ const std::vector<Taken>& takenTable() {
              drawThroughRows(0xAF00);
              pFCircle(160, 50, 40, 0xC9);
          }},
+        {Form::Disc,
+         {"pCFCircle", [] { pCFCircle(310, 195, 40, 0xC3); }},
+         0,
+         1,
+         {},
+         [] { setReset(), pCFCircle(310, 195, 40, 0xC3); }},
+        // Shapes of 16 runs or fewer, which give way as a whole.
         {Form::RowRuns,
          {"pCircle", [] { pCircle(160, 100, 1, 0xC5); }},
          0,

@@ -102,6 +102,27 @@ template <size_t k>
     fillEnds<8>(p, n, w2);
 }
 
+// Two runs of n bytes of v, from p and from q, with one choice of stores
+// for both (p == q stores one).
+template <size_t k>
+[[gnu::always_inline]] inline void fillEndsTwice(uint8_t* p, uint8_t* q, size_t n, const uint64_t* w2) {
+    fillEnds<k>(p, n, w2);
+    fillEnds<k>(q, n, w2);
+}
+[[gnu::always_inline]] inline void fillBytesTwice(uint8_t* p, uint8_t* q, uint8_t v, size_t n) {
+    if (n <= 16 || n > 256) {
+        fillBytes(p, v, n);
+        fillBytes(q, v, n);
+        return;
+    }
+    const uint64_t w = 0x0101010101010101ull * v;
+    const uint64_t w2[2] = {w, w};
+    if (n <= 32) return fillEndsTwice<1>(p, q, n, w2);
+    if (n <= 64) return fillEndsTwice<2>(p, q, n, w2);
+    if (n <= 128) return fillEndsTwice<4>(p, q, n, w2);
+    fillEndsTwice<8>(p, q, n, w2);
+}
+
 // The pixels first to last noted written.
 inline void notePixels(uint32_t first, uint32_t last) {
     memory.noteWritten(first >> 2, (last >> 2) - (first >> 2) + 1);
@@ -153,6 +174,21 @@ inline void fillPixelRuns(const uint32_t* start, const uint16_t* length, size_t 
     }
     for (size_t i = 0; checkpoint::kWritesTracked && i < n; ++i) {
         if (length[i] != 0) detail::notePixels(start[i], start[i] + length[i] - 1);
+    }
+    leaveMapMask(m);
+}
+
+// Runs in pairs of one length, as a shape symmetric about a row has them:
+// for i < n, length[i] pixels of value v from pixel above[i] on and from
+// pixel below[i] on (one run where the two are the same); then the Map
+// Mask m. Plain planar writes.
+inline void fillPixelRunPairs(const uint32_t* above, const uint32_t* below, const uint16_t* length, size_t n,
+                              uint8_t v, uint8_t m) {
+    uint8_t* const bytes = detail::memory.bytes();
+    for (size_t i = 0; i < n; ++i) detail::fillBytesTwice(bytes + above[i], bytes + below[i], v, length[i]);
+    for (size_t i = 0; checkpoint::kWritesTracked && i < n; ++i) {
+        detail::notePixels(above[i], above[i] + length[i] - 1);
+        detail::notePixels(below[i], below[i] + length[i] - 1);
     }
     leaveMapMask(m);
 }
