@@ -150,7 +150,13 @@ inline void notePixelRows(uint32_t p, uint32_t n, uint32_t rows, int32_t down) {
                                                  uint8_t v, uint8_t m) {
     if (rows != 0) detail::notePixelRows(p, n, rows, down);
     uint8_t* out = detail::memory.bytes() + p;
-    for (uint32_t r = 0; r < rows; ++r, out += down) detail::fillBytes(out, v, n);
+    if (down == int32_t(n)) {
+        // Rows one after another, nothing between them (whole rows of the
+        // page): one run.
+        detail::fillBytes(out, v, size_t(n) * rows);
+    } else {
+        for (uint32_t r = 0; r < rows; ++r, out += down) detail::fillBytes(out, v, n);
+    }
     leaveMapMask(m);
 }
 
