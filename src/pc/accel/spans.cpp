@@ -20,6 +20,15 @@ bool bytePut(uint16_t seg, uint16_t x, uint8_t colour) {
 // outport(0x3CE, x << 8 | 4), then the read, wherever it is.
 bool byteGet(uint16_t seg, uint16_t x, uint8_t& value) {
     const uint32_t at = linearOf(seg, uint16_t(x >> 2));
+    // The kit's own case, a pixel of a page under one-plane reads: the
+    // plane is x's, and no region needs working out.
+    if (vga::onePlaneReads() && at - kVgaWindowStart < kVgaWindowEnd - kVgaWindowStart) {
+        constexpr uint64_t kCost = 2 * kPortCostNs + kVideoByteCostNs;
+        if (!admit(Form::ByteGet, kCost, Path::Any, {})) return false;
+        value = vga::readPlaneByte(at - kVgaWindowStart, x & 3);
+        charge(kCost);
+        return true;
+    }
     if (!admit(Form::ByteGet, 2 * kPortCostNs + byteCost(regionOf(at)), Path::Any, {})) return false;
     vga::gcOutWord(0x04, uint8_t(x));
     charge(2 * kPortCostNs);

@@ -55,6 +55,22 @@ inline bool latchedPlanarWrites() { return detail::addressing.planar && detail::
     detail::gcWritePair(index, value);
 }
 
+// --- Reads -------------------------------------------------------------------
+
+// Reads in read mode 0 under planar addressing without odd/even: every
+// address reads one plane, Read Map Select's.
+inline bool onePlaneReads() { return detail::readPath.onePlane; }
+
+// Under one-plane reads (above): outport(0x3CE, plane << 8 | 4) and the
+// read of address a (< 64 KiB), which loads the latches; returns the byte
+// read, plane `plane` of a.
+[[gnu::always_inline]] inline uint8_t readPlaneByte(uint32_t a, uint8_t plane) {
+    detail::lineSetupStale = true;  // as any graphics controller write
+    detail::gcWriteReadMapOnePlane(plane);
+    detail::memory.latches = detail::loadWord(a, detail::memory);
+    return uint8_t(detail::memory.latches >> detail::readPath.planeShift[0]);
+}
+
 // --- Stores of one colour ---------------------------------------------------
 
 namespace detail {
