@@ -284,24 +284,13 @@ inline uint32_t transparentColumn(const uint8_t* src, ptrdiff_t srcStep, uint32_
     uint32_t stores = 0;
     if (rows != 0 && repeat != 0) detail::notePixelRows(p, 1, rows * repeat, down);
     uint8_t* out = detail::memory.bytes() + p;
-    if (repeat == 1) {
-        for (uint32_t r = 0; r < rows; ++r, src += srcStep, out += down) {
-            const int v = take(*src);
-            if (v >= 0) {
-                *out = uint8_t(v);
-                ++stores;
-            }
-        }
-    } else {
-        for (uint32_t r = 0; r < rows; ++r, src += srcStep) {
-            const int v = take(*src);
-            for (uint32_t j = 0; j < repeat; ++j, out += down) {
-                if (v >= 0) {
-                    *out = uint8_t(v);
-                    ++stores;
-                }
-            }
-        }
+    // Without a branch on the source byte: a sprite's transparent pixels
+    // come at random.
+    for (uint32_t r = 0; r < rows; ++r, src += srcStep) {
+        const int v = take(*src);
+        const bool store = v >= 0;
+        for (uint32_t j = 0; j < repeat; ++j, out += down) *out = store ? uint8_t(v) : *out;
+        stores += store ? repeat : 0;
     }
     detail::seqWrite(detail::sequencer.index, m);
     return stores;
