@@ -1,6 +1,7 @@
 // What seeing inside the machine costs: drawing the video memory view and
 // the text screen (the window draws one a frame, 70 a second), scaling a
-// capture, and a headless run with the register trace against one without.
+// capture, a headless run with the register trace against one without, and
+// one recorded as an animation.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -85,6 +86,34 @@ void BM_TracedRun(benchmark::State& state, const char* scene) {
     std::filesystem::remove(path, ec);
 }
 
+// A scene's headless demonstration recorded as an animation. Counters:
+// bytes, the file's size; x_unrecorded, how many times as long as the run
+// without it takes.
+void BM_Recorded(benchmark::State& state, const char* scene) {
+    const std::string path = (std::filesystem::temp_directory_path() / "vgakit-bench-recording.gif").string();
+    auto run = [&](bool recorded) {
+        host::RunOptions o;
+        o.scene = scene;
+        o.keepLastFrame = false;
+        if (recorded) o.gifPath = path;
+        const auto t0 = std::chrono::steady_clock::now();
+        const host::RunResult r = host::runHeadless(o);
+        if (r.status != 0) state.SkipWithError(r.error.c_str());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double plain = 0, timed = 0;
+    for (auto _ : state) {
+        timed += run(true);
+        state.PauseTiming();
+        plain += run(false);
+        state.ResumeTiming();
+    }
+    state.counters["x_unrecorded"] = timed / plain;
+    std::error_code ec;
+    state.counters["bytes"] = double(std::filesystem::file_size(path, ec));
+    std::filesystem::remove(path, ec);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_VramView, unchained, host::VramLayout::Unchained)->Unit(benchmark::kMillisecond);
@@ -94,5 +123,11 @@ BENCHMARK(BM_CaptureSharp)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TracedRun, rolscr, "rolscr")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TracedRun, pan, "pan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TracedRun, kit, "kit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_Recorded, rolscr, "rolscr")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recorded, pan, "pan")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recorded, kit, "kit")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recorded, fade, "fade")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recorded, hscroll, "hscroll")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

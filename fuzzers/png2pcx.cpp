@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     assets::Picture pic;
     bool keptPalette = false;
     std::string error;
-    const bool converted = assets::pngToPicture(kIn, pic, keptPalette, error);
+    const bool converted = assets::pngToPicture(kIn, {}, pic, keptPalette, error);
     fuzz::checkFilesClosed("png2pcx");
     if (!converted) {
         checkRefusal(error);

@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t c = uint32_t(crc32(0, file.data(), uInt(file.size() - 4)));
         for (int i = 0; i < 4; ++i) file[file.size() - 4 + size_t(i)] = uint8_t(c >> (8 * i));
     }
-    const std::vector<uint8_t> machine = pc::snapshot::take();
+    // Every input starts from the same machine: its snapshot once.
+    static const std::vector<uint8_t> machine = pc::snapshot::take();
+    const uint64_t now = pc::now();
     const host::SavedState sentinel{"sentinel", 7, {{3, {0x1C, false}, true}}, {1, 2, 3}};
     host::SavedState state = sentinel;
     std::string error;
@@ -75,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (difference.empty() != (state.machine == machine))
             fuzz::fail("the comparison says %s", difference.empty() ? "equal" : fuzz::shown(difference).c_str());
     }
-    if (pc::snapshot::take() != machine) fuzz::fail("reading a state changed the machine");
+    fuzz::checkMemory({}, {}, "reading a state");
+    fuzz::checkRegisters(fuzz::registersAtStart(), "reading a state");
+    if (pc::now() != now) fuzz::fail("reading a state moved the clock");
     return 0;
 }

@@ -8,10 +8,15 @@
 
 # What building vgademo needs; the benchmarks add the rest, and ./test adds
 # Clang with its sanitizer run-times for the second build.
-VGAKIT_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libcli11-dev \
+VGAKIT_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libwebp-dev libcli11-dev \
 libgtest-dev libgmock-dev"
 VGAKIT_BENCH_PACKAGES="libbenchmark-dev liballegro4-dev libsdl2-image-dev"
 VGAKIT_CLANG_PACKAGES="clang libclang-rt-dev"
+# The reference (doxygen) and the Debian package: dpkg-shlibdeps (in
+# dpkg-dev) works out the package's dependencies, and CPack asks file which
+# of its files are programs. ./test checks both where these are installed.
+VGAKIT_DOCS_PACKAGES="doxygen"
+VGAKIT_PACKAGE_PACKAGES="dpkg-dev file"
 # ./fuzz: libFuzzer comes with the Clang run-times above; llvm gives the
 # symbolizer that names the functions in the coverage figures.
 VGAKIT_FUZZ_PACKAGES="llvm"

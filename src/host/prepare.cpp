@@ -192,6 +192,7 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     if (!output("--gif", options.gifPath, prepared.gifPath) ||
         !output("--png", options.pngPath, prepared.pngPath) ||
         !output("--record-keys", options.recordKeysPath, prepared.recordKeysPath) ||
+        !output("--webp", options.webpPath, prepared.webpPath) ||
         !output("--trace", options.tracePath, prepared.tracePath) ||
         !output("--frame-hashes", options.frameHashesPath, prepared.frameHashesPath) ||
         !output("--break-png", options.breakPngPath, prepared.breakPngPath))
@@ -214,9 +215,25 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     }
     prepared.traceFilter = TraceFilter::everything();
     if (options.tracePorts && !parseTraceFilter(*options.tracePorts, prepared.traceFilter, error)) return false;
+    if (options.captureFrom && options.captureTo && options.captureFrom > options.captureTo) {
+        error = "--capture-from " + std::to_string(options.captureFrom) + " comes after --capture-to " +
+                std::to_string(options.captureTo);
+        return false;
+    }
+    if (options.frames >= 0 && options.captureFrom > uint64_t(options.frames)) {
+        error = "--capture-from " + std::to_string(options.captureFrom) + ": the run stops at frame " +
+                std::to_string(options.frames) + " (--frames)";
+        return false;
+    }
+    if ((options.captureFrom || options.captureTo) && options.gifPath.empty() && options.webpPath.empty()) {
+        error = std::string(options.captureFrom ? "--capture-from" : "--capture-to") +
+                " needs an animation (--gif or --webp)";
+        return false;
+    }
     for (auto [numbered, option, into] : {std::tuple{&options.pngAt, "--png-at", &prepared.pngAt},
                                           std::tuple{&options.pngVram, "--png-vram", &prepared.pngVram},
                                           std::tuple{&options.pngPalette, "--png-palette", &prepared.pngPalette},
+                                          std::tuple{&options.pngEvents, "--png-events", &prepared.pngEvents},
                                           std::tuple{&options.stateAt, "--state-at", &prepared.stateAt}})
         for (const auto& [n, path] : *numbered) {
             std::string name = option;

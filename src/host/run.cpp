@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "dos/dos.h"
 #include "host/capture/png_writer.h"
@@ -32,6 +33,7 @@
 #include "host/output/output_file.h"
 #include "host/session.h"
 #include "host/views/break_view.h"
+#include "host/views/events_view.h"
 #include "host/views/palette_view.h"
 #include "pc/beam.h"
 #include "pc/snapshot.h"
@@ -135,6 +137,9 @@ private:
     Target here(uint64_t frame, bool withCheck) const;
     void onBreak(const BreakHit& hit);
     bool openOutputs(std::string& error);
+    void listen();
+    bool eventsWanted(uint64_t frame) const;
+    void writeEventViews(uint64_t shown, bool atEnd);
     void finishOutputs();
 
     const RunOptions& opt_;
@@ -152,7 +157,7 @@ private:
     // In the order each frame reaches them: the outputs, the window, then
     // the rules that may end the run.
     OutputErrors errors_;
-    GifCapture gif_;
+    AnimationCapture gif_, webp_;
     TraceFile trace_;
     ReportRecorder recorder_;
     std::vector<std::unique_ptr<FrameSink>> outputs_;
@@ -163,6 +168,9 @@ private:
     bool haveGraphicsFrame_ = false;
 
     Listeners listeners_;
+    FrameEvents events_;
+    bool eventsListened_ = false;
+    std::vector<bool> eventsWritten_;  // --png-events
     std::unique_ptr<Breakpoints> breaks_;
     std::vector<bool> stateSaved_;
     // The window's: its requests, the last 30 seconds, the last state saved.
@@ -211,6 +219,10 @@ void Run::onRetrace(uint64_t frame) {
         }
     }
     giveScriptUpTo(frame);
+    if (eventsWanted(frame) != eventsListened_) {
+        eventsListened_ = !eventsListened_;
+        listen();
+    }
     if (breaks_) breaks_->retraceBegun(frame);
     if (live_) live_->retrace(frame, giveKey_);
     saveStates(frame);
@@ -243,7 +255,9 @@ void Run::check(uint64_t frame) {
 
 bool Run::needPicture(uint64_t frame) const {
     if (frame < target_.frame) return false;  // replayed, shown to no one
-    if (keepLast_) return true;
+    if (keepLast_ || requests_.wantEvents) return true;
+    for (const auto& numbered : prep_.pngEvents)
+        if (numbered.first == frame) return true;
     for (const FrameSink* sink : sinks_)
         if (sink->needsPicture(frame)) return true;
     return false;
@@ -263,6 +277,10 @@ void Run::onFrame(pc::Frame& frame) {
         shown = &result_.lastFrame;
     }
     for (FrameSink* sink : sinks_) sink->frame(*shown);
+    if (eventsListened_) {
+        events_.frame(*shown);
+        writeEventViews(shown->number, false);
+    }
     if (live_) history_.frame(*shown);
 }
 
@@ -272,6 +290,8 @@ void Run::onFrame(pc::Frame& frame) {
 // shown, traced or stopped at until the run goes live.
 void Run::beginAttempt() {
     pc::trace::listen(nullptr);
+    eventsListened_ = false;
+    events_.clear();
     if (breaks_) breaks_->arm(false);
     pc::setConsoleSink(nullptr);
     pc::reset();
@@ -296,9 +316,13 @@ void Run::beginAttempt() {
 
 bool Run::openOutputs(std::string& error) {
     const CaptureFormat format = captureFormat(opt_);
-    if (!prep_.gifPath.empty()) {
-        if (!gif_.open(prep_.gifPath, format, opt_.gifFps, error)) return false;
-        sinks_.push_back(&gif_);
+    for (auto [path, capture, kind] : {std::tuple{&prep_.gifPath, &gif_, AnimationFormat::Gif},
+                                       std::tuple{&prep_.webpPath, &webp_, AnimationFormat::Webp}}) {
+        if (path->empty()) continue;
+        if (!capture->open(*path, kind, format, opt_.fps, error, OutputFile::Claim::Replace, opt_.captureFrom,
+                           opt_.captureTo))
+            return false;
+        sinks_.push_back(capture);
     }
     if (!prep_.pngPath.empty()) outputs_.push_back(std::make_unique<PngCapture>(prep_.pngPath, format));
     if (!prep_.pngAt.empty())
@@ -324,13 +348,43 @@ void Run::goLive() {
         if (!openOutputs(error)) throw StopRun{kStatusBadInput, error};
         wentLive_ = true;
     }
-    listeners_.all.clear();
-    if (!prep_.tracePath.empty()) listeners_.all.push_back(&trace_);
-    if (breaks_ && breaks_->listens()) listeners_.all.push_back(breaks_.get());
-    pc::trace::listen(listeners_.all.empty() ? nullptr : &listeners_);
+    listen();
     if (breaks_) breaks_->arm(true);
     pc::trackTears(opt_.report);
     if (echo_) pc::setConsoleSink([this](const char* text, size_t n) { echo_->write(text, n); });
+}
+
+// The listeners the live run has now: the trace, the breakpoints, and the
+// event view while one is wanted.
+void Run::listen() {
+    listeners_.all.clear();
+    if (!prep_.tracePath.empty()) listeners_.all.push_back(&trace_);
+    if (breaks_ && breaks_->listens()) listeners_.all.push_back(breaks_.get());
+    if (eventsListened_) listeners_.all.push_back(&events_);
+    pc::trace::listen(listeners_.all.empty() ? nullptr : &listeners_);
+}
+
+// Frame N's events come from retrace N (in frame N - 1's blanking) to the
+// start of frame N + 1, after retrace N + 1.
+bool Run::eventsWanted(uint64_t frame) const {
+    if (requests_.wantEvents) return true;
+    for (const auto& numbered : prep_.pngEvents)
+        if (numbered.first == frame || numbered.first + 1 == frame) return true;
+    return false;
+}
+
+// The event views of the frames complete once frame `shown`'s display has
+// ended, or at the end of the run whatever has been kept of them.
+void Run::writeEventViews(uint64_t shown, bool atEnd) {
+    for (size_t i = 0; i < prep_.pngEvents.size(); ++i) {
+        const auto& [n, path] = prep_.pngEvents[i];
+        if (eventsWritten_[i] || (atEnd ? !events_.picture(n) : n + 1 != shown)) continue;
+        eventsWritten_[i] = true;
+        RgbImage view;
+        drawEventView(n, events_.picture(n), events_.events(n), -1, view);
+        std::string error;
+        if (!writePng(path, view, error)) errors_.add(error);
+    }
 }
 
 // Where the run is now, to come back to: the keys so far and, at a retrace,
@@ -432,6 +486,11 @@ void Run::finishOutputs() {
     if (keepLast_ && result_.frames == 0) result_.lastFrame = pc::displayFrame();
     RunEnd end{result_.lastFrame, pc::frameCount(), errors_};
     for (FrameSink* sink : sinks_) sink->finish(end);
+    writeEventViews(0, true);
+    for (size_t i = 0; i < prep_.pngEvents.size(); ++i)
+        if (!eventsWritten_[i])
+            errors_.add("no event view for frame " + std::to_string(prep_.pngEvents[i].first) +
+                        ": the run ended at frame " + std::to_string(end.frameCount));
     for (size_t i = 0; i < prep_.stateAt.size(); ++i)
         if (!stateSaved_[i])
             errors_.add("no state for frame " + std::to_string(prep_.stateAt[i].first) + ": the run ended at frame " +
@@ -449,8 +508,10 @@ RunResult Run::go() {
         result_.error = "cannot enter the data directory '" + prep_.dir + "'";
         return result_;
     }
-    keepLast_ = opt_.keepLastFrame || !prep_.pngPath.empty() || !prep_.gifPath.empty();
+    keepLast_ =
+        opt_.keepLastFrame || !prep_.pngPath.empty() || !prep_.gifPath.empty() || !prep_.webpPath.empty();
     stateSaved_.assign(prep_.stateAt.size(), false);
+    eventsWritten_.assign(prep_.pngEvents.size(), false);
     if (!prep_.breakRules.empty())
         breaks_ = std::make_unique<Breakpoints>(prep_.breakRules, [this](const BreakHit& h) { onBreak(h); });
     if (prep_.state) {
@@ -459,6 +520,7 @@ RunResult Run::go() {
     }
     if (live_) {
         requests_.history = &history_;
+        requests_.events = &events_;
         live_->attach(&requests_);
     }
     if (opt_.echoConsole) echo_.emplace(stdout, isatty(STDOUT_FILENO) != 0);
@@ -501,6 +563,7 @@ RunResult Run::go() {
     }
     pc::setHooks({});
     pc::setConsoleSink(nullptr);
+    if (live_) live_->attach(nullptr);  // the requests, the history and the events end with the run
     if (echo_) echo_->end();
     if (breaks_) breaks_->arm(false);
     pc::trace::listen(nullptr);

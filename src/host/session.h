@@ -24,6 +24,7 @@ namespace host {
 using GiveKey = std::function<void(pc::Key key, bool down)>;
 
 class RewindHistory;
+class FrameEvents;
 
 // What a live session asks of the run: set by the session at a retrace or
 // while the machine is stopped at a breakpoint, taken by the run right
@@ -32,7 +33,9 @@ struct LiveRequests {
     std::string saveStateTo;            // save a state there (at the next retrace)
     bool loadState = false;             // load the last state saved, or the one the run began from
     std::optional<uint64_t> rewindTo;   // go back to the start of that retrace
+    bool wantEvents = false;            // keep the frames' events (from the next retrace on)
     const RewindHistory* history = nullptr;  // the run's: what can be rewound to
+    const FrameEvents* events = nullptr;     // the run's: the last frames' events, while wanted
 };
 
 // A run that someone watches and plays: it sees every frame, as a sink
@@ -43,7 +46,8 @@ public:
     // that frame: the place to give the user's keys, so that a recorded
     // session replays exactly. May throw StopRun.
     virtual void retrace(uint64_t frame, const GiveKey& give) = 0;
-    // Before the program starts: where the session leaves its requests.
+    // Before the program starts: where the session leaves its requests;
+    // null once the run has ended.
     virtual void attach(LiveRequests*) {}
     // The machine stopped at a breakpoint: `why` names the rule and the
     // moment. The session holds it here until the user goes on; keys typed
@@ -59,9 +63,9 @@ struct PreparedRun {
     const Scene* scene = nullptr;
     KeyScript script;
     std::string dir;                                          // absolute
-    std::string gifPath, pngPath, recordKeysPath, tracePath, frameHashesPath;  // absolute or empty
+    std::string gifPath, webpPath, pngPath, recordKeysPath, tracePath, frameHashesPath;  // absolute or empty
     TraceFilter traceFilter;
-    std::vector<std::pair<uint64_t, std::string>> pngAt, pngVram, pngPalette, stateAt;
+    std::vector<std::pair<uint64_t, std::string>> pngAt, pngVram, pngPalette, pngEvents, stateAt;
     std::vector<BreakRule> breakRules;
     std::string breakPngPath;  // absolute or empty
     // The state the run begins from (--state), and its file (absolute).

@@ -90,8 +90,9 @@ void keyUp(Key k) {
 bool keyboardIdle() { return kbd().pending.empty() && kbd().held.empty() && !pic.irq1Requested; }
 
 uint64_t keyboardNextEvent() {
-    uint64_t t = kbd().nextRepeatAt;
-    if (!kbd().pending.empty() && irq1Deliverable()) t = std::min(t, kbd().nextByteAt);
+    const Keyboard& k = kbd();
+    uint64_t t = k.nextRepeatAt;
+    if (!k.pending.empty() && irq1Deliverable()) t = std::min(t, k.nextByteAt);
     if (pic.irq1Requested && irq1Deliverable()) t = std::min(t, clk.now);
     return t;
 }

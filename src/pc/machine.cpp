@@ -49,10 +49,33 @@ uint64_t tickTime(uint64_t n) { return uint64_t(double(n) * 1e9 / kTickHz); }
 
 }  // namespace
 
+namespace {
+
+// When the next vertical retrace begins and the next display ends, found
+// again only once one of them has been taken or the beam's timing has
+// changed: a poll loop asks at every change of the status it passes over.
+struct BeamEvents {
+    uint64_t retrace = 0, display = 0;
+    uint64_t retracesBegun = ~0ull, framesShown = ~0ull, generation = ~0ull;  // what they are for
+};
+BeamEvents beamEvents;
+
+[[gnu::always_inline]] inline const BeamEvents& nextBeamEvents() {
+    BeamEvents& b = beamEvents;
+    if (b.retracesBegun != ev.retracesBegun || b.framesShown != ev.framesShown ||
+        b.generation != beam::generation()) [[unlikely]]
+        b = {retraceStart(ev.retracesBegun + 1), displayEnd(ev.framesShown + 1), ev.retracesBegun,
+             ev.framesShown, beam::generation()};
+    return b;
+}
+
+}  // namespace
+
 void refreshNextEvent() { setNextEventAt(nextEventTime()); }
 
 uint64_t nextEventTime() {
-    uint64_t t = std::min(retraceStart(ev.retracesBegun + 1), displayEnd(ev.framesShown + 1));
+    const BeamEvents& b = nextBeamEvents();
+    uint64_t t = std::min(b.retrace, b.display);
     t = std::min(t, ev.nextTick);
     return std::min(t, keyboardNextEvent());
 }
@@ -67,8 +90,7 @@ void deliverDueEvents() {
         }
     } leave;
     for (;;) {
-        uint64_t start = retraceStart(ev.retracesBegun + 1);
-        uint64_t end = displayEnd(ev.framesShown + 1);
+        const uint64_t start = nextBeamEvents().retrace, end = nextBeamEvents().display;
         uint64_t key = keyboardNextEvent();
         uint64_t first = std::min({start, end, ev.nextTick, key});
         if (first > clk.now) break;
@@ -192,9 +214,14 @@ Latch latch() { return vga::latch(); }
 void trackTears(bool on) { vga::trackTears(on); }
 const Hooks& hooks() { return theHooks; }
 
-const Frame& displayFrame() {
-    vga::compose(frameBuffer);
+const Frame& displayFrame() { return displayFrame(ev.retracesBegun); }
+
+const Frame& displayFrame(uint64_t blinkFrame) {
+    vga::compose(frameBuffer, blinkFrame);
     frameBuffer.number = ev.retracesBegun;
+    const BeamCursor beam(clk.now);
+    frameBuffer.startPs = frameStartPs(beam.frame());
+    frameBuffer.endPs = frameBuffer.startPs + beam.timing().framePs();
     return frameBuffer;
 }
 

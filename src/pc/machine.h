@@ -55,15 +55,27 @@ struct FrameTrace {
     // The beam lines during which video memory that the frame displays was
     // written (-1: none, or tear tracking off; see trackTears).
     int tearFirst = -1, tearLast = -1;
+    uint64_t linePs = 0;  // the length of its scan lines, in picoseconds
 };
 
-// One composed frame: a palette index per pixel, scan line by scan line
-// (400 scan lines in the 200-row modes), and the 256 colours (8-bit, after
-// the PEL mask and the DAC) that the monitor shows for them.
+// One composed frame: a palette index per pixel, scan line by scan line,
+// and the 256 colours (8-bit, after the PEL mask and the DAC) that the
+// monitor shows for them. Its size is the display's as the registers make
+// it when the frame begins, in pixels and scan lines: 320 x 400 in mode
+// 0x13 (its 200 rows each on two lines), 320 x 480 in Mode X, 640 x 480 in
+// mode 0x12, 720 x 400 in text mode 0x03 (80 x 25 cells of 9 x 16).
 struct Frame {
     int width = 320;
     int height = 400;
     std::vector<uint8_t> pixels;  // width * height, row-major
+    // Each row of the picture is on two scan lines: the mode double-scans,
+    // or (in a graphics mode) its rows are an even number of lines, as mode
+    // 0x13's and Mode X's are. A capture keeps every second line of such a
+    // frame.
+    bool doubled = true;
+    // When the frame began, and when the next one begins, in picoseconds
+    // from power-on (beam.h).
+    uint64_t startPs = 0, endPs = 0;
     // The colours of the first scan line, and of every line when
     // paletteChanges is empty (the palette stood still while the frame was
     // drawn, as it does for a program that writes it only in the retrace).
@@ -89,8 +101,11 @@ struct Frame {
 
 // Composes a frame from the adapter's present memory and registers, as if
 // they had stood still while it was drawn (its start address the one
-// written now, whatever the latch).
+// written now, whatever the latch). The blinking of a text screen (the
+// cursor 8 frames on and 8 off, blinking characters 16 and 16) is that of
+// the present frame, or of frame `blinkFrame`.
 const Frame& displayFrame();
+const Frame& displayFrame(uint64_t blinkFrame);
 
 // When each frame takes its start address (with the byte panning of the
 // preset row scan register). The pel panning, the line compare and

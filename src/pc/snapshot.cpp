@@ -17,6 +17,8 @@ const char* partName(Part p) {
     switch (p) {
         case Part::Clock:
             return "the clock";
+        case Part::Beam:
+            return "the beam's timing";
         case Part::Ram:
             return "RAM";
         case Part::VideoMemory:
@@ -134,6 +136,8 @@ void take(std::vector<uint8_t>& out) {
     w.put(kFormat);
     w.part(Part::Clock);
     clockPart(w);
+    w.part(Part::Beam);
+    beamPart(w);
     w.part(Part::Ram);
     ramPart(w);
     w.part(Part::VideoMemory);

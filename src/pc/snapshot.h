@@ -3,7 +3,8 @@
 // the program (the host takes them at the start of a vertical retrace) and
 // holds everything that decides what the machine does from there: RAM,
 // video memory and the latches, every adapter register with the state the
-// units derive from them, the clock and the times of the coming events,
+// units derive from them, the clock and the times of the coming events, the
+// timings the beam's frames run with,
 // the keyboard with its queued bytes and held keys, the interrupt
 // controller, the BIOS's keyboard state, the far heap, the poll-loop
 // recognition and the console (its length and a digest).
@@ -25,7 +26,7 @@
 
 namespace pc::snapshot {
 
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;
 
 // The machine now.
 void take(std::vector<uint8_t>& out);

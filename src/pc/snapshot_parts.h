@@ -15,6 +15,7 @@ namespace pc::snapshot {
 // messages.
 enum class Part : uint8_t {
     Clock,
+    Beam,
     Ram,
     VideoMemory,
     Adapter,
@@ -66,6 +67,7 @@ private:
 
 // Each unit's part (by the file that keeps the state).
 void clockPart(Writer& w);      // machine.cpp
+void beamPart(Writer& w);       // beam.cpp: the frames' timings
 void ramPart(Writer& w);        // memory.cpp, with its poll recognition in pollsPart
 void adapterPart(Writer& w);    // vga/checkpoint.cpp
 void videoPart(Writer& w);      // vga/checkpoint.cpp

@@ -1,23 +1,28 @@
-// The project's bitmap font: bold 7 x 7 glyphs in 8 x 8 cells, strokes two
-// pixels wide, drawn here as character art. Upper-case letters, digits and
-// a little punctuation; lower-case letters draw as capitals except 'x', a
-// small multiplication cross ("320 x 200"). The asset pictures draw their
-// titles from it; the kit showcase builds its one-bit font from it at
-// compile time.
+/// \file
+/// The project's bitmap font: bold 7 x 7 glyphs in 8 x 8 cells, strokes two
+/// pixels wide, drawn here as character art. Upper-case letters, digits and
+/// a little punctuation; lower-case letters draw as capitals except 'x', a
+/// small multiplication cross ("320 x 200"). The asset pictures draw their
+/// titles from it; the kit showcase builds its one-bit font from it at
+/// compile time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+/// The project's bitmap font as character art.
 namespace font_art {
 
-constexpr int CELL = 8;  // advance and line height in font pixels
+constexpr int CELL = 8;  ///< Advance and line height in font pixels
 
+/// One character's glyph: seven rows of seven columns, 'X' a set pixel, the cell's
+/// eighth row and column blank.
 struct Glyph {
-    char c;
-    const char* rows[7];
+    char c;               ///< The character
+    const char* rows[7];  ///< Its rows, top first
 };
 
+/// Every glyph of the font.
 // clang-format off
 constexpr Glyph GLYPHS[] = {
     {'A', {" XXXXX ", "XX   XX", "XX   XX", "XXXXXXX", "XX   XX", "XX   XX", "XX   XX"}},
@@ -67,7 +72,7 @@ constexpr Glyph GLYPHS[] = {
 };
 // clang-format on
 
-// The glyph of c (lower-case letters but 'x' as capitals); null if none.
+/// The glyph of c (lower-case letters but 'x' as capitals); null if none.
 constexpr const Glyph* findGlyph(char c) {
     if (c >= 'a' && c <= 'z' && c != 'x') c = char(c - 'a' + 'A');
     for (const Glyph& g : GLYPHS)
@@ -75,8 +80,8 @@ constexpr const Glyph* findGlyph(char c) {
     return nullptr;
 }
 
-// Row `row` (0 to 7) of the 8 x 8 cell of c as one byte, bit 7 the leftmost
-// pixel; unknown characters are blank.
+/// Row `row` (0 to 7) of the 8 x 8 cell of c as one byte, bit 7 the leftmost
+/// pixel; unknown characters are blank.
 constexpr uint8_t rowBits(char c, int row) {
     const Glyph* g = findGlyph(c);
     if (!g || row < 0 || row >= 7) return 0;

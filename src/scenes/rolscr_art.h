@@ -1,20 +1,22 @@
-// The tile-map scroller's pictures: its two 24 x 24 tiles and the palette
-// "space.pal" they are drawn in, as readable source. The program builds its
-// built-in tile file map1 from the tiles at compile time; the asset
-// generator writes the palette file from the same table.
+/// \file
+/// The tile-map scroller's pictures: its two 24 x 24 tiles and the palette
+/// "space.pal" they are drawn in, as readable source. The program builds its
+/// built-in tile file map1 from the tiles at compile time; the asset
+/// generator writes the palette file from the same table.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+/// The tile-map scroller's tiles and palette as readable source.
 namespace rolscr_art {
 
-constexpr int TILE = 24;
+constexpr int TILE = 24;  ///< A tile's width and height in pixels
 
-// The surroundings: grass in nine greens, from '1' (colour 101, darkest) to
-// '9' (109, lightest, the tips of blades), a few stones 's' (colour 30) and
-// flowers 'a' to 'j' (colours 205 to 214). The picture wraps at its edges,
-// so a field of these cells shows no seams.
+/// The surroundings: grass in nine greens, from '1' (colour 101, darkest) to
+/// '9' (109, lightest, the tips of blades), a few stones 's' (colour 30) and
+/// flowers 'a' to 'j' (colours 205 to 214). The picture wraps at its edges,
+/// so a field of these cells shows no seams.
 constexpr const char* GRASS[TILE] = {
     "344564354466666444387233",
     "385566554546654454476333",
@@ -42,12 +44,12 @@ constexpr const char* GRASS[TILE] = {
     "254554555555662443228223",
 };
 
-// The road: one paved square used for every road cell whatever its
-// neighbours, so it joins up in all four directions. 'A' is colour 35 and
-// each letter one more, to 'M' (47): asphalt 'D' to 'G' (38 to 41) with a
-// few dark and light chips, a slightly darker edge 'C' (37) that marks the
-// joints between squares without breaking a road up, and a reflecting stud
-// in the middle ('K' to 'M', 45 to 47).
+/// The road: one paved square used for every road cell whatever its
+/// neighbours, so it joins up in all four directions. 'A' is colour 35 and
+/// each letter one more, to 'M' (47): asphalt 'D' to 'G' (38 to 41) with a
+/// few dark and light chips, a slightly darker edge 'C' (37) that marks the
+/// joints between squares without breaking a road up, and a reflecting stud
+/// in the middle ('K' to 'M', 45 to 47).
 constexpr const char* ROAD[TILE] = {
     "CCCCCCCCCCCCCCCCCCCCCCCC",
     "CFGFFFGFGGFGGGGGGGGGFFFC",
@@ -75,27 +77,30 @@ constexpr const char* ROAD[TILE] = {
     "CCCCCCCCCCCCCCCCCCCCCCCC",
 };
 
+/// The colour number of a character of GRASS.
 constexpr uint8_t grassColour(char c) {
     if (c >= '1' && c <= '9') return uint8_t(100 + (c - '0'));
     if (c >= 'a' && c <= 'j') return uint8_t(205 + (c - 'a'));
     return 30;  // 's', a stone
 }
 
+/// The colour number of a character of ROAD.
 constexpr uint8_t roadColour(char c) { return uint8_t(35 + (c - 'A')); }
 
 // --- the built-in HMG tile file -------------------------------------------
 
-constexpr size_t MAP1_SIZE = 1192;
-constexpr size_t MAP1_GRASS = 36;  // pixels of record 0
-constexpr size_t MAP1_ROAD = 616;  // pixels of record 1
+constexpr size_t MAP1_SIZE = 1192;  ///< Bytes of the built-in tile file
+constexpr size_t MAP1_GRASS = 36;   ///< Offset of the pixels of record 0
+constexpr size_t MAP1_ROAD = 616;   ///< Offset of the pixels of record 1
 
+/// The built-in tile file's bytes.
 struct Map1Image {
-    uint8_t bytes[MAP1_SIZE];
+    uint8_t bytes[MAP1_SIZE];  ///< The file, byte for byte
 };
 
-// A 32-byte header (read by nothing, so it just names the file), then two
-// records of width, height (16-bit, low byte first) and 24 x 24 pixels:
-// record 0 the grass, record 1 the road.
+/// A 32-byte header (read by nothing, so it just names the file), then two
+/// records of width, height (16-bit, low byte first) and 24 x 24 pixels:
+/// record 0 the grass, record 1 the road.
 constexpr Map1Image buildMap1() {
     Map1Image m{};
     const char header[] = "HMG tile file: grass, road";
@@ -117,13 +122,17 @@ constexpr Map1Image buildMap1() {
 
 // --- the palette "space.pal" ----------------------------------------------
 
+/// A colour as the DAC takes it.
 struct Rgb6 {
-    uint8_t r, g, b;  // 6-bit DAC values
+    ///@{
+    /// A 6-bit DAC value, 0 to 63.
+    uint8_t r, g, b;
+    ///@}
 };
 
-// Sixteen ramps of sixteen shades, dark to light, give every colour number a
-// sensible colour (the start screen shows whatever page 3 and page 0 hold);
-// the colours the tiles use are then set one by one below.
+/// Sixteen ramps of sixteen shades, dark to light, give every colour number a
+/// sensible colour (the start screen shows whatever page 3 and page 0 hold);
+/// the colours the tiles use are then set one by one below.
 constexpr Rgb6 RAMPS[16][2] = {
     {{0, 0, 0}, {12, 16, 34}},     //   0- 15 night blue (0 black, the page-0 fill 3 deep navy)
     {{10, 6, 3}, {44, 34, 22}},    //  16- 31 earth
@@ -143,11 +152,13 @@ constexpr Rgb6 RAMPS[16][2] = {
     {{16, 16, 16}, {63, 63, 63}},  // 240-255 grey to white
 };
 
+/// One palette entry set apart from its ramp.
 struct Override {
-    uint8_t colour;
-    Rgb6 rgb;
+    uint8_t colour;  ///< The colour number
+    Rgb6 rgb;        ///< Its colour
 };
 
+/// The colours the tiles use, over the ramps.
 constexpr Override TILE_COLOURS[] = {
     // stones in the grass
     {30, {33, 31, 26}},
@@ -167,10 +178,12 @@ constexpr Override TILE_COLOURS[] = {
     {213, {36, 20, 52}}, {214, {46, 34, 60}},
 };
 
+/// A raw palette file's bytes.
 struct Palette {
-    uint8_t bytes[768];  // red, green, blue of colour 0, then colour 1, ...
+    uint8_t bytes[768];  ///< Red, green, blue of colour 0, then colour 1, ...
 };
 
+/// "space.pal": the ramps, then the tiles' colours over them.
 constexpr Palette buildSpacePalette() {
     Palette p{};
     for (int i = 0; i < 256; ++i) {

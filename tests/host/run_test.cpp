@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "dos/dos.h"
+#include "host/capture/decoded.h"
 #include "host/capture/frame_hash.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
@@ -182,7 +183,7 @@ TEST_F(RecordedRunTest, GifHoldsTheFramesAtTheirTimes) {
 
     IndexedImage last, png;
     captureFrame(r.lastFrame, false, last);
-    EXPECT_EQ(frames.back().image, last);
+    EXPECT_TRUE(hosttest::showsImage(frames.back().image, last));
     ASSERT_TRUE(readPng(hosttest::readBytes(dir / "last.png"), png));
     EXPECT_EQ(png, last);
 }
@@ -190,7 +191,7 @@ TEST_F(RecordedRunTest, GifHoldsTheFramesAtTheirTimes) {
 TEST_F(RecordedRunTest, GifFpsKeepsTheRunsLengthInFewerFrames) {
     hosttest::TempDir dir;
     RunOptions all = pattern(dir / "all.gif"), fewer = pattern(dir / "fewer.gif");
-    fewer.gifFps = 10;
+    fewer.fps = 10;
     ASSERT_EQ(runHeadless(all).status, 0);
     RunResult r = runHeadless(fewer);
     ASSERT_EQ(r.status, 0) << r.error;
@@ -290,7 +291,8 @@ TEST_F(RecordedRunTest, ARunWithoutLastFrameComposesOnlyWhatItsOutputsNeedAndEnd
         EXPECT_EQ(pictures[0], pictures[1]);
         for (const auto& p : pictures[0]) EXPECT_GT(p.size(), 100u);
         EXPECT_TRUE(r[0].lastFrame.pixels.empty());
-        EXPECT_EQ(r[1].lastFrame.pixels.size(), 320u * 400);
+        EXPECT_EQ(r[1].lastFrame.pixels.size(), size_t(r[1].lastFrame.width) * size_t(r[1].lastFrame.height));
+        EXPECT_FALSE(r[1].lastFrame.pixels.empty());
     }
 }
 

@@ -15,25 +15,7 @@ if grep -qiE 'gtest|cli11|benchmark' "$tmp"/prefix/lib/cmake/vgakit/*.cmake; the
     fail "the installed package refers to a test, command-line or benchmark library"
 fi
 
-# The example's files, exactly as the README shows them.
-mkdir "$tmp/app"
-awk -v dir="$tmp/app" '
-    /^<!-- example: .* -->$/ { name = $3; next }
-    name != "" && /^```/ { if (out) { close(out); out = ""; name = "" } else out = dir "/" name; next }
-    out { print > out }
-' "$source/README.md"
-[ -f "$tmp/app/CMakeLists.txt" ] && [ -f "$tmp/app/hello.cpp" ] || fail "no example found in README.md"
-
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$tmp/app" -B "$tmp/app/build" "${generator[@]}" -DCMAKE_PREFIX_PATH="$tmp/prefix" \
-    -DCMAKE_CXX_COMPILER="$cxx" >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log"; fail "configure failed"; }
-cmake --build "$tmp/app/build" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "build failed"; }
-out=$(cd "$tmp/app/build" && ./hello)
-[ "$out" = "hello: nine circles" ] || fail "the example printed '$out'"
-# An 8-bit indexed PNG of 320 x 200.
-head -c 26 "$tmp/app/build/hello.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a0000000d4948445200000140000000c80803' \
-    || fail "hello.png is not the 320 x 200 indexed picture"
+bash "$source/tests/install/readme_example.sh" "$tmp/prefix" "$source" "$cxx" "$tmp/example"
 
 # vgademo finds the installed data files by its own location, wherever the
 # prefix is.

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,14 @@ struct Result {
     std::string err;
 };
 
-Result png2pcx(const std::string& in, const std::string& out) {
+// options go before the two files, each word quoted.
+Result png2pcx(const std::string& in, const std::string& out, const std::vector<std::string>& options = {}) {
     TempDir scratch;
     const std::string limit =
         kAsan ? "ASAN_OPTIONS=$ASAN_OPTIONS:max_allocation_size_mb=256 " : "ulimit -v 1048576; ";
-    const std::string cmd = limit + "exec '" VGAASSETS_PATH "' png2pcx '" + in + "' '" + out +
+    std::string words;
+    for (const std::string& o : options) words += "'" + o + "' ";
+    const std::string cmd = limit + "exec '" VGAASSETS_PATH "' png2pcx " + words + "'" + in + "' '" + out +
                             "' >/dev/null 2>'" + scratch / "err" + "'";
     Result r;
     int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
@@ -139,6 +143,149 @@ TEST(Png2Pcx, IndexedPngKeepsItsIndices) {
     EXPECT_EQ(rows, (std::vector<uint8_t>{7, 0, 7, 0, 0, 7, 0, 7}));
     EXPECT_EQ(pcx[pcx.size() - 769], 0x0C);
     EXPECT_EQ(pcx[pcx.size() - 768 + 7 * 3], 10);
+}
+
+// The picture's indices, decoded from a PCX's runs (the file's own
+// layout, with no reader of the project in between) and its palette.
+struct Pcx {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> palette;  // 768 bytes
+};
+Pcx readPcx(const std::vector<uint8_t>& file) {
+    Pcx p;
+    if (file.size() < 128 + 769) return p;
+    p.width = (file[8] | file[9] << 8) + 1;
+    p.height = (file[10] | file[11] << 8) + 1;
+    const int pitch = file[66] | file[67] << 8;
+    std::vector<uint8_t> rows;
+    for (size_t i = 128; i < file.size() - 769;) {
+        uint8_t b = file[i++];
+        int run = 1;
+        if (b >= 0xC0) run = b & 0x3F, b = file[i++];
+        rows.insert(rows.end(), size_t(run), b);
+    }
+    for (int y = 0; y < p.height; ++y)
+        p.pixels.insert(p.pixels.end(), rows.begin() + y * pitch, rows.begin() + y * pitch + p.width);
+    p.palette.assign(file.end() - 768, file.end());
+    return p;
+}
+
+// A palette of 256 distinct colours in 6-bit steps (as the DAC holds them).
+std::vector<uint8_t> distinctPalette6() {
+    std::vector<uint8_t> pal;
+    for (int i = 0; i < 256; ++i)
+        pal.insert(pal.end(), {uint8_t(i & 63), uint8_t(i >> 2 & 63), uint8_t(63 - (i >> 3))});
+    return pal;
+}
+
+TEST(Png2Pcx, MapsAPictureOntoAGivenPalette) {
+    TempDir dir;
+    const std::vector<uint8_t> pal6 = distinctPalette6();
+    std::vector<uint8_t> pal8;
+    for (uint8_t v : pal6) pal8.push_back(uint8_t(v << 2 | v >> 4));
+    // A picture in exactly the palette's colours, entries in an order of
+    // their own: each pixel must come out as its entry.
+    host::RgbImage rgb;
+    rgb.resize(16, 16);
+    std::vector<uint8_t> want;
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t e = uint8_t(i * 37 + 11);
+        want.push_back(e);
+        rgb.pixels[size_t(i)] = {pal8[3 * e], pal8[3 * e + 1], pal8[3 * e + 2]};
+    }
+    std::string error;
+    ASSERT_TRUE(host::writePng(dir / "in.png", rgb, error)) << error;
+    // The palette as a scene's .pal (6-bit), as 8-bit values, and as a PCX's trailer.
+    hosttest::writeBytes(dir / "six.pal", pal6);
+    hosttest::writeBytes(dir / "eight.pal", pal8);
+    // A 2 x 1 PCX: header, one line of two pixels, then the trailer.
+    std::vector<uint8_t> holder(128, 0);
+    holder[0] = 10, holder[1] = 5, holder[2] = 1, holder[3] = 8, holder[8] = 1, holder[65] = 1,
+    holder[66] = 2;
+    holder.insert(holder.end(), {0xC2, 0, 12});
+    holder.insert(holder.end(), pal8.begin(), pal8.end());
+    hosttest::writeBytes(dir / "holder.pcx", holder);
+    for (const char* source : {"six.pal", "eight.pal", "holder.pcx"}) {
+        SCOPED_TRACE(source);
+        for (bool dither : {false, true}) {
+            std::vector<std::string> options = {"--palette", dir / source};
+            if (dither) options.push_back("--dither");
+            Result r = png2pcx(dir / "in.png", dir / "out.pcx", options);
+            ASSERT_EQ(r.status, 0) << r.err;
+            Pcx out = readPcx(hosttest::readBytes(dir / "out.pcx"));
+            EXPECT_EQ(out.pixels, want);
+            EXPECT_EQ(out.palette, pal8);
+        }
+    }
+}
+
+TEST(Png2Pcx, DitherMixesTheNearestEntriesToTheColourBetweenThem) {
+    TempDir dir;
+    // Black and white, everything else a far-off red: a grey of 3/4 white
+    // is white without the dither, and three white pixels in four with it.
+    std::vector<uint8_t> pal(768, 0);
+    for (int i = 2; i < 256; ++i) pal[size_t(3 * i)] = 255;
+    pal[3] = pal[4] = pal[5] = 255;
+    hosttest::writeBytes(dir / "bw.pal", pal);
+    host::RgbImage grey;
+    grey.resize(64, 64);
+    for (pc::Rgb& p : grey.pixels) p = {191, 191, 191};
+    std::string error;
+    ASSERT_TRUE(host::writePng(dir / "grey.png", grey, error)) << error;
+    for (bool dither : {false, true}) {
+        SCOPED_TRACE(dither);
+        std::vector<std::string> options = {"--palette", dir / "bw.pal"};
+        if (dither) options.push_back("--dither");
+        ASSERT_EQ(png2pcx(dir / "grey.png", dir / "out.pcx", options).status, 0);
+        Pcx out = readPcx(hosttest::readBytes(dir / "out.pcx"));
+        ASSERT_EQ(out.pixels.size(), 64u * 64u);
+        // Every 8 x 8 block holds its share of white, none another colour.
+        for (int by = 0; by < 8; ++by)
+            for (int bx = 0; bx < 8; ++bx) {
+                int white = 0, other = 0;
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x) {
+                        const uint8_t e = out.pixels[size_t((by * 8 + y) * 64 + bx * 8 + x)];
+                        white += e == 1;
+                        other += e > 1;
+                    }
+                EXPECT_EQ(other, 0);
+                if (dither)
+                    EXPECT_NEAR(white, 48, 4) << "block " << bx << "," << by;
+                else
+                    EXPECT_EQ(white, 64);
+            }
+    }
+}
+
+TEST(Png2Pcx, RefusesAPaletteFileThatIsNone) {
+    TempDir dir;
+    host::RgbImage one;
+    one.resize(1, 1);
+    std::string error;
+    ASSERT_TRUE(host::writePng(dir / "in.png", one, error)) << error;
+    hosttest::writeBytes(dir / "short.pal", std::vector<uint8_t>(767, 1));
+    std::vector<uint8_t> notPcx(2000, 0);
+    hosttest::writeBytes(dir / "plain.pcx", notPcx);
+    const struct {
+        std::vector<std::string> options;
+        int status;
+        std::string says;
+    } cases[] = {
+        {{"--palette", dir / "short.pal"}, 2, "short.pal is neither a palette of 768 bytes nor a PCX"},
+        {{"--palette", dir / "plain.pcx"}, 2, "plain.pcx is neither"},
+        {{"--palette", dir / "none.pal"}, 2, "cannot open " + (dir / "none.pal")},
+        {{"--palette"}, 2, "usage: vgaassets png2pcx [--palette FILE] [--dither] IN.png OUT.pcx"},
+        {{"--sharpen"}, 2, "usage:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        Result r = png2pcx(dir / "in.png", dir / "out.pcx", c.options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.pcx"));
+    }
 }
 
 }  // namespace

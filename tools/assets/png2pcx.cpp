@@ -1,10 +1,13 @@
-// vgaassets png2pcx IN.png OUT.pcx: turns a user's PNG into a 256-colour
-// PCX that the demo loads. Indexed PNGs keep their palette and indices;
-// true-colour and grey ones get a median-cut palette of their colours.
+// vgaassets png2pcx [--palette FILE] [--dither] IN.png OUT.pcx: turns a
+// user's PNG into a 256-colour PCX that the demo loads. Indexed PNGs keep
+// their palette and indices; true-colour and grey ones get a median-cut
+// palette of their colours; with --palette every picture is mapped onto the
+// colours of a scene that keeps its own palette.
 #include "png2pcx.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -129,15 +132,60 @@ bool readPng(const char* path, Picture& indexed, RgbImage& rgb, bool& isIndexed,
     return true;
 }
 
-bool pngToPicture(const char* path, Picture& picture, bool& keptPalette, std::string& error) {
+bool readPalette(const char* path, std::array<Rgb8, 256>& palette, bool& sixBit, std::string& error) {
+    // The largest PCX of a picture the emulated PC can hold (1 MiB of
+    // pixels, each at worst a run byte and a value) is about 2 MiB.
+    constexpr size_t kMaxBytes = 4u << 20;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return error = std::string("cannot open ") + path + ": " + std::strerror(errno), false;
+    std::vector<uint8_t> bytes;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= kMaxBytes)
+        bytes.insert(bytes.end(), buf, buf + n);
+    const bool bad = std::ferror(f);
+    std::fclose(f);
+    if (bad) return error = std::string("cannot read ") + path + ": " + std::strerror(errno), false;
+    if (bytes.size() > kMaxBytes)
+        return error = std::string(path) + " is larger than a palette or a PCX picture for the emulated PC",
+               false;
+    const uint8_t* colours = nullptr;
+    if (bytes.size() == 768) {
+        colours = bytes.data();
+        sixBit = std::all_of(bytes.begin(), bytes.end(), [](uint8_t v) { return v <= 63; });
+    } else if (bytes.size() >= 128 + 769 && bytes[0] == 10 && bytes[bytes.size() - 769] == 12) {
+        colours = &bytes[bytes.size() - 768];
+        sixBit = false;
+    } else {
+        return error = std::string(path) +
+                       " is neither a palette of 768 bytes nor a PCX with a 256-colour palette",
+               false;
+    }
+    for (int i = 0; i < 256; ++i) {
+        auto widen = [&](uint8_t v) { return sixBit ? uint8_t(v << 2 | v >> 4) : v; };
+        palette[size_t(i)] = {widen(colours[3 * i]), widen(colours[3 * i + 1]), widen(colours[3 * i + 2])};
+    }
+    return true;
+}
+
+bool pngToPicture(const char* path, const PngToPcx& how, Picture& picture, bool& keptPalette,
+                  std::string& error) {
     RgbImage rgb;
     try {
-        if (!readPng(path, picture, rgb, keptPalette, error)) return false;
-        if (!keptPalette) {
-            std::array<Rgb8, 256> palette{};
-            medianCut(rgb, 0, 256, palette);
-            picture = mapToPalette(rgb, palette, 256, 0);
+        bool indexed = false;
+        if (!readPng(path, picture, rgb, indexed, error)) return false;
+        keptPalette = indexed && !how.palette;
+        if (keptPalette) return true;
+        if (indexed) {
+            rgb = RgbImage(picture.width, picture.height);
+            for (size_t i = 0; i < rgb.pixels.size(); ++i) rgb.pixels[i] = picture.palette[picture.pixels[i]];
         }
+        std::array<Rgb8, 256> palette{};
+        if (how.palette)
+            palette = *how.palette;
+        else
+            medianCut(rgb, 0, 256, palette);
+        picture = how.dither ? diffuseToPalette(rgb, palette, 256) : mapToPalette(rgb, palette, 256, 0);
     } catch (const std::bad_alloc&) {
         error = std::string(path) + ": out of memory";
         return false;
@@ -147,28 +195,54 @@ bool pngToPicture(const char* path, Picture& picture, bool& keptPalette, std::st
 
 namespace {
 
+constexpr const char* kUsage = "png2pcx [--palette FILE] [--dither] IN.png OUT.pcx";
+
 int png2pcx(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vgaassets png2pcx IN.png OUT.pcx\n");
-        return 2;
+    std::vector<const char*> files;
+    const char* paletteFile = nullptr;
+    PngToPcx how;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--palette" && i + 1 < argc)
+            paletteFile = argv[++i];
+        else if (arg == "--dither")
+            how.dither = true;
+        else if (arg.starts_with("--") || files.size() == 2)
+            return std::fprintf(stderr, "usage: vgaassets %s\n", kUsage), 2;
+        else
+            files.push_back(argv[i]);
+    }
+    if (files.size() != 2) return std::fprintf(stderr, "usage: vgaassets %s\n", kUsage), 2;
+    std::string error;
+    std::array<Rgb8, 256> palette{};
+    bool sixBit = false;
+    if (paletteFile) {
+        if (!readPalette(paletteFile, palette, sixBit, error)) {
+            std::fprintf(stderr, "vgaassets png2pcx: %s\n", error.c_str());
+            return 2;
+        }
+        how.palette = &palette;
     }
     Picture pic;
-    bool isIndexed = false;
-    std::string error;
-    if (!pngToPicture(argv[1], pic, isIndexed, error)) {
+    bool kept = false;
+    if (!pngToPicture(files[0], how, pic, kept, error)) {
         std::fprintf(stderr, "vgaassets png2pcx: %s\n", error.c_str());
         return 1;
     }
-    if (!writePcx(argv[2], pic)) return 1;
-    std::printf("%s: %d x %d, %s\n", argv[2], pic.width, pic.height,
-                isIndexed ? "palette kept" : "median-cut palette");
+    if (!writePcx(files[1], pic)) return 1;
+    const std::string colours =
+        kept          ? "palette kept"
+        : paletteFile ? std::string("onto the palette of ") + paletteFile + (sixBit ? " (6-bit values)" : "")
+                      : "median-cut palette";
+    std::printf("%s: %d x %d, %s%s\n", files[1], pic.width, pic.height, colours.c_str(),
+                how.dither && !kept ? ", dithered" : "");
     if (pic.width % 4 != 0)
         std::fprintf(stderr,
                      "note: the planar loader needs a width that is a multiple of 4 to keep rows straight\n");
     return 0;
 }
 
-CommandRegistrar reg{{"png2pcx", "png2pcx IN.png OUT.pcx", png2pcx}};
+CommandRegistrar reg{{"png2pcx", kUsage, png2pcx}};
 
 }  // namespace
 

@@ -93,32 +93,82 @@ void medianCut(const RgbImage& image, int first, int colours, std::array<Rgb8, 2
     for (size_t i = 0; i < boxes.size() && first + int(i) < 256; ++i) palette[first + i] = average(boxes[i]);
 }
 
-Picture mapToPalette(const RgbImage& image, const std::array<Rgb8, 256>& palette, int count, int dither) {
-    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    // Nearest entry per 6-bit colour (what the DAC can tell apart anyway).
-    std::vector<int16_t> cache(1 << 18, -1);
-    auto nearest = [&](int r, int g, int b) {
+namespace {
+
+// The nearest palette entry to a colour, looked up once per 6-bit colour
+// (what the DAC can tell apart anyway).
+class Nearest {
+public:
+    Nearest(const std::array<Rgb8, 256>& palette, int count)
+        : palette_(palette), count_(count), cache_(1 << 18, -1) {}
+    uint8_t operator()(int r, int g, int b) {
         int key = (r >> 2) << 12 | (g >> 2) << 6 | (b >> 2);
-        if (cache[key] >= 0) return uint8_t(cache[key]);
+        if (cache_[key] >= 0) return uint8_t(cache_[key]);
         int best = 0, bestD = 1 << 30;
-        for (int i = 0; i < count; ++i) {
-            int dr = r - palette[i].r, dg = g - palette[i].g, db = b - palette[i].b;
+        for (int i = 0; i < count_; ++i) {
+            int dr = r - palette_[i].r, dg = g - palette_[i].g, db = b - palette_[i].b;
             // Green counts most to the eye, blue least.
             int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
             if (d < bestD) bestD = d, best = i;
         }
-        cache[key] = int16_t(best);
+        cache_[key] = int16_t(best);
         return uint8_t(best);
-    };
+    }
+
+private:
+    const std::array<Rgb8, 256>& palette_;
+    int count_;
+    std::vector<int16_t> cache_;
+};
+
+int clamp255(int v) { return std::clamp(v, 0, 255); }
+
+}  // namespace
+
+Picture mapToPalette(const RgbImage& image, const std::array<Rgb8, 256>& palette, int count, int dither) {
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    Nearest nearest(palette, count);
     Picture out(image.width, image.height);
     out.palette = palette;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             Rgb8 p = image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
             int t = dither ? (bayer[y & 3][x & 3] * 2 - 15) * dither / 30 : 0;
-            auto clamp = [](int v) { return std::clamp(v, 0, 255); };
-            out.at(x, y) = nearest(clamp(p.r + t), clamp(p.g + t), clamp(p.b + t));
+            out.at(x, y) = nearest(clamp255(p.r + t), clamp255(p.g + t), clamp255(p.b + t));
         }
+    return out;
+}
+
+Picture diffuseToPalette(const RgbImage& image, const std::array<Rgb8, 256>& palette, int count) {
+    Nearest nearest(palette, count);
+    Picture out(image.width, image.height);
+    out.palette = palette;
+    const int w = image.width;
+    // The errors carried to this row and the next, in sixteenths, with a
+    // column of room at either end.
+    std::vector<int> here(size_t(w + 2) * 3, 0), next(size_t(w + 2) * 3, 0);
+    for (int y = 0; y < image.height; ++y) {
+        const bool back = y & 1;
+        std::fill(next.begin(), next.end(), 0);
+        for (int i = 0; i < w; ++i) {
+            const int x = back ? w - 1 - i : i, dir = back ? -1 : 1;
+            const Rgb8 p = image.pixels[size_t(y) * size_t(w) + size_t(x)];
+            int want[3] = {p.r, p.g, p.b};
+            int* e = &here[size_t(x + 1) * 3];
+            for (int c = 0; c < 3; ++c) want[c] = clamp255(want[c] + (e[c] + (e[c] >= 0 ? 8 : -8)) / 16);
+            const uint8_t index = nearest(want[0], want[1], want[2]);
+            out.at(x, y) = index;
+            const int got[3] = {palette[index].r, palette[index].g, palette[index].b};
+            for (int c = 0; c < 3; ++c) {
+                const int err = want[c] - got[c];
+                here[size_t(x + 1 + dir) * 3 + size_t(c)] += err * 7;
+                next[size_t(x + 1 - dir) * 3 + size_t(c)] += err * 3;
+                next[size_t(x + 1) * 3 + size_t(c)] += err * 5;
+                next[size_t(x + 1 + dir) * 3 + size_t(c)] += err;
+            }
+        }
+        std::swap(here, next);
+    }
     return out;
 }
 

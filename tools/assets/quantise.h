@@ -1,5 +1,6 @@
 // Turning true-colour pictures into 256-colour ones: a median-cut palette,
-// and mapping to a palette, optionally with an ordered (4 x 4 Bayer) dither.
+// and mapping to a palette, optionally with an ordered (4 x 4 Bayer) dither
+// or with error diffusion.
 #pragma once
 
 #include <array>
@@ -28,5 +29,11 @@ void medianCut(const RgbImage& image, int first, int colours, std::array<Rgb8, 2
 // Each pixel to the nearest of palette[0 .. count-1]. `dither` is the
 // amplitude of the ordered dither in 8-bit steps (0: none).
 Picture mapToPalette(const RgbImage& image, const std::array<Rgb8, 256>& palette, int count, int dither);
+
+// Each pixel to the nearest of palette[0 .. count-1] once the errors of the
+// pixels before it are added in (Floyd-Steinberg, every other row right to
+// left so that the errors do not all drift one way): areas between two
+// entries come out as a mixture whose average is their colour.
+Picture diffuseToPalette(const RgbImage& image, const std::array<Rgb8, 256>& palette, int count);
 
 }  // namespace assets

@@ -2,15 +2,15 @@
 
 namespace host {
 
-Size captureSize(const CaptureFormat& f, Size frame) {
-    const Size raw{frame.w, f.scanlines || frame.h < 2 ? frame.h : frame.h / 2};
+Size captureSize(const CaptureFormat& f, Size frame, bool doubled) {
+    const Size raw{frame.w, f.scanlines || !doubled || frame.h < 2 ? frame.h : frame.h / 2};
     if (!f.aspect) return {raw.w * f.scale, raw.h * f.scale};
     const Size box{raw.w * f.scale, raw.w * f.scale * 3 / 4};
     return fitPicture(raw, 4.0 / 3, f.mode, box);
 }
 
 bool makeCapture(const pc::Frame& frame, const CaptureFormat& f, IndexedImage& indexed, RgbImage& rgb) {
-    const Size size = captureSize(f, {frame.width, frame.height});
+    const Size size = captureSize(f, {frame.width, frame.height}, frame.doubled);
     if (f.scale == 1 && !f.aspect) {
         captureFrame(frame, f.scanlines, indexed);
         return true;

@@ -24,7 +24,8 @@ constexpr int kMaxCaptureScale = 8;
 // holds the exact picture in true colour).
 bool makeCapture(const pc::Frame& frame, const CaptureFormat& format, IndexedImage& indexed, RgbImage& rgb);
 
-// The size of a capture of a frame of that size.
-Size captureSize(const CaptureFormat& format, Size frame);
+// The size of a capture of a frame of that size, whose rows are on two
+// scan lines each where `doubled`.
+Size captureSize(const CaptureFormat& format, Size frame, bool doubled = true);
 
 }  // namespace host

@@ -65,9 +65,10 @@ void foldPalettes(const pc::Frame& frame, int step, IndexedImage& out) {
     });
 }
 
-// Every scan line, or every second one of a 200-row mode (each row drawn
-// twice).
-int keptLineStep(const pc::Frame& frame, bool scanlines) { return scanlines || frame.height < 2 ? 1 : 2; }
+// Every scan line, or every second one of a mode that draws each row twice.
+int keptLineStep(const pc::Frame& frame, bool scanlines) {
+    return scanlines || !frame.doubled || frame.height < 2 ? 1 : 2;
+}
 
 }  // namespace
 

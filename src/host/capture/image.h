@@ -32,10 +32,14 @@ struct RgbImage {
     }
     pc::Rgb& at(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
     const pc::Rgb& at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    friend bool operator==(const RgbImage& a, const RgbImage& b) {
+        return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+    }
 };
 
-// The frame's picture with every scan line (scanlines) or every second one
-// (the 320 x 200 a 200-row mode shows, each row drawn twice), its pixels
+// The frame's picture with every scan line (scanlines) or, where the mode
+// draws each row on two lines (pc::Frame::doubled), every second one (mode
+// 0x13's 320 x 200, Mode X's 320 x 240), its pixels
 // the frame's palette indices. Where the palette changed while the frame
 // was drawn, the colours of all its lines share one table: indexes keep
 // their place where their colour did, and the new colours take unused
@@ -49,8 +53,9 @@ inline uint32_t argbOf(pc::Rgb c) { return 0xFF000000u | uint32_t(c.r) << 16 | u
 void indicesToArgb(const uint8_t* indices, size_t n, const uint32_t* colours, uint32_t* out);
 
 // The frame's picture as ARGB8888 pixels, the lines captureFrame keeps
-// (every scan line with scanlines, else every second one of a 200-row
-// mode), each line in the colours it was drawn in. Reuses out's storage.
+// (every scan line with scanlines, else every second one of a mode that
+// draws each row twice), each line in the colours it was drawn in. Reuses
+// out's storage.
 void frameToArgb(const pc::Frame& frame, bool scanlines, std::vector<uint32_t>& out);
 
 }  // namespace host

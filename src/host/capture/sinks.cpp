@@ -1,7 +1,11 @@
 #include "host/capture/sinks.h"
 
+#include <algorithm>
+
 #include "host/capture/frame_hash.h"
+#include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
+#include "host/capture/webp_writer.h"
 #include "host/output/output_file.h"
 #include "host/run.h"
 #include "pc/beam.h"
@@ -22,10 +26,10 @@ bool sameFrame(const pc::Frame& a, const pc::Frame& b) {
 
 }  // namespace
 
-uint64_t frameTimeCs(uint64_t frame) {
-    // A centisecond is 10^10 ps; round to the nearest.
-    return (frame * pc::kFramePs + 5'000'000'000ull) / 10'000'000'000ull;
-}
+// A centisecond is 10^10 ps; round to the nearest.
+uint64_t centiseconds(uint64_t ps) { return (ps + 5'000'000'000ull) / 10'000'000'000ull; }
+
+uint64_t frameTimeCs(uint64_t frame) { return centiseconds(pc::frameStartPs(frame)); }
 
 bool writeFramePng(const std::string& path, const pc::Frame& frame, const CaptureFormat& format,
                    std::string& error, OutputFile::Claim claim) {
@@ -35,37 +39,67 @@ bool writeFramePng(const std::string& path, const pc::Frame& frame, const Captur
                                                   : writePng(path, rgb, error, claim);
 }
 
-// --- GIF ---------------------------------------------------------------------
+// --- Animations ----------------------------------------------------------------
 
-bool GifCapture::open(const std::string& path, const CaptureFormat& format, int fps, std::string& error,
-                      OutputFile::Claim claim) {
-    if (!gif_.open(path, error, claim)) return false;
+bool AnimationCapture::open(const std::string& path, AnimationFormat format, const CaptureFormat& capture,
+                            int fps, std::string& error, OutputFile::Claim claim, uint64_t from,
+                            uint64_t to) {
+    std::unique_ptr<AnimationWriter> writer;
+    if (format == AnimationFormat::Webp)
+        writer = std::make_unique<WebpWriter>();
+    else
+        writer = std::make_unique<GifWriter>();
+    if (!writer->open(path, error, claim)) return false;
+    if (fps > 0) writer->setMinDelay(uint64_t((100 + fps - 1) / fps));
+    writer_ = std::move(writer);
+    capture_ = capture;
     format_ = format;
-    if (fps > 0) gif_.setMinDelay(uint64_t((100 + fps - 1) / fps));
     path_ = path;
+    from_ = from;
+    to_ = to;
     captured_ = false;
-    lastFrame_ = 0;
+    shiftPs_ = 0;
     return true;
 }
 
-void GifCapture::frame(const pc::Frame& frame) {
-    if (!gif_.isOpen() || !frame.graphics) return;
-    makeCapture(frame, format_, image_, rgb_);
-    gif_.add(image_, frameTimeCs(frame.number));
-    captured_ = true;
-    lastFrame_ = frame.number;
-}
+bool AnimationCapture::needsPicture(uint64_t frame) const { return isOpen() && inRange(frame); }
 
-bool GifCapture::close(const pc::Frame* fallback, std::string& error) {
-    if (!captured_ && fallback) {
-        makeCapture(*fallback, format_, image_, rgb_);
-        gif_.add(image_, frameTimeCs(lastFrame_));
+// A frame that begins before the last one captured ended follows a rewind:
+// the recording holds what was shown, in the order it was, so its times go
+// on from there.
+void AnimationCapture::frame(const pc::Frame& frame) {
+    if (!isOpen() || !frame.graphics || !inRange(frame.number)) return;
+    uint64_t start = frame.startPs + shiftPs_;
+    if (captured_ && start < lastEndPs_) {
+        shiftPs_ += lastEndPs_ - start;
+        start = lastEndPs_;
     }
-    return gif_.finish(frameTimeCs(lastFrame_ + 1), error);
+    makeCapture(frame, capture_, image_, rgb_);
+    writer_->add(image_, centiseconds(start));
+    captured_ = true;
+    lastEndPs_ = frame.endPs + shiftPs_;
 }
 
-void GifCapture::finish(const RunEnd& end) {
-    if (!gif_.isOpen()) return;
+bool AnimationCapture::close(const pc::Frame* fallback, std::string& error) {
+    if (!captured_ && (from_ || to_)) {
+        error = "cannot write '" + path_ + "': the run showed no graphics frame from frame " +
+                std::to_string(std::max<uint64_t>(from_, 1)) +
+                (to_ ? " to frame " + std::to_string(to_) : std::string(" on"));
+        writer_->abandon();
+        writer_.reset();
+        return false;
+    }
+    if (!captured_ && fallback) {
+        makeCapture(*fallback, capture_, image_, rgb_);
+        writer_->add(image_, 0);
+    }
+    const bool ok = writer_->finish(centiseconds(captured_ ? lastEndPs_ : pc::frameStartPs(1)), error);
+    writer_.reset();
+    return ok;
+}
+
+void AnimationCapture::finish(const RunEnd& end) {
+    if (!isOpen()) return;
     std::string error;
     if (!close(&end.lastShown, error)) end.errors.add(error);
 }

@@ -7,12 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/capture/animation.h"
 #include "host/capture/capture.h"
-#include "host/capture/gif_writer.h"
 #include "host/capture/image.h"
 #include "host/keys/keyscript.h"
 #include "host/output/output_file.h"
@@ -56,8 +57,10 @@ public:
     virtual bool needsPicture(uint64_t) const { return true; }
 };
 
-// Centiseconds from power-on to the end of retrace `frame` (exact, no drift).
+// Centiseconds from power-on to the start of frame `frame`, the end of the
+// retrace before it (exact, no drift), or to a time in picoseconds.
 uint64_t frameTimeCs(uint64_t frame);
+uint64_t centiseconds(uint64_t ps);
 
 // The frame as a PNG in the capture format (indexed, or true colour when a
 // sharp scaling's blends did not all find an index); false with error when
@@ -65,30 +68,42 @@ uint64_t frameTimeCs(uint64_t frame);
 bool writeFramePng(const std::string& path, const pc::Frame& frame, const CaptureFormat& format,
                    std::string& error, OutputFile::Claim claim = OutputFile::Claim::Replace);
 
-// An animated GIF of the frames shown in a graphics mode, each from the end
-// of its retrace until the next one's.
-class GifCapture : public FrameSink {
+// An animation of the frames shown in a graphics mode, each from the end
+// of its retrace until the next one's: what --gif and --webp and the
+// window's Ctrl+F6 write.
+class AnimationCapture : public FrameSink {
 public:
     // In the capture format; at most fps frames a second (1-50; 0: as many
-    // as GIF players show).
-    bool open(const std::string& path, const CaptureFormat& format, int fps, std::string& error,
-              OutputFile::Claim claim = OutputFile::Claim::Replace);
-    bool isOpen() const { return gif_.isOpen(); }
+    // as GIF players show, 50); only the frames numbered from `from` to
+    // `to` (0: no bound), the last shown until the end of its frame.
+    bool open(const std::string& path, AnimationFormat format, const CaptureFormat& capture, int fps,
+              std::string& error, OutputFile::Claim claim = OutputFile::Claim::Replace, uint64_t from = 0,
+              uint64_t to = 0);
+    bool isOpen() const { return writer_ && writer_->isOpen(); }
     const std::string& path() const { return path_; }
+    AnimationFormat format() const { return format_; }
+    // The file's bytes so far (see AnimationWriter::size).
+    uint64_t size() const { return writer_ ? writer_->size() : 0; }
     void frame(const pc::Frame& frame) override;
+    bool needsPicture(uint64_t frame) const override;
     // Writes the last image and closes the file. A capture that saw no
     // graphics frame holds `fallback` instead, when there is one.
     bool close(const pc::Frame* fallback, std::string& error);
     void finish(const RunEnd& end) override;
 
 private:
-    CaptureFormat format_;
+    bool inRange(uint64_t frame) const { return frame >= from_ && (to_ == 0 || frame <= to_); }
+
+    CaptureFormat capture_;
+    AnimationFormat format_ = AnimationFormat::Gif;
     std::string path_;
-    GifWriter gif_;
+    std::unique_ptr<AnimationWriter> writer_;
+    uint64_t from_ = 0, to_ = 0;
     IndexedImage image_;
     RgbImage rgb_;
     bool captured_ = false;
-    uint64_t lastFrame_ = 0;  // the number of the last frame captured
+    uint64_t lastEndPs_ = 0;  // when the last frame captured gave way to the next (shifted)
+    uint64_t shiftPs_ = 0;    // added to the frames' times since the run went back
 };
 
 // --png: the last frame shown in a graphics mode, written at the end.

@@ -34,7 +34,7 @@ bool prepare(host::RunOptions& run, bool fallback, const std::string& source, ho
              std::string& error) {
     if (!host::prepareRun(run, source, prepared, error)) return false;
     if (!fallback || !run.gifPath.empty() || !run.pngPath.empty() || !run.pngAt.empty() || !run.pngVram.empty() ||
-        !run.pngPalette.empty() || !run.breakPngPath.empty())
+        !run.pngPalette.empty() || !run.pngEvents.empty() || !run.breakPngPath.empty())
         return true;
     host::RunOptions withDefaults = run;
     withDefaults.gifPath = "out/" + run.scene + ".gif";
@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
         wo.fullscreen = cl.fullscreen;
         wo.scaleMode = run.scaleMode;
         wo.capture = host::captureFormat(run);
+        wo.recording = cl.captureFormat;
+        wo.fps = run.fps;
         wo.captureDir =
             cl.captureDir.empty() ? std::string() : std::filesystem::absolute(cl.captureDir).string();
         if (!window->open("vgademo - " + prepared.scene->name, wo, why)) {

@@ -49,7 +49,7 @@ std::string footer() {
         "  (10 s), or 60 s after the script's last event in any case, or when the\n"
         "  program waits in getch for a key that can no longer come, the run stops with\n"
         "  status 3. --frames N turns those rules off and stops after frame N (status 0).\n"
-        "  Without a display vgademo runs headless and, unless --gif/--png/--png-at is\n"
+        "  Without a display vgademo runs headless and, unless --gif/--webp/--png/--png-at is\n"
         "  given, writes out/SCENE.gif and out/SCENE.png.\n"
         "\nIn the window (these keys never reach the program; the captures go to the\n"
         "  current directory, or --capture-dir):\n" +
@@ -136,10 +136,24 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
         ->type_name("FILE");
     auto* framesOpt = app.add_option("--frames", frames, "Stop after frame N (status 0)")->type_name("N");
     app.add_option("--gif", run.gifPath, "Animated GIF of the run")->type_name("FILE");
-    app.add_option("--gif-fps", run.gifFps,
-                   "At most N (1 to 50) GIF frames a second, for a smaller file (default 50)")
+    app.add_option("--webp", run.webpPath, "Animated WebP of the run (lossless, far smaller than the GIF)")
+        ->type_name("FILE");
+    app.add_option("--fps,--gif-fps", run.fps,
+                   "At most N (1 to 50) animation frames a second, for a smaller file (default 50)")
         ->type_name("N")
         ->check(quiet(CLI::Range(1, 50)));
+    std::string captureFrom, captureTo;
+    auto* captureFromOpt =
+        app.add_option("--capture-from", captureFrom, "Animations begin at frame N (default: the first)")
+            ->type_name("N");
+    auto* captureToOpt =
+        app.add_option("--capture-to", captureTo, "Animations end with frame N (default: the last)")
+            ->type_name("N");
+    std::string captureFormat = "webp";
+    app.add_option("--capture-format", captureFormat, "What the window's Ctrl+F6 records: webp or gif")
+        ->type_name("FORMAT")
+        ->check(quiet(CLI::IsMember({"webp", "gif"})))
+        ->capture_default_str();
     app.add_option("--png", run.pngPath, "PNG of the last frame")->type_name("FILE");
     app.add_option("--png-at", pngAt, "PNG of frame N (repeatable)")->type_name("N:FILE");
     std::vector<std::string> pngVram;
@@ -147,7 +161,11 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
                    "PNG of all of video memory at frame N, displayed part outlined (repeatable)")
         ->type_name("N:FILE");
     app.add_flag("--vram-planes", run.vramPlanes, "--png-vram shows the four planes side by side, in grey");
-    std::vector<std::string> pngPalette, stateAt;
+    std::vector<std::string> pngPalette, pngEvents, stateAt;
+    app.add_option("--png-events", pngEvents,
+                   "PNG of frame N's timeline: every line and dot of it, each port access, interrupt and mode "
+                   "set a mark where the beam was (repeatable)")
+        ->type_name("N:FILE");
     app.add_option("--png-palette", pngPalette,
                    "PNG of the DAC's 256 entries at frame N, those written in the frame outlined (repeatable)")
         ->type_name("N:FILE");
@@ -230,25 +248,32 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     if (tracePortsOpt->count()) run.tracePorts = tracePorts;  // "" names nothing, as "," does
     out.keysGiven = keys->count() > 0;
     out.keysInlineGiven = inlineKeys->count() > 0;
+    // A frame number of an option, or false with the message said.
+    auto frameOption = [](const char* option, const std::string& text, uint64_t& n) {
+        if (parseFrameNumber(text, n)) return true;
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && text.find_first_not_of('0') != std::string::npos)  // not 0, so too large
+            std::fprintf(stderr, "vgademo: %s can be at most %llu\n", option,
+                         static_cast<unsigned long long>(kMaxScriptFrame));
+        else
+            std::fprintf(stderr, "vgademo: %s needs a whole number of at least 1, got %s\n", option,
+                         quote(text).c_str());
+        return false;
+    };
     run.frames = -1;
     if (framesOpt->count()) {
         uint64_t n = 0;
-        if (!parseFrameNumber(frames, n)) {
-            const bool digits =
-                !frames.empty() && frames.find_first_not_of("0123456789") == std::string::npos;
-            if (digits && frames.find_first_not_of('0') != std::string::npos)  // not 0, so too large
-                std::fprintf(stderr, "vgademo: --frames can be at most %llu\n",
-                             static_cast<unsigned long long>(kMaxScriptFrame));
-            else
-                std::fprintf(stderr, "vgademo: --frames needs a whole number of at least 1, got %s\n",
-                             quote(frames).c_str());
-            return kStatusBadInput;
-        }
+        if (!frameOption("--frames", frames, n)) return kStatusBadInput;
         run.frames = int64_t(n);
     }
+    if (captureFromOpt->count() && !frameOption("--capture-from", captureFrom, run.captureFrom))
+        return kStatusBadInput;
+    if (captureToOpt->count() && !frameOption("--capture-to", captureTo, run.captureTo)) return kStatusBadInput;
+    out.captureFormat = captureFormat == "gif" ? AnimationFormat::Gif : AnimationFormat::Webp;
     for (auto [args, into, option] :
          {std::tuple{&pngAt, &run.pngAt, "--png-at"}, std::tuple{&pngVram, &run.pngVram, "--png-vram"},
           std::tuple{&pngPalette, &run.pngPalette, "--png-palette"},
+          std::tuple{&pngEvents, &run.pngEvents, "--png-events"},
           std::tuple{&stateAt, &run.stateAt, "--state-at"}})
         for (const std::string& arg : *args) {
             std::pair<uint64_t, std::string> at;

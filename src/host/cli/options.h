@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/animation.h"
 #include "host/run.h"
 
 namespace host {
@@ -19,6 +20,7 @@ struct CommandLine {
     bool aspect = true;
     bool fullscreen = false;
     std::string captureDir;  // --capture-dir: where the window's hotkeys save; empty: here
+    AnimationFormat captureFormat = AnimationFormat::Webp;  // what the window's Ctrl+F6 records
     bool listScenes = false;
 };
 

@@ -37,10 +37,11 @@ void findJudder(const std::vector<int64_t>& pos, Counts counts, std::vector<bool
     }
 }
 
-// Lines of the beam from `from` to `t`, for the times the report gives.
-std::string linesAfter(uint64_t t, uint64_t from) {
+// Lines of the beam (of linePs each) from `from` to `t`, for the times the
+// report gives.
+std::string linesAfter(uint64_t t, uint64_t from, uint64_t linePs) {
     if (t == pc::kNever) return "never written";
-    const double lineNs = double(pc::kLinePs) / 1000.0;
+    const double lineNs = double(linePs ? linePs : pc::kLinePs) / 1000.0;
     const double lines = (double(t) - double(from)) / lineNs;
     char text[64];
     std::snprintf(text, sizeof text, "written %.1f lines %s the latch point", lines < 0 ? -lines : lines,
@@ -131,10 +132,10 @@ std::string formatReport(const std::string& scene, pc::Latch latch, const BeamRe
         out += "  frame " + std::to_string(j.frame.number) + ": " + jump + ", then " + on + "\n";
         // The start address that came with this frame's panning, and missed its latch.
         out += "    start address " + std::string(start) + " " +
-               linesAfter(j.after.trace.startWrittenAt, t.latchedAt) + ": shown from frame " +
+               linesAfter(j.after.trace.startWrittenAt, t.latchedAt, t.linePs) + ": shown from frame " +
                std::to_string(j.after.number) + "\n";
         out += "    pel panning " + std::to_string(t.panning) + " " +
-               linesAfter(t.panningWrittenAt, t.latchedAt) + ": shown in this frame\n";
+               linesAfter(t.panningWrittenAt, t.latchedAt, t.linePs) + ": shown in this frame\n";
     }
     out += "tears in " + frames(report.tears.size()) +
            (report.tears.empty() ? "\n" : " (the page shown was written while the beam drew it):\n");

@@ -12,10 +12,11 @@
 #include <thread>
 
 #include "host/capture/image.h"
-#include "host/interrupt.h"
-#include "host/keys/keys.h"
 #include "host/capture/png_writer.h"
 #include "host/debug/rewind.h"
+#include "host/interrupt.h"
+#include "host/keys/keys.h"
+#include "host/views/events_view.h"
 #include "host/views/palette_view.h"
 #include "host/views/textscreen.h"
 #include "host/views/vram_columns.h"
@@ -138,7 +139,7 @@ bool Window::displayAvailable(std::string& why) {
 }
 
 Window::~Window() {
-    if (gif_.isOpen()) toggleGif();
+    if (recording_.isOpen()) toggleRecording();
     if (sharp_) SDL_DestroyTexture(sharp_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -228,7 +229,12 @@ void Window::poll(const GiveKey* give) {
                 closed_ = true;
                 if (give) throw StopRun{0, ""};
                 break;
+            case SDL_MOUSEMOTION:
+                mouseX_ = e.motion.x;
+                mouseY_ = e.motion.y;
+                break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseX_ = mouseY_ = -1;
                 // Keys released while another window has the focus never arrive here.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rewindHeld_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && give) {
@@ -305,14 +311,17 @@ void Window::act(WindowAction action) {
         case WindowAction::SavePng:
             savePng();
             break;
-        case WindowAction::ToggleGif:
-            toggleGif();
+        case WindowAction::ToggleRecording:
+            toggleRecording();
             break;
         case WindowAction::CycleView:
             view_ = view_ == View::Picture  ? View::Memory
                     : view_ == View::Memory ? View::Planes
-                    : view_ == View::Planes ? View::Palette
+                    : view_ == View::Planes ? View::Events
+                    : view_ == View::Events ? View::Palette
                                             : View::Picture;
+            if (requests_) requests_->wantEvents = view_ == View::Events;
+            hoveredEvent_.clear();
             break;
         case WindowAction::SaveState:
             if (requests_) requests_->saveStateTo = nextFreeName("state");
@@ -465,8 +474,9 @@ void Window::stopped(const std::string& why) {
 void Window::frame(const pc::Frame& frame) {
     last_ = &frame;
     haveStill_ = false;
+    if (recording_.isOpen()) recordingPs_ += frame.endPs - frame.startPs;  // summed: a rewind takes the numbers back
     lastFrameNumber_ = frame.number;
-    gif_.frame(frame);
+    recording_.frame(frame);
     pace();
     const auto now = Clock::now();
     const bool fast = options_.turbo || speedShift_ > 0;
@@ -479,7 +489,7 @@ void Window::frame(const pc::Frame& frame) {
 
 int Window::holdAfterRun() {
     if (closed_) return 0;
-    if (gif_.isOpen()) toggleGif();  // no frame comes after the last
+    if (recording_.isOpen()) toggleRecording();  // no frame comes after the last
     paused_ = stepping_ = false;
     ended_ = false;
     const auto start = Clock::now();
@@ -488,7 +498,7 @@ int Window::holdAfterRun() {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         // The screen as the program left it is what Ctrl+F5 saves now.
         last_ = &pc::displayFrame();
-        showFrame(*last_, lastFrameNumber_ + uint64_t(seconds * pc::kFrameRate));
+        showFrame(*last_, lastFrameNumber_ + uint64_t(seconds * pc::frameRate(pc::now())));
         updateTitle(lastFrameNumber_);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
         // Ctrl+C and SIGTERM end the hold at once, as they end a run.
@@ -535,12 +545,16 @@ void Window::updateTitle(uint64_t frame) {
     if (view_ == View::Memory) t += " - video memory";
     if (view_ == View::Planes) t += " - video memory planes";
     if (view_ == View::Palette) t += " - palette";
-    if (gif_.isOpen()) {
-        const uint64_t seconds = uint64_t(double(lastFrameNumber_ - gifFirstFrame_) / pc::kFrameRate);
-        char length[32];
-        std::snprintf(length, sizeof length, " %llu:%02llu", static_cast<unsigned long long>(seconds / 60),
-                      static_cast<unsigned long long>(seconds % 60));
-        t += " - recording " + std::filesystem::path(gif_.path()).filename().string() + length;
+    if (view_ == View::Events) t += hoveredEvent_.empty() ? " - events" : " - " + hoveredEvent_;
+    if (recording_.isOpen()) {
+        // How long, and how large so far: a long recording of a busy scene
+        // grows faster than one expects.
+        const uint64_t seconds = recordingPs_ / 1'000'000'000'000ull;
+        char length[64];
+        std::snprintf(length, sizeof length, " %llu:%02llu, %.1f MB",
+                      static_cast<unsigned long long>(seconds / 60),
+                      static_cast<unsigned long long>(seconds % 60), double(recording_.size()) / 1e6);
+        t += " - recording " + std::filesystem::path(recording_.path()).filename().string() + length;
     }
     if (t != shownTitle_) {
         SDL_SetWindowTitle(window_, t.c_str());
@@ -552,7 +566,33 @@ void Window::updateTitle(uint64_t frame) {
 
 // What the window shows of a frame: the picture, the text screen the
 // machine keeps in a text mode, or the video memory view.
+bool Window::pointerAt(int& x, int& y) const {
+    if (mouseX_ < 0 || shownW_ <= 0 || shownH_ <= 0) return false;
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (ww <= 0 || wh <= 0) return false;
+    const int px = mouseX_ * ow / ww - shownX_, py = mouseY_ * oh / wh - shownY_;
+    if (px < 0 || py < 0 || px >= shownW_ || py >= shownH_) return false;
+    x = px * shownSrcW_ / shownW_;
+    y = py * shownSrcH_ / shownH_;
+    return true;
+}
+
 void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
+    if (view_ == View::Events) {
+        // The last frame whose timeline is complete: the one before.
+        const uint64_t n = frame.number > 0 ? frame.number - 1 : 0;
+        static const std::vector<TracedEvent> none;
+        const FrameEvents* kept = requests_ ? requests_->events : nullptr;
+        const std::vector<TracedEvent>& events = kept && kept->complete(n) ? kept->events(n) : none;
+        int x = 0, y = 0, hovered = -1;
+        if (pointerAt(x, y)) hovered = eventAt(n, events, x, y);
+        hoveredEvent_ = hovered >= 0 ? traceLine(events[size_t(hovered)]) : std::string();
+        hoveredEvent_.erase(0, hoveredEvent_.find_first_not_of(' '));
+        drawEventView(n, kept ? kept->picture(n) : nullptr, events, hovered, image_);
+        return present(image_, double(image_.width) / image_.height);
+    }
     if (view_ == View::Palette) {
         drawPaletteView(readPaletteState(frame), image_);
         return present(image_, double(image_.width) / image_.height);
@@ -601,6 +641,12 @@ void Window::show(Size src, double shape) {
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     const Size fit = fitPicture(src, shape, options_.scaleMode, {ow, oh});
     const SDL_Rect dst{(ow - fit.w) / 2, (oh - fit.h) / 2, fit.w, fit.h};
+    shownX_ = dst.x;
+    shownY_ = dst.y;
+    shownW_ = dst.w;
+    shownH_ = dst.h;
+    shownSrcW_ = src.w;
+    shownSrcH_ = src.h;
     SDL_RenderClear(renderer_);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_Texture* shown = texture_;
@@ -651,6 +697,8 @@ void Window::savePng() {
         drawTextScreen(readTextScreen(), last_->palette, last_->number, shot);
     else if (view_ == View::Palette)
         drawPaletteView(readPaletteState(*last_), shot);
+    else if (view_ == View::Events)
+        shot = image_;  // as it was drawn last
     else
         drawVramView(readVramState(*last_), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
                      shot);
@@ -669,11 +717,14 @@ void Window::savePng() {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());
 }
 
-void Window::toggleGif() {
+void Window::toggleRecording() {
     std::string error;
-    if (gif_.isOpen()) {
-        if (gif_.close(last_, error))
-            std::fprintf(stderr, "vgademo: saved %s\n", gif_.path().c_str());
+    if (recording_.isOpen()) {
+        const std::string path = recording_.path();
+        std::error_code ec;
+        if (recording_.close(last_, error))
+            std::fprintf(stderr, "vgademo: saved %s (%.1f MB)\n", path.c_str(),
+                         double(std::filesystem::file_size(path, ec)) / 1e6);
         else
             std::fprintf(stderr, "vgademo: %s\n", error.c_str());
         return;
@@ -681,12 +732,13 @@ void Window::toggleGif() {
     std::string path;
     bool ok = false;
     for (int tries = 0; tries < kNameTries && !ok; ++tries) {
-        path = nextFreeName("gif");
-        ok = gif_.open(path, options_.capture, 0, error, OutputFile::Claim::NewName);
+        path = nextFreeName(extensionOf(options_.recording));
+        ok = recording_.open(path, options_.recording, options_.capture, options_.fps, error,
+                             OutputFile::Claim::NewName);
         if (!ok && !std::filesystem::exists(path)) break;
     }
     if (ok) {
-        gifFirstFrame_ = lastFrameNumber_;
+        recordingPs_ = 0;
         std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", path.c_str());
     } else {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());

@@ -14,8 +14,8 @@
 
 #include "host/capture/capture.h"
 #include "host/capture/scale.h"
-#include "host/session.h"
 #include "host/capture/sinks.h"
+#include "host/session.h"
 #include "host/views/vram_view.h"
 #include "host/window/window_keys.h"
 
@@ -33,6 +33,8 @@ struct WindowOptions {
     ScaleMode scaleMode = ScaleMode::Sharp;
     CaptureFormat capture;   // for the Ctrl+F5 / Ctrl+F6 captures
     std::string captureDir;  // where they go; empty: the directory vgademo was started in
+    AnimationFormat recording = AnimationFormat::Webp;  // what Ctrl+F6 records
+    int fps = 0;                                        // its frames a second at most (see AnimationCapture)
 };
 
 class Window : public LiveSession {
@@ -65,13 +67,14 @@ public:
     bool closed() const { return closed_; }
 
 private:
-    enum class View { Picture, Memory, Planes, Palette };
+    enum class View { Picture, Memory, Planes, Events, Palette };
 
     // Handles the events that have come; the program's keys go to give
     // (null after the run: then any key ends the hold).
     void poll(const GiveKey* give);
     void act(WindowAction action);
     void rewind();
+    bool pointerAt(int& x, int& y) const;  // the pointer's pixel of what is shown
     void toggleFullscreen();
     void press(pc::Key key, const GiveKey& give);
     bool release(pc::Key key, const GiveKey& give);  // false when it was not held
@@ -82,7 +85,7 @@ private:
     void pace();
     void updateTitle(uint64_t frame);
     void savePng();
-    void toggleGif();
+    void toggleRecording();
     std::string nextFreeName(const char* extension) const;
 
     WindowOptions options_;
@@ -116,9 +119,8 @@ private:
     bool closed_ = false, ended_ = false;
     int speedShift_ = 0;  // the speed is 2 to this power
     bool pngWanted_ = false;
-    bool gifToggleWanted_ = false;
-    GifCapture gif_;
-    uint64_t gifFirstFrame_ = 0, lastFrameNumber_ = 0;
+    AnimationCapture recording_;
+    uint64_t recordingPs_ = 0, lastFrameNumber_ = 0;  // the recording's length so far
     bool pacingStarted_ = false;
     // The run's end of the window's requests (save states, rewind).
     LiveRequests* requests_ = nullptr;
@@ -128,6 +130,11 @@ private:
     bool rewindHeld_ = false;
     RgbImage still_;              // after going back: the picture of that moment, until a frame comes
     bool haveStill_ = false;
+    // Where the pointer is, in the window's points, and where the picture
+    // was last put (output pixels) and its size, to find what it points at.
+    int mouseX_ = -1, mouseY_ = -1;
+    int shownX_ = 0, shownY_ = 0, shownW_ = 0, shownH_ = 0, shownSrcW_ = 0, shownSrcH_ = 0;
+    std::string hoveredEvent_;  // the event view's mark under the pointer, as the trace names it
     std::chrono::steady_clock::time_point realBase_;
     uint64_t virtualBase_ = 0;
     std::chrono::steady_clock::time_point lastPresent_;

@@ -9,10 +9,10 @@ namespace {
 
 constexpr WindowKey kKeys[] = {
     {WindowAction::SavePng, SDL_SCANCODE_F5, true, false, "Ctrl+F5", "save the picture as vgademo-NNNN.png"},
-    {WindowAction::ToggleGif, SDL_SCANCODE_F6, true, false, "Ctrl+F6",
-     "start, and again stop, recording vgademo-NNNN.gif"},
+    {WindowAction::ToggleRecording, SDL_SCANCODE_F6, true, false, "Ctrl+F6",
+     "start, and again stop, recording vgademo-NNNN.webp (or .gif, --capture-format)"},
     {WindowAction::CycleView, SDL_SCANCODE_F12, false, false, "F12",
-     "video memory, its planes side by side, the palette, then the picture"},
+     "video memory, its planes side by side, the frame's events, the palette, the picture"},
     {WindowAction::SaveState, SDL_SCANCODE_F7, true, false, "Ctrl+F7",
      "save the machine's state as vgademo-NNNN.state"},
     {WindowAction::LoadState, SDL_SCANCODE_F8, true, false, "Ctrl+F8",

@@ -11,7 +11,7 @@ namespace host {
 
 enum class WindowAction {
     SavePng,     // a PNG of the picture
-    ToggleGif,   // start, and again stop, recording a GIF
+    ToggleRecording,  // start, and again stop, recording an animation (WebP or GIF)
     CycleView,   // the picture, the video memory view, its planes, the picture again
     Pause,       // stop and go on
     Step,        // one frame, then stop

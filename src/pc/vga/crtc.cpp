@@ -1,8 +1,10 @@
 // The CRT controller: the registers that scan-out reads (start address,
-// offset, addressing, scan lines, line compare) and the write protection of
-// the timing registers.
+// offset, addressing, scan lines, line compare), the timing registers that
+// the beam runs by, and their write protection.
 #include <cstddef>
 
+#include "pc/beam.h"
+#include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
@@ -39,6 +41,10 @@ uint8_t definedBits(uint8_t index) {
     }
 }
 
+// The horizontal and vertical totals, display ends and retrace (and the
+// overflow bits of the vertical ones).
+bool shapesTiming(uint8_t index) { return index <= 0x07 || (index >= 0x10 && index <= 0x12); }
+
 }  // namespace
 
 // The index port keeps the five bits that select a register.
@@ -67,12 +73,16 @@ void crtcWrite(uint8_t index, uint8_t value) {
     }
     *f = value & definedBits(index);
     if (index == 0x0C || index == 0x0D) registerWrites.startAddress = pc::now();
+    if (shapesTiming(index)) timingWritten();
 }
 
 // Writes a CRT controller register without regard to the protect bit (the
 // BIOS mode set clears it first; this is the same in one step).
 void crtcLoad(uint8_t index, uint8_t value) {
-    if (uint8_t* f = field(index)) *f = value & definedBits(index);
+    uint8_t* f = field(index);
+    if (!f) return;
+    *f = value & definedBits(index);
+    if (shapesTiming(index)) timingWritten();
 }
 
 uint16_t crtcStartAddress() {
@@ -98,6 +108,28 @@ uint16_t crtcVerticalTotal() {
     return uint16_t(crtController.verticalTotal | (crtController.overflow & kOverflowTotal8 ? 0x100 : 0) |
                     (crtController.overflow & kOverflowTotal9 ? 0x200 : 0));
 }
+
+// The 10-bit vertical retrace start: 0x10, Overflow bits 2 and 7.
+uint16_t crtcRetraceStart() {
+    return uint16_t(crtController.verticalRetraceStart |
+                    (crtController.overflow & kOverflowRetraceStart8 ? 0x100 : 0) |
+                    (crtController.overflow & kOverflowRetraceStart9 ? 0x200 : 0));
+}
+
+TimingRegisters programmedTiming() {
+    const CrtController& r = crtController;
+    return {r.horizontalTotal,
+            r.horizontalDisplayEnd,
+            crtcVerticalTotal(),
+            crtcVerticalDisplayEnd(),
+            crtcRetraceStart(),
+            uint8_t(r.verticalRetraceEnd & 0x0F),
+            uint8_t(miscOutput >> 2 & 3),
+            !(sequencer.clockingMode & kSeqEightDots),
+            bool(sequencer.clockingMode & kSeqHalfClock)};
+}
+
+void timingWritten() { beam::retime(clk.now, timingFromRegisters(programmedTiming())); }
 
 }  // namespace pc::vga::detail
 

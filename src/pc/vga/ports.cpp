@@ -19,7 +19,10 @@ using namespace detail;
 namespace detail {
 uint8_t miscOutput = 0x67;
 bool lineSetupStale = true;
-void miscWrite(uint8_t value) { miscOutput = value & 0xEF; }  // bit 4 is not used
+void miscWrite(uint8_t value) {
+    miscOutput = value & 0xEF;  // bit 4 is not used
+    timingWritten();            // bits 2-3 select the dot clock
+}
 }  // namespace detail
 
 namespace {
@@ -192,24 +195,34 @@ uint8_t statusOf(const BeamCursor& b) {
 
 // The status of the part of a line the beam was last asked about, from the
 // time it was asked to the start of the next part: poll loops read it again
-// and again, and finding the beam costs two 64-bit divisions. The beam runs
-// on the virtual clock alone, so the span stays true across a reset.
+// and again, and finding the beam takes a search of its timing. The span
+// stays true while the timing of the frames to come does.
 namespace {
 struct StatusSpan {
     uint64_t from = 1, until = 0;  // [from, until): empty at first
+    uint64_t generation = 0;       // of the beam's timing it was found under
     uint8_t value = 0;
 };
 StatusSpan statusSpan;
 }  // namespace
 
-uint8_t status(uint64_t t) {
+namespace {
+// The span from the cursor's position to the start of the next part.
+void keepSpan(BeamCursor& beam, uint64_t from) {
     StatusSpan& s = statusSpan;
-    if (t >= s.from && t < s.until) return s.value;
-    BeamCursor beam(t);
     s.value = statusOf(beam);
-    s.from = t;
+    s.from = from;
+    s.generation = beam::generation();
     beam.next();
     s.until = beam.time();
+}
+}  // namespace
+
+uint8_t status(uint64_t t) {
+    StatusSpan& s = statusSpan;
+    if (t >= s.from && t < s.until && s.generation == beam::generation()) return s.value;
+    BeamCursor beam(t);
+    keepSpan(beam, t);
     return s.value;
 }
 
@@ -219,7 +232,8 @@ uint64_t nextStatusChange(uint64_t t) { return nextStatusChange(t, kStatusRetrac
 // not at every such point (the blanked lines after the retrace change
 // nothing): at most a frame's worth of them to walk. The retrace bit alone
 // changes only where a retrace begins or ends, so the lines between need no
-// visit.
+// visit. A poll loop's next read is at the change found, so the span from
+// there is kept for it.
 uint64_t nextStatusChange(uint64_t t, uint8_t mask) {
     mask &= kStatusRetrace | kStatusDisplayOff;
     if (!mask) return UINT64_MAX;
@@ -231,7 +245,11 @@ uint64_t nextStatusChange(uint64_t t, uint8_t mask) {
     }
     for (;;) {
         beam.next();
-        if ((statusOf(beam) & mask) != now) return beam.time();
+        if ((statusOf(beam) & mask) != now) {
+            const uint64_t at = beam.time();
+            keepSpan(beam, at);
+            return at;
+        }
     }
 }
 

@@ -2,7 +2,16 @@
 // registers. Memory writes never make pixels; this is the only place that
 // turns planes into a picture.
 //
-// The pipeline, per scan line of the 400 that the 200-row modes display:
+// A frame is as large as the registers make its display when it begins:
+// its scan lines are the displayed lines of the beam's timing (beam.h: the
+// vertical display end, cut by the vertical total and the retrace), its
+// width the displayed character clocks (the horizontal display end, cut by
+// the horizontal total) times the pixels each gives: 8 or 9 (Clocking Mode
+// bit 0) in the text and 16-colour modes, 4 in the 256-colour modes, whose
+// pixels are two dots wide. Mode 0x13 is 320 x 400, Mode X 320 x 480, mode
+// 0x12 640 x 480, text mode 0x03 720 x 400.
+//
+// The pipeline, per scan line:
 //
 //  1. Row address (CRT controller). The frame starts at the start address
 //     (0x0C/0x0D, plus the byte panning of 0x08 bits 5-6) with the row scan
@@ -22,33 +31,63 @@
 //     address rotated left by 2, which is what makes the chained mode 0x13
 //     picture), byte (0x17 bit 6) or word (rotated left by 1, bit 13 or 15
 //     coming round per 0x17 bit 5), then bits 13 and 14 replaced by row scan
-//     bits 0 and 1 where 0x17 bits 0 and 1 are clear.
-//  3. Pixels (attribute controller, 256-colour mode). A fetch gives the four
-//     plane bytes at that address, which are four pixels, plane 0 first; 80
-//     fetches make the 320 pixels. Horizontal pel panning (0x13) shifts the
-//     line left by value / 2 pixels (value 0-7), so one more fetch is made
-//     and the pixels are read across fetch boundaries.
-//  4. Colour. Pixels stay palette indices; the frame's palette holds, per
+//     bits 0 and 1 where 0x17 bits 0 and 1 are clear (the CGA modes' two
+//     banks of lines).
+//  3. Pixels. A fetch gives the four plane bytes at that address, and the
+//     graphics controller's shift mode and the attribute controller make
+//     them pixels:
+//       - 256-colour (Graphics Mode bit 6, attribute mode bit 6): the four
+//         bytes are four pixels, plane 0 first; each passes the attribute
+//         palette nibble by nibble (the low four bits of the two entries
+//         make the pixel; the BIOS's identity palette leaves it as it is);
+//       - 16-colour (shift mode 0): eight pixels, pixel x taking bit 7 - x
+//         of plane p as its bit p;
+//       - CGA (Graphics Mode bit 5, the interleaved shift): eight pixels of
+//         two bits, four from plane 0 and four from plane 1, the bit pairs
+//         high first (planes 2 and 3 give bits 2 and 3);
+//       - text (Miscellaneous bit 0 clear): plane 0 is the character code,
+//         plane 1 its attribute; the character generator reads the glyph's
+//         row in plane 2 (32 bytes a character, from the font that Character
+//         Map Select and attribute bit 3 pick) and makes 8 or 9 dots of the
+//         attribute's foreground and background colours, the ninth a copy
+//         of the eighth for the line-drawing codes 0xC0-0xDF where the mode
+//         control asks for it, else background; attribute bit 7 blinks the
+//         character (16 frames shown, 16 not) or brightens the background
+//         (mode control bit 3), the underline location draws the underline of
+//         attributes x0x1 (foreground 1 or 9 on black), and the cursor
+//         (0x0A-0x0F) fills its scan lines of its cell, 8 frames shown, 8
+//         not.
+//     The 4-bit pixels of the last three pass the colour plane enable and
+//     the attribute palette, whose 6-bit entry becomes the DAC index with
+//     the colour select's bits 2-3 above it (and its bits 0-1 in place of
+//     the entry's bits 4-5 under mode control bit 7). Horizontal pel panning
+//     (attribute 0x13) shifts the line left by that many dots (in the 9-dot
+//     modes 8 is none and 0-7 are 1-8; in the 256-colour modes value / 2
+//     pixels), so one more fetch is made and the pixels are read across
+//     fetch boundaries. In a graphics mode with 9-dot characters the ninth
+//     dot of each is pixel 0.
+//  4. Colour. Pixels stay DAC indices; the frame's palette holds, per
 //     index, the DAC entry that the PEL mask selects, widened from 6 to 8
 //     bits (v << 2 | v >> 4).
 //
 // Every address is 16 bits, so no register value, however odd (an offset of
 // 0, a line compare or a start address anywhere), reads outside the planes.
+// A line that registers written during the frame make wider or narrower
+// than the frame is cut or filled with the overscan colour.
 //
 // Two scan lines of a row usually fetch the same addresses with the same
-// panning: such a line is copied from the one before instead of fetched
-// again. Text mode (and the 16-colour graphics modes, which nothing here
-// uses) show a blank screen of index 0; the screen-off bit (sequencer 0x01
-// bit 5) shows black; a clear palette address source shows the overscan
-// colour.
+// panning: in the graphics modes such a line is copied from the one before
+// instead of fetched again. The screen-off bit (sequencer 0x01 bit 5) shows
+// black; a clear palette address source shows the overscan colour.
 //
-// Following the beam (beam.h): the frame being drawn is composed in runs of
-// lines, each run from the registers as they are when scan-out catches up,
-// which is before anything changes them. The CRT controller's counters
-// (the walk) carry over from run to run; the start address comes from a
-// latch point of the frame before (the end of its retrace, or the end of
-// its display as on the VGA); the palette is watched for the entries that
-// changed since the last run.
+// Following the beam (beam.h): the beam unit hands scan-out each moment of
+// a frame, and the frame being drawn is composed in runs of lines, each run
+// from the registers as they are when scan-out catches up, which is before
+// anything changes them. The CRT controller's counters (the walk) carry
+// over from run to run; the start address comes from a latch point of the
+// frame before (the end of its retrace, or the end of its display as on the
+// VGA); the palette is watched for the entries that changed since the last
+// run.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -79,9 +118,11 @@ using namespace detail;
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = kDisplayedLines;
-constexpr int kFetches = kWidth / 4;
+// The widest line: 256 character clocks of 9 dots, and the fetch the pel
+// panning adds.
+constexpr int kMaxChars = 256;
+constexpr int kMaxFetches = kMaxChars + 1;
+constexpr int kMaxWidth = kMaxChars * 9;
 
 enum class AddressMode { Byte, Word, Doubleword };
 
@@ -109,38 +150,57 @@ inline uint16_t memoryAddress(const Scan& s, uint16_t a, uint8_t rowScan) {
     return m;
 }
 
-// One line's 320 pixels, in 16-byte moves spelt out one by one: a memcpy
+// How the fetched bytes become pixels.
+enum class Format : uint8_t {
+    Colour256,    // shift256 into the 8-bit attribute path: a byte a pixel
+    Planar,       // 16 colours, a bit of each plane a pixel
+    Interleaved,  // the CGA modes' bit pairs
+    Nibbles,      // shift256 without the 8-bit path: each plane byte two 4-bit pixels
+    Text,
+};
+
+// mode 0x13's 320 pixels, in 16-byte moves spelt out one by one: a memcpy
 // of this size, or a loop of smaller ones, becomes a string move whose
 // start-up costs more than the copy.
 template <size_t... I>
 inline void copyChunks(uint8_t* out, const uint8_t* from, std::index_sequence<I...>) {
     (std::memcpy(out + 16 * I, from + 16 * I, 16), ...);
 }
-inline void copyLine(uint8_t* out, const uint8_t* from) {
-    copyChunks(out, from, std::make_index_sequence<kWidth / 16>{});
+[[gnu::always_inline]] inline void copyPixels(uint8_t* out, const uint8_t* from, int n) {
+    if (n == 320) return copyChunks(out, from, std::make_index_sequence<320 / 16>{});
+    std::memcpy(out, from, size_t(n));
 }
 
-// Fetches kFetches + 1 addresses from row on, shaped by `shape`, into out.
+// Fetches `fetches` addresses from row on, shaped by `shape`, into out.
 template <typename Shape>
-inline void fetchRow(uint8_t* out, uint16_t row, Shape shape) {
-    for (int c = 0; c <= kFetches; ++c)
+inline void fetchRow(uint8_t* out, uint16_t row, int fetches, Shape shape) {
+    for (int c = 0; c < fetches; ++c)
         std::memcpy(out + 4 * c, memory.bytes() + uint32_t(shape(uint16_t(row + c))) * 4, 4);
 }
 
-// One displayed line from row address `row`, shifted left by `pan` pixels,
-// in each addressing mode; a run of lines picks its form once.
+// --- The 256-colour lines: the fetches are the pixels -------------------------------
+// One displayed line of `chars` fetches from row address `row`, shifted
+// left by `pan` pixels, in each addressing mode: its 4 x chars pixels. A
+// run of lines picks its form once, and the 80 character clocks of mode
+// 0x13 and the unchained modes have forms of their own (N = 80), whose
+// fixed loops the compiler lays out as vector moves.
 
 // Byte mode: the row's planes are the line, unless it wraps at 64 KiB.
-inline void byteLine(uint8_t* out, uint16_t row, int pan) {
-    if (row + kFetches + 1 <= 0x10000) return copyLine(out, memory.bytes() + uint32_t(row) * 4 + pan);
-    uint8_t fetched[(kFetches + 1) * 4];
-    fetchRow(fetched, row, [](uint16_t a) { return a; });
-    copyLine(out, fetched + pan);
+template <int N>
+[[gnu::always_inline]] inline void byteLine(uint8_t* out, uint16_t row, int pan, int dynamicChars) {
+    const int chars = N ? N : dynamicChars;
+    if (row + chars + 1 <= 0x10000)
+        return copyPixels(out, memory.bytes() + uint32_t(row) * 4 + pan, 4 * chars);
+    uint8_t fetched[kMaxFetches * 4];
+    fetchRow(fetched, row, chars + 1, [](uint16_t a) { return a; });
+    copyPixels(out, fetched + pan, 4 * chars);
 }
 
-inline void doublewordLine(uint8_t* out, uint16_t row, int pan) {
-    uint8_t fetched[(kFetches + 1) * 4];
-    if ((row & 0x3FFF) + kFetches + 1 <= 0x4000) {
+template <int N>
+[[gnu::always_inline]] inline void doublewordLine(uint8_t* out, uint16_t row, int pan, int dynamicChars) {
+    const int chars = N ? N : dynamicChars;
+    uint8_t fetched[kMaxFetches * 4];
+    if ((row & 0x3FFF) + chars + 1 <= 0x4000) {
         // Within a quarter of the address space a>>14 is fixed: a plain
         // stride of four addresses, which the compiler turns into vector
         // moves (a software prefetch in the loop stops that and costs more
@@ -148,47 +208,43 @@ inline void doublewordLine(uint8_t* out, uint16_t row, int pan) {
         const uint8_t* from = memory.bytes() + uint32_t(uint16_t(row << 2 | row >> 14)) * 4;
         // Unpanned, the fetches are the line itself.
         if (!pan) {
-            for (int c = 0; c < kFetches; ++c) std::memcpy(out + 4 * c, from + 16 * c, 4);
+            for (int c = 0; c < chars; ++c) std::memcpy(out + 4 * c, from + 16 * c, 4);
             return;
         }
-        for (int c = 0; c <= kFetches; ++c) std::memcpy(fetched + 4 * c, from + 16 * c, 4);
+        for (int c = 0; c <= chars; ++c) std::memcpy(fetched + 4 * c, from + 16 * c, 4);
     } else {
-        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 2 | a >> 14); });
+        fetchRow(fetched, row, chars + 1, [](uint16_t a) { return uint16_t(a << 2 | a >> 14); });
     }
-    copyLine(out, fetched + pan);
+    copyPixels(out, fetched + pan, 4 * chars);
 }
 
 // Word mode, and any mode whose row scan replaces address bits.
-inline void shapedLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pan) {
-    uint8_t fetched[(kFetches + 1) * 4];
+inline void shapedLine(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pan, int chars) {
+    uint8_t fetched[kMaxFetches * 4];
     if (s.scanBit0 || s.scanBit1)
-        fetchRow(fetched, row, [&](uint16_t a) { return memoryAddress(s, a, rowScan); });
+        fetchRow(fetched, row, chars + 1, [&](uint16_t a) { return memoryAddress(s, a, rowScan); });
     else if (s.wrapBit15)
-        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 1 | a >> 15); });
+        fetchRow(fetched, row, chars + 1, [](uint16_t a) { return uint16_t(a << 1 | a >> 15); });
     else
-        fetchRow(fetched, row, [](uint16_t a) { return uint16_t(a << 1 | (a >> 13 & 1)); });
-    copyLine(out, fetched + pan);
-}
-
-// The same line address by address, every fetch shaped in full: the
-// reference the fast forms above are tested against.
-void drawLinePlain(uint8_t* out, const Scan& s, uint16_t row, uint8_t rowScan, int pan) {
-    uint8_t fetched[(kFetches + 1) * 4];
-    for (int c = 0; c <= kFetches; ++c)
-        for (int plane = 0; plane < 4; ++plane)
-            fetched[4 * c + plane] =
-                memory.bytes()[uint32_t(memoryAddress(s, uint16_t(row + c), rowScan)) * 4 + plane];
-    for (int x = 0; x < kWidth; ++x) out[x] = fetched[x + pan];
+        fetchRow(fetched, row, chars + 1, [](uint16_t a) { return uint16_t(a << 1 | (a >> 13 & 1)); });
+    copyPixels(out, fetched + pan, 4 * chars);
 }
 
 uint8_t widen(uint8_t v) { return uint8_t(v << 2 | v >> 4); }
 
 bool graphicsMode() { return (graphics.misc & kGcGraphicsMode) && (attribute.modeControl & kAttrGraphics); }
 
+// The character clocks a line displays: the horizontal display end's, but
+// no more than the line has.
+int displayedChars() {
+    return std::min(int(crtController.horizontalDisplayEnd) + 1, int(crtController.horizontalTotal) + 5);
+}
+
 // The registers that shape a run of lines, read once for the run.
 struct LineSetup {
-    bool graphics;   // a graphics mode (frame.graphics)
-    bool colour256;  // the 256-colour mode that scan-out draws; other modes are blank
+    bool graphics;  // a graphics mode (frame.graphics)
+    Format format;
+    bool identity256;  // the 256-colour path's attribute palette changes no pixel
     bool paletteSource;
     uint8_t overscan;
     Scan scan;
@@ -200,17 +256,42 @@ struct LineSetup {
     int lastLine;  // lines below it show the border
     int pan;       // pixels
     bool panCompat;
+    int chars;           // character clocks displayed
+    int charDots;        // 8 or 9
+    int width;           // the line's pixels
+    uint8_t colour[16];  // a 4-bit pixel's DAC index
+    // The text modes' character generator and cursor.
+    uint16_t fontA, fontB;  // plane 2 addresses of the fonts attribute bit 3 picks (1: A)
+    bool lineGraphics, blink;
+    uint8_t underline;
+    int cursorAt;  // CRT controller address of the cursor's cell; -1: no cursor
+    uint8_t cursorFirst, cursorLast;
+    const uint8_t* lut256;  // the 256-colour path's pixel through the attribute palette, unless identity256
 };
+
+// The attribute palette's table for the 256-colour path, as the registers
+// give it now: every set-up read since they were written points here.
+uint8_t lut256[256];
+
+// Where Character Map Select's 3-bit font numbers put the font in plane 2.
+constexpr uint16_t kFontBase[8] = {0x0000, 0x4000, 0x8000, 0xC000, 0x2000, 0x6000, 0xA000, 0xE000};
 
 LineSetup readSetup() {
     const CrtController& r = crtController;
+    const AttributeController& at = attribute;
     LineSetup s;
     s.graphics = graphicsMode();
-    s.colour256 =
-        (graphics.misc & kGcGraphicsMode) &&
-        (attribute.modeControl & (kAttrGraphics | kAttr8BitColor)) == (kAttrGraphics | kAttr8BitColor);
-    s.paletteSource = attribute.index & kAttrPaletteSource;
-    s.overscan = attribute.overscan;
+    const bool eightBit = at.modeControl & kAttr8BitColor;
+    if (!(graphics.misc & kGcGraphicsMode))
+        s.format = Format::Text;
+    else if (graphics.mode & kGcShift256)
+        s.format = eightBit ? Format::Colour256 : Format::Nibbles;
+    else if (graphics.mode & kGcShiftInterleave)
+        s.format = Format::Interleaved;
+    else
+        s.format = Format::Planar;
+    s.paletteSource = at.index & kAttrPaletteSource;
+    s.overscan = at.overscan;
     s.scan.mode = r.underlineLocation & kUnderlineDoubleword ? AddressMode::Doubleword
                   : r.modeControl & kModeControlByteMode     ? AddressMode::Byte
                                                              : AddressMode::Word;
@@ -225,12 +306,204 @@ LineSetup readSetup() {
     // The line counter restarts after line total + 1, so the lines beyond
     // are never reached: a total below the display end cuts the picture.
     s.lastLine = std::min<int>(crtcVerticalDisplayEnd(), crtcVerticalTotal() + 1);
-    s.pan = (attribute.panning & 7) / 2;
-    s.panCompat = attribute.modeControl & kAttrPanCompat;
+    s.chars = displayedChars();
+    s.charDots = sequencer.clockingMode & kSeqEightDots ? 8 : 9;
+    s.panCompat = at.modeControl & kAttrPanCompat;
+    const int pan = at.panning & 0x0F;
+    if (s.format == Format::Colour256) {
+        s.pan = (pan & 7) / 2;
+        s.width = 4 * s.chars;
+    } else {
+        s.pan = s.charDots == 9 ? (pan < 8 ? pan + 1 : 0) : pan & 7;
+        s.width = s.chars * s.charDots;
+    }
+    // The attribute palette: a 4-bit pixel's DAC index, and in the 8-bit
+    // path the low nibbles of the entries its two halves pick.
+    const uint8_t enable = at.planeEnable & 0x0F;
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t e = at.palette[i & enable];
+        const uint8_t low = at.modeControl & kAttrPaletteBits54
+                                ? uint8_t((e & 0x0F) | (at.colorSelect & 3) << 4)
+                                : uint8_t(e & 0x3F);
+        s.colour[i] = uint8_t(low | (at.colorSelect & 0x0C) << 4);
+    }
+    s.identity256 = enable == 0x0F;
+    for (int i = 0; i < 16; ++i) s.identity256 = s.identity256 && (at.palette[i] & 0x0F) == i;
+    s.lut256 = lut256;
+    if (s.format == Format::Colour256 && !s.identity256)
+        for (int v = 0; v < 256; ++v)
+            lut256[v] =
+                uint8_t((at.palette[(v >> 4) & enable] & 0x0F) << 4 | (at.palette[v & enable] & 0x0F));
+    const uint8_t maps = sequencer.charMapSelect;
+    s.fontA = kFontBase[(maps >> 2 & 3) | (maps >> 3 & 4)];
+    s.fontB = kFontBase[(maps & 3) | (maps >> 2 & 4)];
+    s.lineGraphics = at.modeControl & kAttrLineGraphics;
+    s.blink = at.modeControl & kAttrBlink;
+    s.underline = r.underlineLocation & 0x1F;
+    s.cursorAt = r.cursorStart & kCursorOff
+                     ? -1
+                     : ((r.cursorLocationHigh << 8 | r.cursorLocationLow) + (r.cursorEnd >> 5 & 3)) & 0xFFFF;
+    s.cursorFirst = r.cursorStart & 0x1F;
+    s.cursorLast = r.cursorEnd & 0x1F;
     return s;
 }
 
 uint16_t startAddress() { return uint16_t(crtcStartAddress() + (crtController.presetRowScan >> 5 & 3)); }
+
+// --- The 4-bit lines: dots through the attribute palette -----------------------------
+
+// By plane byte: its eight bits as eight bytes, the leftmost pixel (bit 7)
+// first, each 1 or 0; shifted by p, plane p's part of eight 4-bit pixels.
+constexpr auto kSpread = [] {
+    std::array<uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int x = 0; x < 8; ++x)
+            if (b & (0x80 >> x)) t[size_t(b)] |= 1ull << (8 * x);
+    return t;
+}();
+
+// The eight 4-bit pixels of one character clock in each graphics format,
+// pixel x in byte x.
+inline uint64_t planarDots(uint32_t w) {
+    return kSpread[w & 0xFF] | kSpread[w >> 8 & 0xFF] << 1 | kSpread[w >> 16 & 0xFF] << 2 |
+           kSpread[w >> 24] << 3;
+}
+inline uint64_t interleavedDots(uint32_t w) {
+    uint64_t d = 0;
+    for (int x = 0; x < 8; ++x) {
+        const int shift = 6 - 2 * (x & 3);
+        const uint32_t low = x < 4 ? w : w >> 8, high = x < 4 ? w >> 16 : w >> 24;
+        d |= uint64_t((low >> shift & 3) | (high >> shift & 3) << 2) << (8 * x);
+    }
+    return d;
+}
+inline uint64_t nibbleDots(uint32_t w) {
+    uint64_t d = 0;
+    for (int p = 0; p < 4; ++p) {
+        const uint32_t b = w >> (8 * p) & 0xFF;
+        d |= uint64_t(b >> 4) << (16 * p) | uint64_t(b & 0x0F) << (16 * p + 8);
+    }
+    return d;
+}
+
+// Dots of one line, `pan` of them skipped, as DAC indices: `chars` character
+// clocks of charDots dots from the fetched plane words (one more of them
+// when panned).
+template <typename Dots>
+inline void dotLine(uint8_t* out, const LineSetup& s, const uint32_t* words, int pan, Dots dots) {
+    const int n = s.chars + (pan ? 1 : 0);
+    uint8_t line[(kMaxFetches)*9 + 8];
+    uint8_t* p = line;
+    for (int c = 0; c < n; ++c) {
+        uint64_t d = dots(words[c]);
+        for (int x = 0; x < 8; ++x, d >>= 8) p[x] = s.colour[d & 0x0F];
+        if (s.charDots == 9) p[8] = s.colour[0];
+        p += s.charDots;
+    }
+    std::memcpy(out, line + pan, size_t(s.width));
+}
+
+// The fetches of a line, shaped, as plane words.
+inline void fetchWords(uint32_t* words, const LineSetup& s, uint16_t row, uint8_t rowScan, int fetches) {
+    for (int c = 0; c < fetches; ++c)
+        words[c] = memory.words[memoryAddress(s.scan, uint16_t(row + c), rowScan)];
+}
+
+inline void graphicsLine(uint8_t* out, const LineSetup& s, uint16_t row, uint8_t rowScan, int pan) {
+    uint32_t words[kMaxFetches];
+    fetchWords(words, s, row, rowScan, s.chars + 1);
+    switch (s.format) {
+        case Format::Planar:
+            return dotLine(out, s, words, pan, planarDots);
+        case Format::Interleaved:
+            return dotLine(out, s, words, pan, interleavedDots);
+        default:
+            return dotLine(out, s, words, pan, nibbleDots);
+    }
+}
+
+// The 256-colour line address by address, through the attribute palette
+// where it changes pixels.
+inline void colour256Line(uint8_t* out, const LineSetup& s, uint16_t row, uint8_t rowScan, int pan) {
+    uint32_t words[kMaxFetches];
+    fetchWords(words, s, row, rowScan, s.chars + 1);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(words) + pan;
+    for (int x = 0; x < s.width; ++x) out[x] = s.lut256[bytes[x]];
+}
+
+// What the blinking parts of a text screen show in a frame.
+struct Blink {
+    bool cursor, characters;
+};
+Blink blinkOf(uint64_t frame) { return {frame / 8 % 2 == 0, frame / 16 % 2 == 0}; }
+
+inline void textLine(uint8_t* out, const LineSetup& s, Blink blink, uint16_t row, uint8_t rowScan, int pan) {
+    const int n = s.chars + (pan ? 1 : 0);
+    uint8_t line[kMaxFetches * 9 + 8];
+    uint8_t* p = line;
+    const uint8_t* plane2 = memory.bytes() + 2;
+    const bool cursorRow = rowScan >= s.cursorFirst && rowScan <= s.cursorLast && blink.cursor;
+    for (int c = 0; c < n; ++c) {
+        const uint16_t a = uint16_t(row + c);
+        const uint32_t w = memory.words[memoryAddress(s.scan, a, rowScan)];
+        const uint8_t code = uint8_t(w), attr = uint8_t(w >> 8);
+        const uint16_t glyphAt = uint16_t((attr & 0x08 ? s.fontA : s.fontB) + code * 32 + (rowScan & 0x1F));
+        unsigned bits = plane2[uint32_t(glyphAt) * 4];
+        bits = bits << 1 | (s.charDots == 9 && s.lineGraphics && code >= 0xC0 && code <= 0xDF ? bits & 1 : 0);
+        uint8_t fg = attr & 0x0F, bg = attr >> 4;
+        if (s.blink) {
+            bg &= 0x07;
+            if ((attr & 0x80) && !blink.characters) bits = 0;
+        }
+        if ((rowScan == s.underline && (attr & 0x77) == 0x01) || (cursorRow && a == s.cursorAt)) bits = 0x1FF;
+        const uint8_t ink = s.colour[fg], paper = s.colour[bg];
+        for (int x = 0; x < 8; ++x) p[x] = bits & (0x100 >> x) ? ink : paper;
+        if (s.charDots == 9) p[8] = bits & 1 ? ink : paper;
+        p += s.charDots;
+    }
+    std::memcpy(out, line + pan, size_t(s.width));
+}
+
+// The same line address by address, every fetch shaped in full and every
+// pixel made on its own: the reference the fast forms above are tested
+// against.
+void drawLinePlain(uint8_t* out, const LineSetup& s, Blink blink, uint16_t row, uint8_t rowScan, int pan) {
+    if (s.format == Format::Text) return textLine(out, s, blink, row, rowScan, pan);
+    uint8_t fetched[kMaxFetches * 4];
+    for (int c = 0; c <= s.chars; ++c)
+        for (int plane = 0; plane < 4; ++plane)
+            fetched[4 * c + plane] =
+                memory.bytes()[uint32_t(memoryAddress(s.scan, uint16_t(row + c), rowScan)) * 4 + plane];
+    if (s.format == Format::Colour256) {
+        for (int x = 0; x < s.width; ++x)
+            out[x] = s.identity256 ? fetched[x + pan] : s.lut256[fetched[x + pan]];
+        return;
+    }
+    for (int x = 0; x < s.width; ++x) {
+        const int dot = x + pan, c = dot / s.charDots, d = dot % s.charDots;
+        const uint8_t* b = fetched + 4 * c;
+        int v = 0;
+        if (d < 8) {
+            for (int plane = 0; plane < 4; ++plane) {
+                switch (s.format) {
+                    case Format::Planar:
+                        v |= (b[plane] >> (7 - d) & 1) << plane;
+                        break;
+                    case Format::Interleaved: {
+                        const int from = (plane & 2) + (d < 4 ? 0 : 1);
+                        if (plane & 1) break;
+                        v |= (b[from] >> (6 - 2 * (d & 3)) & 3) << plane;
+                        break;
+                    }
+                    default:
+                        if (plane == d / 2) v = d % 2 ? b[plane] & 0x0F : b[plane] >> 4;
+                        break;
+                }
+            }
+        }
+        out[x] = s.colour[v];
+    }
+}
 
 // The CRT controller's counters through a frame.
 struct Walk {
@@ -243,7 +516,7 @@ struct Walk {
 Walk frameWalk(uint16_t start) { return {start, uint8_t(crtController.presetRowScan & 0x1F), false, false}; }
 
 // The counters after scan line y.
-inline void advance(Walk& w, const LineSetup& s, int y) {
+[[gnu::always_inline]] inline void advance(Walk& w, const LineSetup& s, int y) {
     if (y == s.lineCompare) {
         w.row = 0;
         w.rowScan = 0;
@@ -264,24 +537,47 @@ inline void advance(Walk& w, const LineSetup& s, int y) {
     }
 }
 
-// Lines [from, to) of px that show memory, each drawn by draw(out, row,
-// rowScan, pan). Unless `fetchAll`, a line the same as the one before it in
-// this run is copied; the first is always fetched, since memory may have
-// changed since the line above it.
-template <bool fetchAll = false, typename Draw>
-inline void drawShownLines(uint8_t* px, const LineSetup& s, Walk& w, int from, int to, Draw draw) {
+// What a frame is as a whole: its size and how its lines come.
+struct FrameShape {
+    int width, height;
+    bool doubled;  // each row on two lines (double scanned, or two lines a row in a graphics mode)
+    Blink blink;
+};
+
+// The lines [from, to) of a frame of `shape` whose lines show memory, each
+// drawn by draw(out, row, rowScan, pan) into a line of the setup's width.
+// Unless `fetchAll`, a graphics line the same as the one before it in this
+// run is copied; the first is always drawn, since memory may have changed
+// since the line above it. A line of another width than the frame's is
+// drawn aside and cut or filled with the border. W: the frame's and the
+// lines' width where it is known to be fixed (the 320 pixels of the modes
+// the kit draws in), else 0.
+template <bool fetchAll = false, int W = 0, typename Draw>
+inline void drawShownLines(uint8_t* px, const FrameShape& shape, const LineSetup& s, Walk& w, int from,
+                           int to, Draw draw) {
+    const int width = W ? W : shape.width;
+    const bool fits = W || s.width == width;
+    const bool copies = !fetchAll && s.format != Format::Text;
+    uint8_t aside[kMaxWidth];
     bool havePrevious = false;
     uint16_t prevRow = 0;
     uint8_t prevScanBits = 0;
     int prevPan = 0;
     for (int y = from; y < to; ++y) {
-        uint8_t* out = px + size_t(y) * kWidth;
+        uint8_t* out = px + size_t(y) * size_t(width);
         const int pan = w.split && s.panCompat ? 0 : s.pan;
         const uint8_t scanBits = w.rowScan & s.scanBitsUsed;
-        if (!fetchAll && havePrevious && w.row == prevRow && scanBits == prevScanBits && pan == prevPan) {
-            copyLine(out, out - kWidth);
+        if (copies && havePrevious && w.row == prevRow && scanBits == prevScanBits && pan == prevPan) {
+            copyPixels(out, out - width, width);
         } else {
-            draw(out, w.row, w.rowScan, pan);
+            if (fits) {
+                draw(out, w.row, w.rowScan, pan);
+            } else {
+                draw(aside, w.row, w.rowScan, pan);
+                const int n = std::min(s.width, width);
+                std::memcpy(out, aside, size_t(n));
+                std::memset(out + n, s.overscan, size_t(width - n));
+            }
             havePrevious = true;
             prevRow = w.row;
             prevScanBits = scanBits;
@@ -291,37 +587,77 @@ inline void drawShownLines(uint8_t* px, const LineSetup& s, Walk& w, int from, i
     }
 }
 
-// Lines [from, to) of px from the registers of s, the walk going on from w.
-// Plain: every line fetched, address by address.
-void drawLines(uint8_t* px, const LineSetup& setup, Walk& walk, int from, int to, bool plain = false) {
+// Lines [from, to) of px, a frame of `shape`, from the registers of s, the
+// walk going on from w. Plain: every line fetched, address by address.
+void drawLines(uint8_t* px, const FrameShape& shape, const LineSetup& setup, Walk& walk, int from, int to,
+               bool plain = false) {
     // Copies, which the stores into the picture cannot alias.
     const LineSetup s = setup;
+    const FrameShape f = shape;
     Walk w = walk;
     // Lines below the last displayed one show the border, and so does every
-    // line without the palette address source; other modes show none.
-    const int shownEnd = !s.colour256 || !s.paletteSource ? from : std::clamp(s.lastLine + 1, from, to);
+    // line without the palette address source.
+    const int shownEnd = !s.paletteSource ? from : std::clamp(s.lastLine + 1, from, to);
+    const Blink blink = f.blink;
     if (plain)
-        drawShownLines<true>(px, s, w, from, shownEnd,
+        drawShownLines<true>(px, f, s, w, from, shownEnd,
                              [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
-                                 drawLinePlain(out, s.scan, row, rowScan, pan);
+                                 drawLinePlain(out, s, blink, row, rowScan, pan);
                              });
+    else if (s.format == Format::Text)
+        drawShownLines(px, f, s, w, from, shownEnd,
+                       [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
+                           textLine(out, s, blink, row, rowScan, pan);
+                       });
+    else if (s.format != Format::Colour256)
+        drawShownLines(px, f, s, w, from, shownEnd,
+                       [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
+                           graphicsLine(out, s, row, rowScan, pan);
+                       });
+    else if (!s.identity256)
+        drawShownLines(px, f, s, w, from, shownEnd,
+                       [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
+                           colour256Line(out, s, row, rowScan, pan);
+                       });
     else if (s.scan.scanBit0 || s.scan.scanBit1 || s.scan.mode == AddressMode::Word)
-        drawShownLines(px, s, w, from, shownEnd, [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
-            shapedLine(out, s.scan, row, rowScan, pan);
-        });
+        drawShownLines(px, f, s, w, from, shownEnd,
+                       [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
+                           shapedLine(out, s.scan, row, rowScan, pan, s.chars);
+                       });
+    else if (s.scan.mode == AddressMode::Byte && s.chars == 80 && f.width == 320)
+        drawShownLines<false, 320>(
+            px, f, s, w, from, shownEnd,
+            [](uint8_t* out, uint16_t row, uint8_t, int pan) { byteLine<80>(out, row, pan, 80); });
     else if (s.scan.mode == AddressMode::Byte)
-        drawShownLines(px, s, w, from, shownEnd,
-                       [](uint8_t* out, uint16_t row, uint8_t, int pan) { byteLine(out, row, pan); });
+        drawShownLines(px, f, s, w, from, shownEnd, [&](uint8_t* out, uint16_t row, uint8_t, int pan) {
+            byteLine<0>(out, row, pan, s.chars);
+        });
+    else if (s.chars == 80 && f.width == 320)
+        drawShownLines<false, 320>(
+            px, f, s, w, from, shownEnd,
+            [](uint8_t* out, uint16_t row, uint8_t, int pan) { doublewordLine<80>(out, row, pan, 80); });
     else
-        drawShownLines(px, s, w, from, shownEnd,
-                       [](uint8_t* out, uint16_t row, uint8_t, int pan) { doublewordLine(out, row, pan); });
-    // Text and the 16-colour modes are blank.
-    const uint8_t border = s.colour256 ? s.overscan : 0;
+        drawShownLines(px, f, s, w, from, shownEnd, [&](uint8_t* out, uint16_t row, uint8_t, int pan) {
+            doublewordLine<0>(out, row, pan, s.chars);
+        });
     for (int y = shownEnd; y < to; ++y) {
-        std::memset(px + size_t(y) * kWidth, border, kWidth);
+        std::memset(px + size_t(y) * size_t(f.width), s.overscan, size_t(f.width));
         advance(w, s, y);
     }
     walk = w;
+}
+
+// The shape of a frame of `height` lines whose display begins now.
+FrameShape frameShape(const LineSetup& s, int height, uint64_t frame) {
+    const int rowLines = (s.maxScan + 1) * (s.doubleScan ? 2 : 1);
+    return {std::clamp(s.width, 1, kMaxWidth), height, s.graphics && rowLines % 2 == 0, blinkOf(frame)};
+}
+
+void shapeFrame(Frame& f, const FrameShape& shape) {
+    f.width = shape.width;
+    f.height = shape.height;
+    f.doubled = shape.doubled;
+    f.pixels.resize(size_t(shape.width) * size_t(shape.height));
 }
 
 Rgb colourOf(int i, bool screenOff) {
@@ -396,9 +732,9 @@ struct DisplayWindow {
     }
 };
 
-DisplayWindow displayWindow(uint16_t start) {
+DisplayWindow displayWindow(uint16_t start, int height) {
     const LineSetup s = readSetup();
-    const int shown = std::min(s.lastLine + 1, kHeight);
+    const int shown = std::min(s.lastLine + 1, height);
     // The lines' walk: from each range's start to its last row (a line
     // moves on by 0 or one row step, so the 16-bit differences add up
     // exactly, past a wrap too).
@@ -414,8 +750,8 @@ DisplayWindow displayWindow(uint16_t start) {
         drawn[part] = true;
         advance(w, s, y);
     }
-    // A row fetches 80 addresses, one more under pel panning.
-    const uint32_t fetches = kFetches + (s.pan ? 1 : 0);
+    // A row fetches an address a character clock, one more under pel panning.
+    const uint32_t fetches = uint32_t(s.chars + (s.pan ? 1 : 0));
     DisplayWindow window;
     window.start[0] = start;
     for (int i = 0; i < 2; ++i)
@@ -435,19 +771,6 @@ uint16_t displayAddressOf(uint16_t off) {
 
 // --- Following the beam -------------------------------------------------------------
 
-// The moments of a beam frame that scan-out takes into account, in order:
-// the start of each displayed line, the end of the display (the frame is
-// complete, and the adapter latches the next frame's start address) and the
-// end of the vertical retrace (where the next frame takes it under
-// Latch::Frame: after the writes a program makes in the retrace, as a
-// frame composed at that moment would show them).
-constexpr int kDisplayEnd = kHeight;
-constexpr int kRetraceEnd = kHeight + 1;
-
-uint64_t momentTime(uint64_t frame, int moment) {
-    return lineStart(frame, moment == kRetraceEnd ? kRetraceFirstLine + kRetraceLines : moment);
-}
-
 // A start address taken at a latch point, for the frame after it.
 struct Latched {
     bool have = false;
@@ -455,21 +778,14 @@ struct Latched {
     uint64_t at = 0, writtenAt = kNever;
 };
 
+// The frame being drawn and the last one shown; the beam unit keeps the
+// schedule.
 struct Live {
-    bool on = false;
     Latch latch = Latch::Frame;
-    bool tears = false;
-    uint64_t frame = 0;  // the beam frame being drawn
-    int next = 0;        // the next of its moments (a line, kDisplayEnd or kRetraceEnd)
-    uint64_t nextAt = 0;
+    FrameShape shape{320, 400, true, {true, true}};
     Walk walk;
-    LineSetup setup{};  // as readSetup() last read it (lineSetupStale)
-    // The frame being drawn is one whose picture no one needs
-    // (Hooks::needPicture): none of its lines is drawn, and its display
-    // has no catch-up point; the latch points and the end of its display
-    // stay exact, and the hook gets `bare` for it.
-    bool skip = false;
-    bool shownBare = false;  // the last frame whose display ended was skipped
+    LineSetup setup{};       // as readSetup() last read it (lineSetupStale)
+    bool shownBare = false;  // the last frame whose display ended was not drawn
     Frame building, shown, bare;
     PaletteWatch palette;
     DisplayWindow window;
@@ -483,32 +799,32 @@ __attribute__((init_priority(101))) Live live;
 constinit Live live;
 #endif
 
-// The beam is drawing the frame's lines (the last of them until the end of
-// the display).
-bool inDisplay() { return !live.skip && live.next > 0 && live.next <= kDisplayEnd; }
-
-void setCatchUpPoint() {
-    live.nextAt = live.on ? momentTime(live.frame, live.next) : UINT64_MAX;
-    // While tears are tracked, every write in the display stops by.
-    setCatchUpAt(live.on && live.tears && inDisplay() ? 0 : live.nextAt);
+void latchStart() {
+    live.latched = {true, startAddress(), beam::schedule().nextAt, registerWrites.startAddress};
 }
 
-// Asked before the first line of each frame, when the frame number is
-// known and nothing of the frame has been drawn.
-void enterFrame() {
-    const auto& need = hooks().needPicture;
-    live.skip = need && !need(live.frame);
-    live.next = live.skip ? kDisplayEnd : 0;
+// The set-up the next run of lines will draw with, kept: every register
+// write that changes it marks it stale.
+const LineSetup& currentSetup() {
+    if (lineSetupStale) {
+        live.setup = readSetup();
+        lineSetupStale = false;
+    }
+    return live.setup;
 }
 
-void latchStart() { live.latched = {true, startAddress(), live.nextAt, registerWrites.startAddress}; }
+}  // namespace
 
-void beginFrame() {
+// --- The moments the beam unit hands over --------------------------------------------
+
+void frameBegins(uint64_t frameNumber) {
     Live& L = live;
     Frame& f = L.building;
-    f.width = kWidth;
-    f.height = kHeight;
-    f.pixels.resize(size_t(kWidth) * kHeight);
+    const BeamTiming timing = frameTiming(frameNumber);
+    L.shape = frameShape(currentSetup(), timing.displayed, frameNumber);
+    shapeFrame(f, L.shape);
+    f.startPs = frameStartPs(frameNumber);
+    f.endPs = f.startPs + timing.framePs();
     f.paletteChanges.clear();
     L.palette.update([](int) {});
     f.palette = L.palette.colours();
@@ -517,161 +833,112 @@ void beginFrame() {
 
     // Without a latch point passed (the beam followed from the middle of a
     // frame), the start address as it is now.
-    const Latched now{true, startAddress(), L.nextAt, registerWrites.startAddress};
+    const Latched now{true, startAddress(), beam::schedule().nextAt, registerWrites.startAddress};
     const Latched& from = L.latched.have ? L.latched : now;
     FrameTrace& t = f.trace;
     t = FrameTrace{};
     t.startAddress = from.start;
-    t.panning = uint8_t((attribute.panning & 7) / 2);
+    t.panning = uint8_t(currentSetup().pan);
     t.offset = crtController.offset;
+    t.linePs = timing.linePs;
     t.latchedAt = from.at;
     t.startWrittenAt = from.writtenAt;
     t.panningWrittenAt = registerWrites.panning;
     L.latched.have = false;
     L.walk = frameWalk(from.start);
-    if (L.tears) L.window = displayWindow(from.start);
+    if (beam::tracksTears()) L.window = displayWindow(from.start, L.shape.height);
 }
 
-// Lines [from, to) of the frame being drawn, from the present state.
-void drawRun(int from, int to) {
+void linesDue(int from, int to) {
     Frame& f = live.building;
     if (from > 0)
         live.palette.update([&](int i) {
             f.paletteChanges.push_back({uint16_t(from), uint8_t(i), live.palette.colours()[size_t(i)]});
         });
-    if (lineSetupStale) {
-        live.setup = readSetup();
-        lineSetupStale = false;
-    }
-    f.graphics = f.graphics && live.setup.graphics;
-    drawLines(f.pixels.data(), live.setup, live.walk, from, to);
+    const LineSetup& s = currentSetup();
+    f.graphics = f.graphics && s.graphics;
+    drawLines(f.pixels.data(), live.shape, s, live.walk, from, to);
 }
 
-// Takes the moment live.next of live.frame, all of the frame's lines that
-// have begun by t when it is a line.
-void takeMoment(uint64_t t) {
+void displayEnds(uint64_t frameNumber, bool skipped) {
     Live& L = live;
-    switch (L.next) {
-        case kDisplayEnd: {
-            if (L.latch == Latch::Vga) latchStart();
-            L.shownBare = L.skip;
-            if (L.skip) {
-                // Afresh each time: the hook may have swapped it for a frame of its own.
-                L.bare = Frame{};
-                L.bare.width = L.bare.height = 0;
-                L.bare.composed = false;
-                L.bare.number = L.frame;
-            } else {
-                std::swap(L.shown, L.building);
-                L.shown.number = L.frame;
-            }
-            std::bitset<256>& written = shownFrame().dacWritten;
-            written.reset();
-            for (int w = 0; w < 4; ++w) {
-                for (uint64_t bits = dacWritten[w]; bits; bits &= bits - 1)
-                    written.set(size_t(64 * w + std::countr_zero(bits)));
-                dacWritten[w] = 0;
-            }
-            L.next = kRetraceEnd;
-            return;
-        }
-        case kRetraceEnd:
-            if (L.latch == Latch::Frame) latchStart();
-            ++L.frame;
-            enterFrame();
-            return;
-        default: {
-            const BeamCursor beam(t);
-            const int to = beam.frame() > L.frame ? kHeight : std::min(beam.line() + 1, kHeight);
-            if (L.next == 0) beginFrame();
-            drawRun(L.next, to);
-            L.next = to;
-        }
+    if (L.latch == Latch::Vga) latchStart();
+    L.shownBare = skipped;
+    if (skipped) {
+        // Afresh each time: the hook may have swapped it for a frame of its own.
+        L.bare = Frame{};
+        L.bare.width = L.bare.height = 0;
+        L.bare.composed = false;
+        L.bare.number = frameNumber;
+    } else {
+        std::swap(L.shown, L.building);
+        L.shown.number = frameNumber;
+    }
+    std::bitset<256>& written = shownFrame().dacWritten;
+    written.reset();
+    for (int w = 0; w < 4; ++w) {
+        for (uint64_t bits = dacWritten[w]; bits; bits &= bits - 1)
+            written.set(size_t(64 * w + std::countr_zero(bits)));
+        dacWritten[w] = 0;
     }
 }
 
-}  // namespace
+void retraceEnds() {
+    if (live.latch == Latch::Frame) latchStart();
+}
+
+void followingStarts() {
+    live.latched = Latched{};
+    live.palette.invalidate();
+}
 
 namespace {
 
-// Fills frame (320 x 400, palette indices, and the 256 colours they show)
-// from the present memory and registers. Changes no adapter state.
-void composeFrame(Frame& frame, bool plain) {
-    frame.width = kWidth;
-    frame.height = kHeight;
-    frame.pixels.resize(size_t(kWidth) * kHeight);
+// Fills frame (palette indices, and the 256 colours they show) from the
+// present memory and registers, its blinking text as in frame `blinkFrame`.
+// Changes no adapter state.
+void composeFrame(Frame& frame, uint64_t blinkFrame, bool plain) {
+    const BeamTiming timing = timingFromRegisters(programmedTiming());
+    const LineSetup s = readSetup();
+    const FrameShape shape = frameShape(s, timing.displayed, blinkFrame);
+    shapeFrame(frame, shape);
     frame.paletteChanges.clear();
     framePalette(frame.palette);
-    const LineSetup s = readSetup();
     frame.graphics = s.graphics;
     const uint16_t start = startAddress();
     frame.trace = FrameTrace{};
     frame.trace.startAddress = start;
     frame.trace.panning = uint8_t(s.pan);
     frame.trace.offset = crtController.offset;
+    frame.trace.linePs = timing.linePs;
     Walk w = frameWalk(start);
-    drawLines(frame.pixels.data(), s, w, 0, kHeight, plain);
+    drawLines(frame.pixels.data(), shape, s, w, 0, shape.height, plain);
 }
 
 }  // namespace
 
-void compose(Frame& frame) { composeFrame(frame, false); }
-void composeReference(Frame& frame) { composeFrame(frame, true); }
-
-void follow(bool on, uint64_t t) {
-    Live& L = live;
-    if (on == L.on) return;
-    L.on = on;
-    if (on) {
-        // Lines of the present frame that the beam has drawn before now are
-        // composed from the state as it is now; past its display, the next
-        // frame is the first.
-        const BeamCursor beam(t);
-        L.frame = beam.frame() + (beam.line() >= kHeight ? 1 : 0);
-        L.latched = Latched{};
-        enterFrame();
-        L.palette.invalidate();
-    }
-    setCatchUpPoint();
-}
-
-void resetBeam() {
-    const bool on = live.on;
-    live = Live{};
-    lineSetupStale = true;
-    follow(on, 0);
-}
-
-void catchUp(uint64_t t) {
-    while (live.nextAt <= t) {
-        takeMoment(t);
-        live.nextAt = momentTime(live.frame, live.next);
-    }
-    setCatchUpPoint();
-}
+void compose(Frame& frame, uint64_t blinkFrame) { composeFrame(frame, blinkFrame, false); }
+void composeReference(Frame& frame, uint64_t blinkFrame) { composeFrame(frame, blinkFrame, true); }
 
 void beforeVideoWrite(uint64_t t, uint16_t off) {
-    Live& L = live;
-    if (t >= L.nextAt) catchUp(t);
-    if (!L.tears || !inDisplay()) return;
-    // The beam is in line next - 1 of the frame being drawn.
-    if (!L.window.contains(displayAddressOf(off))) return;
-    FrameTrace& tr = L.building.trace;
-    if (tr.tearFirst < 0) tr.tearFirst = L.next - 1;
-    tr.tearLast = L.next - 1;
+    if (t >= beam::schedule().nextAt) beam::catchUp(t);
+    if (!beam::tracksTears() || !beam::inDisplay()) return;
+    // The beam is in the line before the next one to draw.
+    const beam::Schedule& S = beam::schedule();
+    if (!live.window.contains(displayAddressOf(off))) return;
+    const int line = S.next == beam::kDisplayEnd ? live.shape.height - 1 : S.next - 1;
+    FrameTrace& tr = live.building.trace;
+    if (tr.tearFirst < 0) tr.tearFirst = line;
+    tr.tearLast = line;
 }
 
 uint32_t videoWriteRun(uint16_t off, uint32_t count, uint64_t cost) {
     if (writesNeedNoCatchUp(off, count, clk.now + count * cost)) return count;
-    const uint64_t first = clk.now + cost;
-    if (first >= live.nextAt) catchUp(first);
-    // The writes, the i-th at now + (i + 1) cost, that come before the next
-    // moment; at least the first, which catching up has made room for.
-    const uint64_t room = (live.nextAt - clk.now - 1) / cost;
-    const uint32_t n = uint32_t(std::min<uint64_t>(count, std::max<uint64_t>(room, 1)));
-    if (live.tears) {
+    const uint32_t n = beam::writeRun(count, cost);
+    if (beam::tracksTears()) {
         // Enough to see whether the run meets the picture: its first byte,
         // its last and one in every 16.
+        const uint64_t first = clk.now + cost;
         for (uint32_t i = 0; i < n; i += 16) beforeVideoWrite(first, uint16_t(off + i));
         beforeVideoWrite(first, uint16_t(off + n - 1));
     }
@@ -680,28 +947,22 @@ uint32_t videoWriteRun(uint16_t off, uint32_t count, uint64_t cost) {
 
 bool writesNeedNoCatchUp(uint16_t off, uint32_t count, uint64_t until) {
     if (until < clk.catchUpAt) return true;
-    const Live& L = live;
-    if (!L.on || L.tears || count == 0) return false;
+    const beam::Schedule& S = beam::schedule();
+    if (!S.on || S.tears || count == 0) return false;
     // Past the display nothing reads memory until the next frame's first line.
-    if (L.next >= kDisplayEnd) return until < lineStart(L.frame + 1, 0);
+    if (S.next >= beam::kDisplayEnd) return until < lineStart(S.frame + 1, 0);
     const BeamCursor beam(until);
-    if (L.next == 0 || beam.frame() != L.frame) return false;
+    if (S.next == 0 || beam.frame() != S.frame) return false;
     // The lines that the beam begins by then and scan-out has not composed:
     // their rows, from the walk on, and the rows from 0 after a line compare.
-    // The set-up the next run of lines will draw with, kept for it: every
-    // register write that changes it marks it stale.
-    if (lineSetupStale) {
-        live.setup = readSetup();
-        lineSetupStale = false;
-    }
-    const LineSetup& s = L.setup;
+    const LineSetup& s = currentSetup();
     if (s.scan.scanBit0 || s.scan.scanBit1) return false;
-    const int last = std::min(beam.line(), kHeight - 1);
+    const int last = std::min(beam.line(), live.shape.height - 1);
     const int linesPerRow = (s.maxScan + 1) * (s.doubleScan ? 2 : 1);
     const uint32_t span = std::min<uint32_t>(
-        0x10000, uint32_t(((last - L.next + 1) / linesPerRow + 2) * s.rowStep + kFetches + 1));
+        0x10000, uint32_t(((last - S.next + 1) / linesPerRow + 2) * s.rowStep + s.chars + 1));
     DisplayWindow pending;
-    pending.start[0] = L.walk.row;
+    pending.start[0] = live.walk.row;
     pending.length[0] = span;
     if (s.lineCompare <= last) pending.length[1] = span;
     // The addresses of the writes, as the CRT controller counts them.
@@ -718,23 +979,29 @@ std::unique_ptr<Live> savedLive;
 }  // namespace
 
 void saveBeamCheckpoint() {
+    beam::save();
     if (!savedLive) savedLive = std::make_unique<Live>();
     *savedLive = live;
 }
 
+// The frame in progress comes back where the beam's schedule does (beam.h);
+// otherwise scan-out starts afresh.
 void restoreBeamCheckpoint() {
-    const bool on = live.on, tears = live.tears;
     const Latch latch = live.latch;
-    if (on && savedLive->on) {
+    if (beam::resumesOnRestore())
         live = *savedLive;
-    } else {
+    else
         live = Live{};
-        follow(on, clk.now);
-    }
     live.latch = latch;
-    live.tears = tears;
     live.palette.invalidate();
-    setCatchUpPoint();
+    lineSetupStale = true;
+    beam::restore();
+}
+
+void resetBeam() {
+    live = Live{};
+    lineSetupStale = true;
+    beam::reset(timingFromRegisters(programmedTiming()));
 }
 
 Frame& shownFrame() { return live.shownBare ? live.bare : live.shown; }
@@ -742,9 +1009,9 @@ Frame& shownFrame() { return live.shownBare ? live.bare : live.shown; }
 void setLatch(Latch latch) { live.latch = latch; }
 Latch latch() { return live.latch; }
 void trackTears(bool on) {
-    live.tears = on;
-    if (on && live.on) live.window = displayWindow(live.building.trace.startAddress);
-    setCatchUpPoint();
+    beam::trackTears(on);
+    if (on && beam::following())
+        live.window = displayWindow(live.building.trace.startAddress, live.shape.height);
 }
 
 }  // namespace pc::vga

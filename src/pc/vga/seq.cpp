@@ -42,7 +42,8 @@ void seqWriteOther(uint8_t index, uint8_t value) {
     const Register r = reg(index);
     if (!r.field) return;
     *r.field = value & r.bits;
-    if (index == 0x04) {  // the addressing, and the read plane in chain-4
+    if (index == 0x01) timingWritten();  // the character clock's dots and the dot clock's divider
+    if (index == 0x04) {                 // the addressing, and the read plane in chain-4
         updateAddressing();
         updateReadPath();
     }

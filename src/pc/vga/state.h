@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pc/beam.h"
 #include "pc/checkpoint.h"
 #include "pc/machine.h"
 
@@ -49,6 +50,8 @@ struct Sequencer {
 };
 constexpr uint8_t kSeqIndexMask = 0x07;
 constexpr uint8_t kMapMaskBits = 0x0F;
+constexpr uint8_t kSeqEightDots = 0x01;
+constexpr uint8_t kSeqHalfClock = 0x08;
 constexpr uint8_t kSeqScreenOff = 0x20;
 constexpr uint8_t kSeqOddEvenOff = 0x04;
 constexpr uint8_t kSeqChain4 = 0x08;
@@ -70,6 +73,8 @@ struct GraphicsController {
 constexpr uint8_t kGcIndexMask = 0x0F;
 constexpr uint8_t kGcReadMode1 = 0x08;
 constexpr uint8_t kGcHostOddEven = 0x10;
+constexpr uint8_t kGcShiftInterleave = 0x20;
+constexpr uint8_t kGcShift256 = 0x40;
 constexpr uint8_t kGcGraphicsMode = 0x01;
 
 // --- CRT controller (0x3D4 index, 0x3D5 data) -----------------------------------
@@ -109,11 +114,14 @@ constexpr uint8_t kCrtcProtect = 0x80;           // in verticalRetraceEnd
 constexpr uint8_t kOverflowLineCompare8 = 0x10;  // in overflow, writable under protection
 constexpr uint8_t kOverflowDisplayEnd8 = 0x02;
 constexpr uint8_t kOverflowDisplayEnd9 = 0x40;
+constexpr uint8_t kOverflowRetraceStart8 = 0x04;
+constexpr uint8_t kOverflowRetraceStart9 = 0x80;
 constexpr uint8_t kOverflowTotal8 = 0x01;
 constexpr uint8_t kOverflowTotal9 = 0x20;
 constexpr uint8_t kMaxScanLineCompare9 = 0x40;
 constexpr uint8_t kMaxScanDoubleScan = 0x80;
 constexpr uint8_t kUnderlineDoubleword = 0x40;
+constexpr uint8_t kCursorOff = 0x20;  // in cursorStart
 constexpr uint8_t kModeControlByteMode = 0x40;
 constexpr uint8_t kModeControlWrapBit15 = 0x20;
 constexpr uint8_t kModeControlNoRowScan0 = 0x01;  // clear: address bit 13 = row scan bit 0
@@ -135,8 +143,11 @@ constexpr uint8_t kAttrIndexMask = 0x3F;
 constexpr uint8_t kAttrPaletteSource = 0x20;
 constexpr uint8_t kAttrRegisterCount = 0x15;
 constexpr uint8_t kAttrGraphics = 0x01;
+constexpr uint8_t kAttrLineGraphics = 0x04;
+constexpr uint8_t kAttrBlink = 0x08;
 constexpr uint8_t kAttrPanCompat = 0x20;
 constexpr uint8_t kAttr8BitColor = 0x40;
+constexpr uint8_t kAttrPaletteBits54 = 0x80;
 
 // --- DAC (0x3C6 mask, 0x3C7 read index, 0x3C8 write index, 0x3C9 data) ------------
 // One PEL address register serves both directions; dac.cpp tells how.
@@ -410,6 +421,13 @@ uint16_t crtcStartAddress();
 uint16_t crtcLineCompare();
 uint16_t crtcVerticalDisplayEnd();
 uint16_t crtcVerticalTotal();
+uint16_t crtcRetraceStart();
+// The timing registers as the beam reads them (crtc.cpp gathers the
+// sequencer's clocking mode and the clock select with its own), and the
+// note that one of them was written: the beam takes the new timing from
+// the next frame on.
+TimingRegisters programmedTiming();
+void timingWritten();
 // attr.cpp
 void attrPortWrite(uint8_t value);  // 0x3C0, through the flip-flop
 void attrResetFlipFlop();           // a read of input status 1 puts it into its address state

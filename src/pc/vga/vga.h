@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "pc/beam.h"
 #include "pc/checkpoint.h"
 #include "pc/machine.h"
 
@@ -60,10 +61,11 @@ uint8_t currentMode();
 void setCursorLocation(uint16_t location);
 
 // Scan-out: fills frame with what the monitor would show if memory and the
-// registers stood as they are now.
-void compose(Frame& frame);
+// registers stood as they are now, its blinking text as in frame
+// `blinkFrame`.
+void compose(Frame& frame, uint64_t blinkFrame);
 // The same with every line fetched address by address (reference for tests).
-void composeReference(Frame& frame);
+void composeReference(Frame& frame, uint64_t blinkFrame);
 
 // The adapter's part of the machine's checkpoint (machine.h): registers,
 // derived paths, latches and video memory.
@@ -80,10 +82,19 @@ void forEachDifference(const std::function<void(const checkpoint::Difference&)>&
 // --- Scan-out following the beam (scanout.cpp; beam.h gives the rule) -------
 // Starts or stops composing each frame as the beam draws it (from time t).
 // While stopped, clk.catchUpAt never comes.
-void follow(bool on, uint64_t t);
+inline void follow(bool on, uint64_t t) { beam::follow(on, t); }
 // Composes every line the beam has begun by t, and takes the end of the
 // display where it has passed; sets clk.catchUpAt to the next moment.
-void catchUp(uint64_t t);
+inline void catchUp(uint64_t t) { beam::catchUp(t); }
+// The moments of a followed frame, as the beam unit hands them over: before
+// the first line of frame `frame`, lines [from, to) of it, the end of its
+// display (skipped: no one needed its picture, and none was drawn), the end
+// of the retrace after it; and the start of following.
+void frameBegins(uint64_t frame);
+void linesDue(int from, int to);
+void displayEnds(uint64_t frame, bool skipped);
+void retraceEnds();
+void followingStarts();
 // Before a CPU write at off at time t (called once t >= clk.catchUpAt).
 void beforeVideoWrite(uint64_t t, uint16_t off);
 // Whether count CPU writes into video memory from off, the last of them at

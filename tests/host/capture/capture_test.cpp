@@ -63,13 +63,13 @@ TEST(Capture, ARunsPngAndGifAreScaledAlike) {
     // uses too many colours for that).
     IndexedImage raw;
     captureFrame(r.lastFrame, false, raw);
-    const IndexedImage& last = frames.back().image;
+    const RgbImage& last = frames.back().image;
     for (int sy = 0; sy < 200; sy += 3)
         for (int sx = 0; sx < 320; sx += 7) {
             const pc::Rgb want = raw.palette[raw.pixels[size_t(sy * 320 + sx)]];
             const int x = 2 * sx + 1, y = (12 * sy + 4) / 5;  // a pixel of the block, not of its edge
             ASSERT_EQ(png.at(x, y), want) << sx << "," << sy;
-            ASSERT_EQ(last.palette[last.pixels[size_t(y * 640 + x)]], want) << sx << "," << sy;
+            ASSERT_EQ(last.at(x, y), want) << sx << "," << sy;
         }
     EXPECT_FALSE(at40.pixels == png.pixels) << "frame 40 is another picture";
 }

@@ -1,15 +1,20 @@
-// The GIF capture that the runner's --gif and the window's Ctrl+F6 share:
-// which frames it keeps, and what a capture without a graphics frame holds.
+// The animation capture that the runner's --gif and --webp and the window's
+// Ctrl+F6 share: which frames it keeps, and what a capture without a
+// graphics frame holds.
 #include "host/capture/sinks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <vector>
 
+#include "host/capture/gif_writer.h"
 #include "host/capture/image.h"
+#include "host/capture/webp_writer.h"
 #include "host/temp_dir.h"
+#include "pc/beam.h"
 
 namespace host {
 namespace {
@@ -22,39 +27,98 @@ pc::Frame makeFrame(uint64_t number, bool graphics, uint8_t v) {
     f.pixels.assign(16, v);
     for (int i = 0; i < 256; ++i) f.palette[i] = {uint8_t(i), uint8_t(i), uint8_t(i)};
     f.number = number;
+    f.startPs = pc::frameStartPs(number);
+    f.endPs = pc::frameStartPs(number + 1);
     f.graphics = graphics;
     return f;
 }
 
-std::vector<GifFrame> capture(const std::vector<pc::Frame>& frames, const pc::Frame* fallback) {
-    hosttest::TempDir dir;
-    GifCapture gif;
+// n pixels of colour (v, v, v), as makeFrame's palette shows index v.
+std::vector<pc::Rgb> grey(size_t n, uint8_t v) { return std::vector<pc::Rgb>(n, pc::Rgb{v, v, v}); }
+
+struct Decoded {
+    bool ok = false;
     std::string error;
-    EXPECT_TRUE(gif.open(dir / "run.gif", CaptureFormat{}, 0, error)) << error;
-    for (const pc::Frame& f : frames) gif.frame(f);
-    EXPECT_TRUE(gif.close(fallback, error)) << error;
-    std::vector<GifFrame> decoded;
-    EXPECT_TRUE(readGif(hosttest::readBytes(dir / "run.gif"), decoded, error)) << error;
-    return decoded;
+    std::vector<AnimationFrame> frames;
+};
+
+// The frames through an AnimationCapture of that format (frames from..to
+// only, when given), decoded.
+Decoded capture(AnimationFormat format, const std::vector<pc::Frame>& frames, const pc::Frame* fallback,
+                uint64_t from = 0, uint64_t to = 0) {
+    hosttest::TempDir dir;
+    const std::string path = dir / (std::string("run.") + extensionOf(format));
+    AnimationCapture animation;
+    Decoded d;
+    EXPECT_TRUE(
+        animation.open(path, format, CaptureFormat{}, 0, d.error, OutputFile::Claim::Replace, from, to))
+        << d.error;
+    for (const pc::Frame& f : frames) {
+        EXPECT_EQ(animation.needsPicture(f.number), f.number >= from && (!to || f.number <= to));
+        animation.frame(f);
+    }
+    d.ok = animation.close(fallback, d.error);
+    if (!d.ok) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << "a failed capture leaves no file";
+        return d;
+    }
+    const std::vector<uint8_t> bytes = hosttest::readBytes(path);
+    std::string error;
+    EXPECT_TRUE(format == AnimationFormat::Gif ? readGif(bytes, d.frames, error)
+                                               : readWebp(bytes, d.frames, error))
+        << error;
+    return d;
 }
 
-TEST(GifCapture, KeepsTheFramesShownInAGraphicsMode) {
+class AnimationCaptureTest : public ::testing::TestWithParam<AnimationFormat> {};
+
+TEST_P(AnimationCaptureTest, KeepsTheFramesShownInAGraphicsMode) {
     const pc::Frame text = makeFrame(20, false, 0);
-    auto decoded =
-        capture({makeFrame(10, true, 7), makeFrame(15, false, 0), makeFrame(18, true, 9), text}, &text);
-    ASSERT_EQ(decoded.size(), 2u);
-    EXPECT_EQ(decoded[0].image.pixels, std::vector<uint8_t>(8, 7));
-    EXPECT_EQ(decoded[0].delayCs, int(frameTimeCs(18) - frameTimeCs(10)));
-    EXPECT_EQ(decoded[1].image.pixels, std::vector<uint8_t>(8, 9));  // the text frames after it add nothing
-    EXPECT_EQ(decoded[1].delayCs, 2);  // to the end of its retrace's frame, at least the 2 cs a player shows
+    Decoded d = capture(
+        GetParam(), {makeFrame(10, true, 7), makeFrame(15, false, 0), makeFrame(18, true, 9), text}, &text);
+    ASSERT_TRUE(d.ok) << d.error;
+    ASSERT_EQ(d.frames.size(), 2u);
+    EXPECT_EQ(d.frames[0].image.pixels, grey(8, 7));
+    EXPECT_EQ(d.frames[0].delayCs, int(frameTimeCs(18) - frameTimeCs(10)));
+    EXPECT_EQ(d.frames[1].image.pixels, grey(8, 9));  // the text frames after it add nothing
+    EXPECT_EQ(d.frames[1].delayCs, 2);  // to the end of its retrace's frame, at least the 2 cs a player shows
 }
 
-TEST(GifCapture, WithoutAGraphicsFrameHoldsTheFallback) {
+TEST_P(AnimationCaptureTest, WithoutAGraphicsFrameHoldsTheFallback) {
     const pc::Frame last = makeFrame(30, false, 3);
-    auto decoded = capture({makeFrame(29, false, 0), last}, &last);
-    ASSERT_EQ(decoded.size(), 1u);
-    EXPECT_EQ(decoded[0].image.pixels, std::vector<uint8_t>(8, 3));
+    Decoded d = capture(GetParam(), {makeFrame(29, false, 0), last}, &last);
+    ASSERT_TRUE(d.ok) << d.error;
+    ASSERT_EQ(d.frames.size(), 1u);
+    EXPECT_EQ(d.frames[0].image.pixels, grey(8, 3));
 }
+
+TEST_P(AnimationCaptureTest, ARangeHoldsOnlyItsFrames) {
+    // A new picture every second frame, so that none is too short to show.
+    std::vector<pc::Frame> frames;
+    for (uint64_t n = 2; n <= 80; n += 2) frames.push_back(makeFrame(n, true, uint8_t(n)));
+    // Frames 10 to 20: the last until the end of its frame, or the 2 cs a
+    // player shows at least.
+    Decoded d = capture(GetParam(), frames, &frames.back(), 10, 20);
+    ASSERT_TRUE(d.ok) << d.error;
+    ASSERT_EQ(d.frames.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(d.frames[i].image.pixels, grey(8, uint8_t(10 + 2 * i)));
+    int total = 0;
+    for (const AnimationFrame& f : d.frames) total += f.delayCs;
+    EXPECT_EQ(uint64_t(total), std::max(frameTimeCs(21), frameTimeCs(20) + 2) - frameTimeCs(10));
+    // From frame 71 on: the first frame there is 72.
+    d = capture(GetParam(), frames, &frames.back(), 71);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.frames.front().image.pixels, grey(8, 72));
+    // A range the run never reaches is an error, and leaves no file.
+    d = capture(GetParam(), frames, &frames.back(), 90, 99);
+    EXPECT_FALSE(d.ok);
+    EXPECT_NE(d.error.find("the run showed no graphics frame from frame 90 to frame 99"), std::string::npos)
+        << d.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AnimationCaptureTest,
+                         ::testing::Values(AnimationFormat::Gif, AnimationFormat::Webp),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 TEST(CaptureFrame, FoldsThePalettesOfAFrameWhoseColoursChangedAsItWasDrawn) {
     // Index 5 turns red from scan line 2 down; index 9 is used nowhere.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/capture/decoded.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
 #include "host/temp_dir.h"
@@ -68,11 +69,11 @@ TEST_F(WritersTest, GifMergesRepeatsAndKeepsTrueDelays) {
     std::vector<uint8_t> bytes;
     auto frames = encodeAndDecode({{a, 10}, {a, 11}, {a, 13}, {b, 14}, {c, 20}, {c, 21}}, 30, &bytes);
     ASSERT_EQ(frames.size(), 3u);
-    EXPECT_EQ(frames[0].image, a);
+    EXPECT_TRUE(hosttest::showsImage(frames[0].image, a));
     EXPECT_EQ(frames[0].delayCs, 4);
-    EXPECT_EQ(frames[1].image, b);
+    EXPECT_TRUE(hosttest::showsImage(frames[1].image, b));
     EXPECT_EQ(frames[1].delayCs, 6);
-    EXPECT_EQ(frames[2].image, c);
+    EXPECT_TRUE(hosttest::showsImage(frames[2].image, c));
     EXPECT_EQ(frames[2].delayCs, 10);
     // Loops forever (NETSCAPE2.0 with count 0).
     std::string s(bytes.begin(), bytes.end());
@@ -87,9 +88,9 @@ TEST_F(WritersTest, GifReplacesFramesTooShortToShow) {
     IndexedImage a = makeImage(8, 4, 0), b = makeImage(8, 4, 1), c = makeImage(8, 4, 2);
     auto frames = encodeAndDecode({{a, 0}, {b, 1}, {c, 3}}, 5);
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0].image, b);
+    EXPECT_TRUE(hosttest::showsImage(frames[0].image, b));
     EXPECT_EQ(frames[0].delayCs, 3);
-    EXPECT_EQ(frames[1].image, c);
+    EXPECT_TRUE(hosttest::showsImage(frames[1].image, c));
     EXPECT_EQ(frames[1].delayCs, 2);
 }
 
@@ -100,9 +101,9 @@ TEST_F(WritersTest, GifCarriesALocalTableWhenThePaletteChanges) {
     c.pixels[0] = 9;
     auto frames = encodeAndDecode({{a, 0}, {b, 5}, {c, 9}, {a, 12}}, 20);
     ASSERT_EQ(frames.size(), 4u);
-    EXPECT_EQ(frames[1].image, b);
-    EXPECT_EQ(frames[2].image, c);
-    EXPECT_EQ(frames[3].image.palette, a.palette);
+    EXPECT_TRUE(hosttest::showsImage(frames[1].image, b));
+    EXPECT_TRUE(hosttest::showsImage(frames[2].image, c));
+    EXPECT_TRUE(hosttest::showsImage(frames[3].image, a));
     EXPECT_EQ(frames[3].delayCs, 8);
 }
 
@@ -111,7 +112,7 @@ TEST_F(WritersTest, GifSplitsDelaysLongerThanTheFieldHolds) {
     auto frames = encodeAndDecode({{a, 0}}, 70000);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].delayCs + frames[1].delayCs, 70000);
-    EXPECT_EQ(frames[1].image, a);
+    EXPECT_TRUE(hosttest::showsImage(frames[1].image, a));
 }
 
 TEST_F(WritersTest, GifWithoutFramesFailsAndBadPathIsReported) {

@@ -121,6 +121,20 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
         {"--headless --png-vram 5:v.png --png-at 5:v.png", 2,
          "vgademo: --png-at 5 and --png-vram 5 name the same file"},
         {"--headless --latch sideways", 2, "--latch: sideways not in {frame,vga}"},
+        {"--headless --gif same.x --webp ./same.x", 2, "vgademo: --gif and --webp name the same file"},
+        {"--headless --webp no/such/dir/x.webp", 2, "vgademo: cannot write 'no/such/dir/x.webp'"},
+        {"--headless --gif a.gif --capture-from 0", 2,
+         "vgademo: --capture-from needs a whole number of at least 1"},
+        {"--headless --gif a.gif --capture-to x", 2,
+         "vgademo: --capture-to needs a whole number of at least 1"},
+        {"--headless --gif a.gif --capture-from 20 --capture-to 10", 2,
+         "vgademo: --capture-from 20 comes after --capture-to 10"},
+        {"--headless --webp a.webp --frames 100 --capture-from 101", 2,
+         "vgademo: --capture-from 101: the run stops at frame 100 (--frames)"},
+        {"--headless --png a.png --capture-to 10", 2,
+         "vgademo: --capture-to needs an animation (--gif or --webp)"},
+        {"--headless --capture-format png", 2, "--capture-format: png not in {webp,gif}"},
+        {"--headless --fps 51", 2, "--fps: Value 51 not in range 1 to 50"},
         {"--headless --scene pattern --keys-inline '10 a tap'", 3,
          "vgademo: the key script ended at frame 12 and the program was still running 60 s later"},
     };
@@ -144,8 +158,8 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
 TEST_F(VgademoTest, OutputsThatCannotBeWrittenDestroyNothing) {
     namespace fs = std::filesystem;
     const std::string run = "--headless --scene pattern --frames 20 --keys-inline '5 a tap' ";
-    const char* const options[] = {"--png ", "--gif ", "--png-at 10:", "--png-vram 10:", "--trace ",
-                                   "--record-keys "};
+    const char* const options[] = {
+        "--png ", "--gif ", "--webp ", "--png-at 10:", "--png-vram 10:", "--trace ", "--record-keys "};
     const bool devices = hosttest::makeDeviceNode(dir / "full", 1, 7);
     for (const char* option : options) {
         SCOPED_TRACE(option);
@@ -322,8 +336,10 @@ TEST_F(VgademoTest, HelpAndSceneList) {
     auto help = runVgademo("--help", dir.path());
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"--scene", "--headless", "--keys", "--keys-inline", "--record-keys", "--frames", "--gif",
-          "--gif-fps", "--png", "--png-at", "--scanlines", "--dir", "--turbo", "--scale", "--no-aspect"})
+         {"--scene",        "--headless",   "--keys",           "--keys-inline", "--record-keys",
+          "--frames",       "--gif",        "--webp",           "--fps",         "--gif-fps",
+          "--capture-from", "--capture-to", "--capture-format", "--png",         "--png-at",
+          "--scanlines",    "--dir",        "--turbo",          "--scale",       "--no-aspect"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(help.out.find("status 3"), std::string::npos);
     EXPECT_EQ(help.out.find("DIR:DIR"), std::string::npos) << "an option's value is named once";
@@ -351,7 +367,8 @@ TEST_F(VgademoTest, CaptureAspectUnderIntegerScalingIsStated) {
                      "the 320 x 200 picture are 320 x 200, not 4:3 (exactly 4:3 at --capture-scale 5: 1600 x "
                      "1200)\n");
     auto exact = runVgademo(
-        "--headless --scene pattern --frames 3 --png b.png --capture-aspect --scale-mode integer --capture-scale 5",
+        "--headless --scene pattern --frames 3 --png b.png --capture-aspect --scale-mode integer "
+        "--capture-scale 5",
         dir.path());
     EXPECT_EQ(exact.err, "");
     host::IndexedImage png;

@@ -9,8 +9,10 @@
 #include <functional>
 #include <map>
 
+#include "host/capture/gif_writer.h"
 #include "host/run.h"
 #include "host/session.h"
+#include "pc/beam.h"
 #include "host/temp_dir.h"
 #include "pc/snapshot.h"
 
@@ -88,9 +90,21 @@ TEST(Rewind, GoesBackToAFrameAndTheRecordingKeepsWhatCameAfter) {
     o.scene = "rolscr";
     o.headless = false;
     o.recordKeysPath = dir / "keys.txt";
+    o.gifPath = dir / "run.gif";
     const RunResult r = play(p, o);
     ASSERT_EQ(r.status, 0) << r.error;
     ASSERT_TRUE(rewound);
+    // The GIF holds what was shown, in order: its length is that of all
+    // the frames shown, the ones undone too.
+    std::vector<GifFrame> gif;
+    std::string error;
+    ASSERT_TRUE(readGif(hosttest::readBytes(dir / "run.gif"), gif, error)) << error;
+    int cs = 0;
+    for (const GifFrame& f : gif) {
+        EXPECT_GT(f.delayCs, 0);
+        cs += f.delayCs;
+    }
+    EXPECT_NEAR(cs, double(p.shown.size()) * 100 / pc::kFrameRate, 3);
     EXPECT_EQ(p.repositions, std::vector<uint64_t>{100});
     // Frame 199 was the last shown before, 100 the first after.
     const auto back = std::find(p.shown.begin(), p.shown.end(), 199);

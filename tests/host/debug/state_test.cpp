@@ -54,9 +54,11 @@ TEST(StateFile, RefusesWhatItDidNotWriteAndLeavesTheStateAlone) {
         refused(std::vector<uint8_t>(good.begin(), good.begin() + long(cut)), cut < 16 ? "cut short" : "checksum");
     std::vector<uint8_t> older = good;
     older[8] = 0;
-    refused(older, "written by an older vgademo (state format 0.1; this one reads 1.1)");
+    const std::string reads = std::to_string(kStateFormat) + "." + std::to_string(pc::snapshot::kFormat);
+    refused(older, "written by an older vgademo (state format 0." + std::to_string(pc::snapshot::kFormat) +
+                       "; this one reads " + reads + ")");
     std::vector<uint8_t> newer = good;
-    newer[12] = 2;
+    newer[12] = 99;
     refused(newer, "written by a newer vgademo");
     for (size_t at : {size_t(20), good.size() / 3, good.size() - 5}) {
         std::vector<uint8_t> flipped = good;

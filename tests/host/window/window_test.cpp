@@ -13,11 +13,12 @@
 #include <set>
 #include <thread>
 
-#include "host/views/font8x16.h"
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
+#include "host/capture/webp_writer.h"
 #include "host/run.h"
 #include "host/vgademo_process.h"
+#include "host/views/font8x16.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ protected:
     hosttest::TempDir dir;
 };
 
-TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAGif) {
+TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAnAnimation) {
     auto r = session("--scene pattern", {"key Right", "sleep 0.5", "key ctrl+F5", "key ctrl+F6", "sleep 1",
                                          "key ctrl+F6", "sleep 0.2", "key Escape", "sleep 0.3", "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -147,13 +148,14 @@ TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAGif) {
     std::set<uint8_t> colours(shot.pixels.begin(), shot.pixels.end());
     EXPECT_GT(colours.size(), 20u) << "the pattern, not a blank screen";
     // A second of the moving pattern (fewer frames when a busy host cannot
-    // keep up).
-    std::vector<host::GifFrame> frames;
+    // keep up), as WebP by default.
+    std::vector<host::AnimationFrame> frames;
     std::string error;
-    ASSERT_TRUE(host::readGif(hosttest::readBytes(dir / "vgademo-0001.gif"), frames, error))
+    ASSERT_TRUE(host::readWebp(hosttest::readBytes(dir / "vgademo-0001.webp"), frames, error))
         << error << r.err;
     EXPECT_GT(frames.size(), 10u);
-    EXPECT_NE(r.err.find("saved"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("saved .*vgademo-0001.webp \\([0-9]+\\.[0-9] MB\\)")))
+        << r.err;
 }
 
 TEST_F(WindowTest, ScrollerThreeStepsRightThenEscape) {
@@ -205,7 +207,8 @@ TEST_F(WindowTest, PausedAndSteppedSessionReplaysToTheSamePicture) {
     for (int i = 0; i < 5; ++i) steps.insert(steps.end(), {"key ctrl+period", "sleep 0.1"});
     steps.insert(steps.end(), {"keyup Right", "sleep 0.1", title, "key ctrl+F5", "key ctrl+F6", "sleep 0.2",
                                title, "key Pause", "sleep 0.3", "key ctrl+F6", "key F12", "sleep 0.2", title,
-                               "key ctrl+F5", "key F12", "key F12", "key Escape", "sleep 0.3", "key space"});
+                               "key ctrl+F5", "key F12", "key F12", "key F12", "key F12", "key Escape",
+                               "sleep 0.3", "key space"});
     auto r = session("--scene pattern --record-keys typed.txt", steps);
     ASSERT_EQ(r.status, 0) << r.err;
     const uint64_t frame = savedFrame(r.err, "vgademo-0001.png");
@@ -225,7 +228,9 @@ TEST_F(WindowTest, PausedAndSteppedSessionReplaysToTheSamePicture) {
     auto text = hosttest::readBytes(titles);
     const std::string shown(text.begin(), text.end());
     EXPECT_NE(shown.find("paused at frame"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("recording vgademo-0001.gif"), std::string::npos) << shown;
+    EXPECT_TRUE(
+        std::regex_search(shown, std::regex("recording vgademo-0001.webp 0:0[0-9], [0-9]+\\.[0-9] MB")))
+        << shown;
     EXPECT_NE(shown.find("video memory"), std::string::npos) << shown;
     host::RgbImage view;
     ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "vgademo-0002.png"), view));
@@ -239,7 +244,8 @@ TEST_F(WindowTest, ChordsStayTheWindows) {
     auto r = session("--scene rolscr --record-keys typed.txt",
                      {"key alt+Return", "sleep 0.3", "key alt+Return", "sleep 0.3", "key ctrl+F5", "key ctrl+p",
                       "sleep 0.2", "key ctrl+p", "key ctrl+equal", "key ctrl+minus", "key ctrl+F6", "sleep 0.3",
-                      "key ctrl+F6", "key F12", "key F12", "key F12", "sleep 0.2", "key Control_L", "sleep 0.5",
+                      "key ctrl+F6", "key F12", "key F12", "key F12", "key F12", "key F12", "sleep 0.2",
+                      "key Control_L", "sleep 0.5",
                       "key Escape", "sleep 0.3", "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     auto bytes = hosttest::readBytes(dir / "typed.txt");
@@ -304,7 +310,7 @@ TEST_F(WindowTest, ScaleFitsTheScreen) {
 
 // The window's captures on a full disk: each says so, and leaves nothing.
 TEST_F(WindowTest, CapturesOnAFullDiskLeaveNothing) {
-    auto r = session("--scene pattern",
+    auto r = session("--scene pattern --capture-format gif",
                      {"key ctrl+F5", "key ctrl+F6", "sleep 0.5", "key ctrl+F6", "sleep 0.2", "key Escape",
                       "sleep 0.3", "key space"},
                      hosttest::kFullDisk);
@@ -318,3 +324,28 @@ TEST_F(WindowTest, CapturesOnAFullDiskLeaveNothing) {
 }
 
 }  // namespace
+
+// Time runs back while Ctrl+Backspace is held and on from there when it is
+// let go; Ctrl+F7 saves a state and Ctrl+F8 goes back to it. Whatever the
+// timing, the keys recorded replay headless to the same end.
+TEST_F(WindowTest, RewindAndStatesKeepTheRecordingTrue) {
+    const std::string titles = dir / "titles.txt";
+    const std::string title = "search --name '^vgademo' getwindowname >> '" + titles + "'";
+    auto r = session("--scene rolscr --record-keys typed.txt",
+                     {"sleep 0.3", "key Right", "sleep 1.2", "key ctrl+F7", "sleep 0.3", "key Down", "sleep 0.6",
+                      "keydown ctrl+BackSpace", "sleep 0.6", title, "sleep 0.4", "keyup ctrl+BackSpace",
+                      "sleep 0.5", "key Up", "sleep 0.6", "key ctrl+F8", "sleep 0.5", "key Escape", "sleep 0.3",
+                      "key space"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("does not match"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("saved the state " + dir / "vgademo-0001.state"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("loading the state"), std::string::npos) << r.err;
+    const auto text = hosttest::readBytes(titles);
+    EXPECT_NE(std::string(text.begin(), text.end()).find("rewinding: frame"), std::string::npos);
+    auto replay = hosttest::runVgademo("--headless --keys typed.txt", dir.path());
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, r.out);
+    // Going back to the state undid the Up pressed after it.
+    auto keys = hosttest::readBytes(dir / "typed.txt");
+    EXPECT_EQ(std::string(keys.begin(), keys.end()).find("up down"), std::string::npos);
+}

@@ -370,20 +370,19 @@ TEST_F(Beam, AFrameNotComposedStopsNoWriteInItsDisplay) {
 }
 
 TEST_F(Beam, RegisterValuesThatMakeNoSenseGiveADefinedPicture) {
-    crtcOut(0x11, 0x0E);  // unprotect the timing registers
-    attrOut(0x11, 0x44);  // the border colour
     const struct {
         const char* name;
         void (*set)();
-        int firstBorderLine;  // 400: none
-        int row399;           // the row address line 399 shows
+        int height;  // the frame's lines, from the frame after the one written in
+        int row;     // the row address its last line shows
     } cases[] = {
+        // The frame ends at the total: the lines the counter never reaches are not in it.
         {"vertical total below the display end",
          [] {
              crtcOut(0x06, 100);
              crtcOut(0x07, 0x1E);
          },
-         102, -1},
+         101, 50 * 80},
         {"line compare beyond the total",
          [] {
              crtcOut(0x18, 0xF4);
@@ -392,31 +391,133 @@ TEST_F(Beam, RegisterValuesThatMakeNoSenseGiveADefinedPicture) {
          },
          400, 199 * 80},  // 0x3F4: never reached
         {"offset 0", [] { crtcOut(0x13, 0); }, 400, 0},
+        // Displayed up to the retrace, which the monitor does not show.
         {"display end beyond the frame",
          [] {
              crtcOut(0x12, 0xFF);
              crtcOut(0x07, 0x5F);
          },
-         400, 199 * 80},
+         412, 205 * 80},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        crtcOut(0x11, 0x0E);
-        attrOut(0x11, 0x44);
+        crtcOut(0x11, 0x0E);  // unprotect the timing registers
+        attrOut(0x11, 0x44);  // the border colour
+        pc::skipTo(at(1, 50));
+        const uint64_t written = 1;
         c.set();
-        // The beam keeps its timing: frames and retraces come as ever.
-        const uint64_t before = pc::frameCount();
-        dos::inportbUntil(0x3DA, 0x08, 0);
-        dos::inportbUntil(0x3DA, 0x08, 0x08);
-        EXPECT_EQ(pc::frameCount(), before + 1);
-        const pc::Frame& f = frame(pc::frameCount());
-        for (int y = c.firstBorderLine; y < 400; ++y)
-            for (int x = 0; x < 320; x += 13) ASSERT_EQ(f.pixels[size_t(y) * 320 + size_t(x)], 0x44) << y;
-        if (c.row399 >= 0) {
-            EXPECT_EQ(rowShown(f, 399), c.row399);
+        // Frames and retraces come on, one a wait.
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t before = pc::frameCount();
+            dos::inportbUntil(0x3DA, 0x08, 0);
+            dos::inportbUntil(0x3DA, 0x08, 0x08);
+            EXPECT_EQ(pc::frameCount(), before + 1);
         }
+        EXPECT_EQ(frame(written).height, 400);  // the frame written in keeps its timing
+        const pc::Frame& f = frame(written + 1);
+        ASSERT_EQ(f.height, c.height);
+        ASSERT_EQ(f.width, 320);
+        EXPECT_EQ(rowShown(f, c.height - 1), c.row);
         EXPECT_EQ(rowShown(f, 0), 0);
+    }
+}
+
+// The timing the registers give, bounded whatever they hold.
+TEST(BeamTiming, TimingFromRegistersIsBoundedWhateverTheyHold) {
+    const struct {
+        const char* name;
+        pc::TimingRegisters r;
+        int lines, displayed, retraceFirst, retraceLines;
+        uint64_t linePs, displayPs;
+    } cases[] = {
+        {"mode 0x13",
+         {0x5F, 0x4F, 0x1BF, 0x18F, 0x19C, 0xE, 0, false, false},
+         449,
+         400,
+         412,
+         2,
+         pc::kLinePs,
+         pc::kStandardTiming.displayPs},
+        // 900 dots at the 28 MHz clock take as long as 800 at 25 MHz.
+        {"text mode 0x03",
+         {0x5F, 0x4F, 0x1BF, 0x18F, 0x19C, 0xE, 1, true, false},
+         449,
+         400,
+         412,
+         2,
+         pc::kLinePs,
+         pc::kStandardTiming.displayPs},
+        {"mode 0x12",
+         {0x5F, 0x4F, 0x20B, 0x1DF, 0x1EA, 0xC, 0, false, false},
+         525,
+         480,
+         490,
+         2,
+         pc::kLinePs,
+         pc::kStandardTiming.displayPs},
+        // Half the dot clock, half the characters: the same line.
+        {"mode 0x0D",
+         {0x2D, 0x27, 0x1BF, 0x18F, 0x19C, 0xE, 0, false, true},
+         449,
+         400,
+         412,
+         2,
+         pc::kLinePs,
+         pc::kLinePs * 40 / 50},
+        {"all zero", {0, 0, 0, 0, 0, 0, 0, false, false}, 2, 1, 1, 1, 1'588'878, 317'775},
+        {"all ones",
+         {0xFF, 0xFF, 0x3FF, 0x3FF, 0x3FF, 0xF, 3, true, true},
+         1025,
+         1023,
+         1023,
+         2,
+         185'898'709,
+         183'038'728},
+        {"retrace before the display end",
+         {0x5F, 0x4F, 0x1BF, 0x18F, 100, 0x6, 0, false, false},
+         449,
+         100,
+         100,
+         2,
+         pc::kLinePs,
+         pc::kStandardTiming.displayPs},
+        {"retrace beyond the total",
+         {0x5F, 0x4F, 0x100, 0x18F, 0x300, 0x0, 0, false, false},
+         258,
+         257,
+         257,
+         1,
+         pc::kLinePs,
+         pc::kStandardTiming.displayPs},
+        // The retrace end matching the start's low bits: 16 lines.
+        {"retrace of 16 lines",
+         {0x5F, 0x4F, 0x1BF, 0x18F, 0x19C, 0xC, 0, false, false},
+         449,
+         400,
+         412,
+         16,
+         pc::kLinePs,
+         pc::kStandardTiming.displayPs},
+        // A display end past the total: the whole line is displayed.
+        {"display end past the total",
+         {0x10, 0x80, 0x1BF, 0x18F, 0x19C, 0xE, 0, false, false},
+         449,
+         400,
+         412,
+         2,
+         6'673'287,
+         6'673'287},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pc::BeamTiming t = pc::timingFromRegisters(c.r);
+        EXPECT_EQ(t.lines, c.lines);
+        EXPECT_EQ(t.displayed, c.displayed);
+        EXPECT_EQ(t.retraceFirst, c.retraceFirst);
+        EXPECT_EQ(t.retraceLines, c.retraceLines);
+        EXPECT_EQ(t.linePs, c.linePs);
+        EXPECT_EQ(t.displayPs, c.displayPs);
     }
 }
 

@@ -157,15 +157,13 @@ TEST_F(VgaScanout, PaletteHoldsTheDacThroughThePelMask) {
     EXPECT_EQ(f.pixels[0], pattern(0, 0));
 }
 
-TEST_F(VgaScanout, TextModeIsBlank) {
+TEST_F(VgaScanout, TextModeIsEightyColumnsOfNineDots) {
     pc::vga::setMode(0x03);
-    pc::vga::fill(0, 0x41, 4000);
-    attrOut(0x11, 0x55);  // not even the border shows
     const pc::Frame& f = pc::displayFrame();
-    EXPECT_EQ(f.width, 320);
+    EXPECT_EQ(f.width, 720);
     EXPECT_EQ(f.height, 400);
     EXPECT_FALSE(f.graphics);
-    for (uint8_t p : f.pixels) ASSERT_EQ(p, 0);
+    EXPECT_FALSE(f.doubled);
 }
 
 TEST_F(VgaScanout, AFrameTellsWhetherTheAdapterWasInAGraphicsMode) {
@@ -230,9 +228,9 @@ TEST_F(VgaScanout, FastLinesMatchTheAddressByAddressReference) {
             crtcOut(0x08, st.preset);
             setLineCompare(uint16_t(st.lineCompare));
             attrOut(0x10, st.panCompat ? 0x61 : 0x41);
-            pc::vga::compose(fast);
+            pc::vga::compose(fast, 0);
             pc::Frame plain;
-            pc::vga::composeReference(plain);
+            pc::vga::composeReference(plain, 0);
             ASSERT_EQ(fast.pixels, plain.pixels);
         }
 }
