@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/evga.h"
+#include "dos/accel.h"
 #include "dos/dos.h"
 #include "image/loadpic.h"
 #include "image/pcx_files.h"
@@ -147,6 +148,27 @@ void drawThroughRows(uint16_t first, int step = 5) {
     _PSEG = dos::MK_FP(0x3400, 0);
 }
 
+// Points of a line as line.cpp gathers them, handed to the form directly
+// (else stored as storePoints does): 40 of them, their rows out of order
+// and their masks changing now and then, and with `odd` one mask of other
+// than one plane among them, which the form must see wherever it is.
+void linePointsOf(uint8_t odd) {
+    uint16_t offsets[40];
+    uint8_t masks[40];
+    for (int i = 0; i < 40; ++i) {
+        offsets[i] = uint16_t(80 * (30 + i * 7 % 40) + i % 20);
+        masks[i] = uint8_t(0x11 << (i / 3 % 4));
+    }
+    if (odd != 0) masks[29] = odd;
+    if (dos::accel::linePoints(0xA000, offsets, masks, 40, 0xE8)) return;
+    dos::outportb(0x3C4, 2);
+    for (int i = 0; i < 40; ++i) {
+        if (i == 0 || masks[i] != masks[i - 1]) dos::outportb(0x3C5, masks[i]);
+        dos::pokeb(0xA000, offsets[i], 0xE8);
+    }
+    dos::outportb(0x3C5, 0x0F);
+}
+
 // Offsets and segments that cross the ends of the graphics window, wrap in
 // their segment or lie in conventional memory, beside the page's rows.
 const std::vector<Call>& pixelCalls() {
@@ -231,6 +253,9 @@ const std::vector<Call>& pixelCalls() {
         {"pCircle", [] { pCircle(160, 100, 90, 0xC5); }},
         {"pCircle of more points than one list holds", [] { pCircle(160, 100, 300, 0xC6); }},
         {"pCCircle across the page's edge", [] { pCCircle(0, 100, 70, 0xC7); }},
+        {"line points handed over", [] { linePointsOf(0); }},
+        {"line points with a mask of two planes", [] { linePointsOf(0x33); }},
+        {"line points with a mask of none", [] { linePointsOf(0xF0); }},
         {"pLine x-major rightwards", [] { pLine(3, 5, 250, 90, 0xE1); }},
         {"pLine x-major leftwards", [] { pLine(300, 10, 17, 60, 0xE2); }},
         {"pLine y-major rightwards", [] { pLine(40, 2, 90, 199, 0xE3); }},
@@ -238,6 +263,9 @@ const std::vector<Call>& pixelCalls() {
         {"pLineXR longer than one list", [] { pLineXR(seg(0), 0, 1100, 3, 80, 0xE5); }},
         {"pLineYL upwards, wrapping its segment", [] { pLineYL(0xA000, 9, 4, 30, -80, 0xE6); }},
         {"pLineYR across the window's end", [] { pLineYR(0xAF00, 9, 2, 60, 80, 0xE7); }},
+        // Its lowest offset a few points in, below the window, the first
+        // point at the window's start.
+        {"pLineYR upwards out of the window's start", [] { pLineYR(0x9FF0, 1024, 2, 60, -80, 0xE9); }},
         {"pCTriFill", [] { pCTriFill(10, 20, 300, 90, 120, 190, 0xD1, 0xD2); }},
         {"pCTriFill clipped", [] { pCTriFill(-50, -20, 400, 60, 100, 260, 0xD3, 0xD3); }},
     };
