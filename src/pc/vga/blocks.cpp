@@ -215,6 +215,10 @@ uint64_t spriteBlock(const uint8_t* src, ptrdiff_t across, ptrdiff_t down, uint3
     const auto rowsBy = [&](auto row) {
         uint64_t n = 0;
         const uint8_t* in = src;
+        if (repY == 1) {  // the sprites' own: one loop, nothing set up afresh a row
+            for (uint32_t r = 0; r < rows; ++r, in += down, start += rowPixels) n += row(start, in);
+            return n;
+        }
         for (uint32_t r = 0; r < rows; ++r, in += down)
             for (uint32_t j = 0; j < repY; ++j, start += rowPixels) n += row(start, in);
         return n;
