@@ -224,6 +224,11 @@ void pLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
 // points, |r| from the centre. The whole circle must lie on the page.
 void pCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     PageRuns& list = pageRuns();
+    list.draw();
+    if (r >= 0 && r <= kDiscReach) {
+        int16_t* const steps = discSteps();
+        if (dos::accel::circle(_PSEG, xc, yc, r, steps, walkSteps(r, steps), uint8_t(colour))) return;
+    }
     list.start(colour, true);
     // Each group of points written into the list together.
     uint16_t* e = nullptr;

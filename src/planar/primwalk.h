@@ -29,7 +29,7 @@ inline void midpointWalk(int32_t r, Step&& step) {
     }
 }
 
-// The walk's steps for dos::accel::disc, as pairs (|x|, |y|) (y is -1 in
+// The walk's steps for dos::accel::disc and circle, as pairs (|x|, |y|) (y is -1 in
 // the one step of radius 0): kDiscSteps of them at most, for a radius of
 // at most kDiscReach. Returns their number; steps lies in discSteps().
 constexpr int32_t kDiscReach = 1024;

@@ -251,6 +251,12 @@ const std::vector<Call>& pixelCalls() {
         {"pCFCircle across the page's corner", [] { pCFCircle(310, 195, 40, 0xC3); }},
         {"pCFCircle off the page: none", [] { pCFCircle(-100, 50, 40, 0xC4); }},
         {"pCircle", [] { pCircle(160, 100, 90, 0xC5); }},
+        {"pCircle of radius 0 and 1", [] { pCircle(20, 20, 0, 0xC6), pCircle(40, 20, 1, 0xC7); }},
+        {"pCircle through a table of rows upwards",
+         [] {
+             drawThroughRows(0xA000 + 5 * 99, -5);
+             pCircle(160, 50, 30, 0xCE);
+         }},
         {"pCircle of more points than one list holds", [] { pCircle(160, 100, 300, 0xC6); }},
         {"pCCircle across the page's edge", [] { pCCircle(0, 100, 70, 0xC7); }},
         {"line points handed over", [] { linePointsOf(0); }},
@@ -468,13 +474,22 @@ const std::vector<Taken>& takenTable() {
          1,
          {},
          [] { setReset(), pCFCircle(310, 195, 40, 0xC3); }},
-        // Shapes of 16 runs or fewer, which give way as a whole.
-        {Form::RowRuns,
+        {Form::Circle,
          {"pCircle", [] { pCircle(160, 100, 1, 0xC5); }},
          0,
          1,
          {},
-         [] { setReset(), pCircle(160, 100, 1, 0xC5); }},
+         [] {
+             drawThroughRows(0xAF00);
+             pCircle(160, 50, 40, 0xCB);
+         }},
+        // Shapes of 16 runs or fewer, which give way as a whole.
+        {Form::RowRuns,
+         {"pCCircle", [] { pCCircle(160, 100, 1, 0xC5); }},
+         0,
+         1,
+         {},
+         [] { setReset(), pCCircle(160, 100, 1, 0xC5); }},
         {Form::RowRuns,
          {"pCTriFill", [] { pCTriFill(10, 20, 20, 25, 15, 30, 0xD1, 0xD2); }},
          0,

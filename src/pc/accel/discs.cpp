@@ -1,8 +1,8 @@
-// Discs: the runs of pFCircle's midpoint walk, or pCFCircle's cut to the
-// clip window, each row's union stored once. Inside a form nothing
-// observes the order of the stores, only what memory, the registers and
-// the clock hold when it returns; the cost is that of every run the
-// routine makes.
+// Discs and circles from the midpoint walk: the runs of pFCircle, or
+// pCFCircle's cut to the clip window, each row's union stored once, and
+// pCircle's points. Inside a form nothing observes the order of the
+// stores, only what memory, the registers and the clock hold when it
+// returns; the cost is that of every run and point the routine makes.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -122,38 +122,30 @@ void cutRuns(int32_t xc, int32_t yc, int32_t r, int32_t reach, const int16_t* st
     widen(reach, r, steps, n, out);
 }
 
-}  // namespace
-
-bool disc(FarAddress table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour,
-          const Window* cut) {
-    if (r < 0 || r > kDiscReach || !vga::plainPlanarWrites()) return false;
-    // The one step of radius 0 reaches the rows beside the centre.
+// The reach of a walk of radius r (0 <= r <= kDiscReach) and its steps:
+// the one step of radius 0 reaches the rows beside the centre. -1 where a
+// step is out of reach, or the columns and rows within reach of the centre
+// do not fit 16 bits.
+[[gnu::always_inline]] inline int32_t walkReach(int32_t xc, int32_t yc, int32_t r, const int16_t* steps,
+                                                size_t n) {
+    if (r < 0 || r > kDiscReach) return -1;
     const int32_t reach = std::max<int32_t>(r, 1);
     int32_t least = 0, most = 0;
     for (size_t i = 0; i < 2 * n; ++i)
         least = std::min<int32_t>(least, steps[i]), most = std::max<int32_t>(most, steps[i]);
-    if (least < 0 || most > reach) return false;
-    // Every column and row named within 0 .. 0x7FFF, where the routine's
-    // 16-bit arguments are the numbers themselves, and the centre's
-    // columns and rows within reach in 16 bits.
-    Window w{xc - reach, xc + reach, yc - reach, yc + reach};
-    if (cut) w = *cut;
-    if (w.x1 < 0 || w.y1 < 0 || w.x2 > 0x7FFE || w.y2 > 0x7FFE) return false;
-    if (std::abs(xc) > 0x7FFF - kDiscReach || std::abs(yc) > 0x7FFF - kDiscReach) return false;
-    Runs runs;
-    if (cut)
-        cutRuns(xc, yc, r, reach, steps, n, w, runs);
-    else
-        uncutRuns(xc, r, reach, steps, n, runs);
-    if (!runs.any || !fits(runs.ns)) return false;
-    // The rows that may draw and the columns their runs may reach.
-    const int32_t ya = std::max(yc - reach, w.y1), yb = std::min(yc + reach, w.y2);
-    const int32_t xa = std::max(xc - reach, w.x1), xb = std::min(xc + reach, w.x2);
-    // The table's entries for those rows, each row's segment 5 on from the
-    // one before (rows of 320 pixels one after another, as the kit's table
-    // has them): the first row's address then gives every row's, and the
-    // first and last the bytes the disc may reach. Any other table goes
-    // the list's way.
+    if (least < 0 || most > reach) return -1;
+    if (std::abs(xc) > 0x7FFF - kDiscReach || std::abs(yc) > 0x7FFF - kDiscReach) return -1;
+    return reach;
+}
+
+// Whether the table gives rows ya to yb each 5 segments on from the one
+// before (rows of 320 pixels one after another, as the kit's table has
+// them), reading their entries in conventional memory within the table's
+// segment: then the first row's address, top, gives every row's, and
+// the geometry holds the entries and the bytes of columns xa to xb of
+// those rows. Any other table goes the list's way.
+[[gnu::always_inline]] inline bool followingRows(FarAddress table, int32_t ya, int32_t yb, int32_t xa,
+                                                 int32_t xb, uint32_t& top, Geometry& g) {
     const uint32_t base = uint32_t(table.seg) << 4, entry = table.off + 2 * uint32_t(ya);
     const uint32_t rows = uint32_t(yb - ya) + 1;
     if ((table.off & 1) != 0 || entry + 2 * rows > 0x10000 || base + entry + 2 * rows > kVgaWindowStart)
@@ -167,10 +159,35 @@ bool disc(FarAddress table, int16_t xc, int16_t yc, int16_t r, const int16_t* st
         std::memcpy(&word, entries + 2 * i, 2);
         differ |= word ^ (first + 5 * i);
     }
-    if (differ != 0) return false;
-    const uint32_t top = uint32_t(first) << 4;
-    const Geometry g{{top + uint32_t(xa >> 2), top + 80 * (rows - 1) + uint32_t(xb >> 2)},
-                     {base + entry, base + entry + 2 * rows - 1}};
+    top = uint32_t(first) << 4;
+    g = {{top + uint32_t(xa >> 2), top + 80 * (rows - 1) + uint32_t(xb >> 2)},
+         {base + entry, base + entry + 2 * rows - 1}};
+    return differ == 0;
+}
+
+}  // namespace
+
+bool disc(FarAddress table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour,
+          const Window* cut) {
+    const int32_t reach = walkReach(xc, yc, r, steps, n);
+    if (reach < 0) return false;
+    // Every column and row named within 0 .. 0x7FFE, where the routine's
+    // 16-bit arguments are the numbers themselves.
+    Window w{xc - reach, xc + reach, yc - reach, yc + reach};
+    if (cut) w = *cut;
+    if (w.x1 < 0 || w.y1 < 0 || w.x2 > 0x7FFE || w.y2 > 0x7FFE) return false;
+    Runs runs;
+    if (cut)
+        cutRuns(xc, yc, r, reach, steps, n, w, runs);
+    else
+        uncutRuns(xc, r, reach, steps, n, runs);
+    if (!runs.any || !fits(runs.ns)) return false;
+    // The rows that may draw and the columns their runs may reach.
+    const int32_t ya = std::max(yc - reach, w.y1), yb = std::min(yc + reach, w.y2);
+    const int32_t xa = std::max(xc - reach, w.x1), xb = std::min(xc + reach, w.x2);
+    uint32_t top;
+    Geometry g;
+    if (!followingRows(table, ya, yb, xa, xb, top, g)) return false;
     if (!admit(Form::Disc, runs.ns, Path::PlainPlanar, g)) return false;
     // Each row's union, the rows yc - k and yc + k together.
     uint32_t above[kDiscReach + 1], below[kDiscReach + 1];
@@ -201,6 +218,38 @@ bool disc(FarAddress table, int16_t xc, int16_t yc, int16_t r, const int16_t* st
     }
     vga::fillPixelRunPairs(above, below, length, stored, colour, 0x0F);
     charge(runs.ns);
+    return true;
+}
+
+// pCircle's points through PageRuns: the four starting points, then eight
+// a step, each pBytePut's accesses with the read of its row's segment.
+bool circle(FarAddress table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n,
+            uint8_t colour) {
+    const int32_t reach = walkReach(xc, yc, r, steps, n);
+    if (reach < 0 || !vga::plainPlanarWrites()) return false;
+    if (xc - reach < 0 || yc - reach < 0 || xc + reach > 0x7FFE || yc + reach > 0x7FFE) return false;
+    const uint64_t points = 4 + 8 * uint64_t(n);
+    const uint64_t cost = points * (4 * kPortCostNs + 2 * kRamByteCostNs + kVideoByteCostNs);
+    if (!fits(cost)) return false;
+    const int32_t ya = yc - reach, yb = yc + reach;
+    uint32_t top;
+    Geometry g;
+    if (!followingRows(table, ya, yb, xc - reach, xc + reach, top, g)) return false;
+    if (!admit(Form::Circle, cost, Path::PlainPlanar, g)) return false;
+    // The centre's pixel, and each point's from it.
+    const uint32_t centre = pixelAt(top, 0) + 320 * uint32_t(yc - ya) + uint32_t(xc);
+    uint32_t at[4 + 8 * (kDiscReach + 2)];
+    at[0] = centre + r, at[1] = centre - r, at[2] = centre + 320 * r, at[3] = centre - 320 * r;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t x = steps[2 * i], y = steps[2 * i + 1];
+        uint32_t* const p = at + 4 + 8 * i;
+        const uint32_t down = centre + 320 * y, up = centre - 320 * y, right = centre + 320 * x,
+                       left = centre - 320 * x;
+        p[0] = down + x, p[1] = down - x, p[2] = up + x, p[3] = up - x;
+        p[4] = right + y, p[5] = right - y, p[6] = left + y, p[7] = left - y;
+    }
+    vga::storePixels(at, points, colour, 0x0F);
+    charge(cost);
     return true;
 }
 
