@@ -32,8 +32,11 @@ bool disc(FarPtr table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps,
         window ? pc::accel::Window{window->x1, window->x2, window->y1, window->y2} : pc::accel::Window{};
     return pc::accel::disc(at(table), xc, yc, r, steps, n, colour, window ? &w : nullptr);
 }
-bool circle(FarPtr table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour) {
-    return pc::accel::circle(at(table), xc, yc, r, steps, n, colour);
+bool circle(FarPtr table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour,
+            const Window* window) {
+    const pc::accel::Window w =
+        window ? pc::accel::Window{window->x1, window->x2, window->y1, window->y2} : pc::accel::Window{};
+    return pc::accel::circle(at(table), xc, yc, r, steps, n, colour, window ? &w : nullptr);
 }
 bool spriteBlock(FarPtr src, int16_t rowStep, int16_t colStep, uint16_t cols, uint16_t rows, uint16_t repX,
                  uint16_t repY, uint16_t dstSeg, uint16_t x, int16_t dstPitch) {

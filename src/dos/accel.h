@@ -80,9 +80,11 @@ bool disc(FarPtr table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps,
 /// pCircle's points through PageRuns for 0 <= r <= 1024, given the same
 /// steps: the points xc + r, xc - r on row yc and xc on the rows yc + r and
 /// yc - r, then for each step the eight (xc -+ x, yc -+ y) and
-/// (xc -+ y, yc -+ x). Taken where the table gives the rows of 320 pixels
-/// one after another.
-bool circle(FarPtr table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour);
+/// (xc -+ y, yc -+ x); or with a window pCCircle's, those of them in the
+/// window alone. Taken where the table gives the rows of 320 pixels one
+/// after another.
+bool circle(FarPtr table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour,
+            const Window* window);
 
 // --- Column walks (planar/colwalk.h, planar/bitimg.cpp) ----------------------
 

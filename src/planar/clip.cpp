@@ -265,6 +265,13 @@ void pCLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
 // itself.
 void pCCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     PageRuns& list = pageRuns();
+    list.draw();
+    if (r >= 0 && r <= kDiscReach) {
+        int16_t* const steps = discSteps();
+        const dos::accel::Window window{_XL, _XR, _YL, _YR};
+        if (dos::accel::circle(_PSEG, xc, yc, r, steps, walkSteps(r, steps), uint8_t(colour), &window))
+            return;
+    }
     list.start(colour, true);
     pCircleWalk<true>(xc, yc, r, [&](int32_t x, int32_t y) {
         if (inWindow(x, y)) list.point(y, x);

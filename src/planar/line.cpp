@@ -227,7 +227,8 @@ void pCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     list.draw();
     if (r >= 0 && r <= kDiscReach) {
         int16_t* const steps = discSteps();
-        if (dos::accel::circle(_PSEG, xc, yc, r, steps, walkSteps(r, steps), uint8_t(colour))) return;
+        if (dos::accel::circle(_PSEG, xc, yc, r, steps, walkSteps(r, steps), uint8_t(colour), nullptr))
+            return;
     }
     list.start(colour, true);
     // Each group of points written into the list together.

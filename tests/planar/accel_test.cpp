@@ -259,6 +259,13 @@ const std::vector<Call>& pixelCalls() {
          }},
         {"pCircle of more points than one list holds", [] { pCircle(160, 100, 300, 0xC6); }},
         {"pCCircle across the page's edge", [] { pCCircle(0, 100, 70, 0xC7); }},
+        {"pCCircle in a window",
+         [] {
+             _XL = 20, _XR = 100, _YL = 30, _YR = 80;
+             pCCircle(25, 50, 12, 0xB4), pCCircle(95, 60, 30, 0xB5), pCCircle(60, 75, 40, 0xB7);
+             pCCircle(20, 30, 0, 0xB8), pCCircle(300, 30, 5, 0xB9);
+             _XL = 0, _XR = 319, _YL = 0, _YR = 199;
+         }},
         {"line points handed over", [] { linePointsOf(0); }},
         {"line points with a mask of two planes", [] { linePointsOf(0x33); }},
         {"line points with a mask of none", [] { linePointsOf(0xF0); }},
@@ -483,13 +490,13 @@ const std::vector<Taken>& takenTable() {
              drawThroughRows(0xAF00);
              pCircle(160, 50, 40, 0xCB);
          }},
-        // Shapes of 16 runs or fewer, which give way as a whole.
-        {Form::RowRuns,
-         {"pCCircle", [] { pCCircle(160, 100, 1, 0xC5); }},
+        {Form::Circle,
+         {"pCCircle", [] { pCCircle(0, 100, 70, 0xC7); }},
          0,
          1,
          {},
-         [] { setReset(), pCCircle(160, 100, 1, 0xC5); }},
+         [] { setReset(), pCCircle(0, 100, 70, 0xC7); }},
+        // Shapes of 16 runs or fewer, which give way as a whole.
         {Form::RowRuns,
          {"pCTriFill", [] { pCTriFill(10, 20, 20, 25, 15, 30, 0xD1, 0xD2); }},
          0,

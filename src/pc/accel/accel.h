@@ -53,7 +53,7 @@ struct Window {
 bool disc(FarAddress table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour,
           const Window* cut);
 bool circle(FarAddress table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n,
-            uint8_t colour);
+            uint8_t colour, const Window* cut);
 
 // columns.cpp
 bool spriteBlock(FarAddress src, int16_t rowStep, int16_t colStep, uint16_t cols, uint16_t rows,

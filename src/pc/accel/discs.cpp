@@ -222,33 +222,58 @@ bool disc(FarAddress table, int16_t xc, int16_t yc, int16_t r, const int16_t* st
 }
 
 // pCircle's points through PageRuns: the four starting points, then eight
-// a step, each pBytePut's accesses with the read of its row's segment.
+// a step, each pBytePut's accesses with the read of its row's segment; or
+// pCCircle's, those of them in the window alone.
 bool circle(FarAddress table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n,
-            uint8_t colour) {
+            uint8_t colour, const Window* cut) {
     const int32_t reach = walkReach(xc, yc, r, steps, n);
     if (reach < 0 || !vga::plainPlanarWrites()) return false;
-    if (xc - reach < 0 || yc - reach < 0 || xc + reach > 0x7FFE || yc + reach > 0x7FFE) return false;
-    const uint64_t points = 4 + 8 * uint64_t(n);
-    const uint64_t cost = points * (4 * kPortCostNs + 2 * kRamByteCostNs + kVideoByteCostNs);
-    if (!fits(cost)) return false;
-    const int32_t ya = yc - reach, yb = yc + reach;
+    Window w{xc - reach, xc + reach, yc - reach, yc + reach};
+    if (cut) w = *cut;
+    if (w.x1 < 0 || w.y1 < 0 || w.x2 > 0x7FFE || w.y2 > 0x7FFE) return false;
+    const int32_t ya = std::max(yc - reach, w.y1), yb = std::min(yc + reach, w.y2);
+    const int32_t xa = std::max(xc - reach, w.x1), xb = std::min(xc + reach, w.x2);
+    if (ya > yb || xa > xb) return false;
+    // Each point's pixel counted from row ya's first, the kept ones first:
+    // every point uncut, those in the window cut (the next point is written
+    // over one that is not).
+    uint32_t at[4 + 8 * (kDiscReach + 2)];
+    size_t kept = 0;
+    const uint32_t centre = 320 * uint32_t(yc - ya) + uint32_t(xc);
+    if (!cut) {
+        at[0] = centre + r, at[1] = centre - r, at[2] = centre + 320 * r, at[3] = centre - 320 * r;
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t x = steps[2 * i], y = steps[2 * i + 1];
+            uint32_t* const p = at + 4 + 8 * i;
+            const uint32_t down = centre + 320 * y, up = centre - 320 * y, right = centre + 320 * x,
+                           left = centre - 320 * x;
+            p[0] = down + x, p[1] = down - x, p[2] = up + x, p[3] = up - x;
+            p[4] = right + y, p[5] = right - y, p[6] = left + y, p[7] = left - y;
+        }
+        kept = 4 + 8 * n;
+    } else {
+        const auto point = [&](int32_t dx, int32_t dy) __attribute__((always_inline)) {
+            const int32_t x = xc + dx, y = yc + dy;
+            at[kept] = centre + uint32_t(320 * dy + dx);
+            kept +=
+                uint32_t(x - w.x1) <= uint32_t(w.x2 - w.x1) && uint32_t(y - w.y1) <= uint32_t(w.y2 - w.y1);
+        };
+        point(r, 0), point(-r, 0), point(0, r), point(0, -r);
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t x = steps[2 * i], y = steps[2 * i + 1];
+            point(x, y), point(-x, y), point(x, -y), point(-x, -y);
+            point(y, x), point(-y, x), point(y, -x), point(-y, -x);
+        }
+    }
+    const uint64_t cost = kept * (4 * kPortCostNs + 2 * kRamByteCostNs + kVideoByteCostNs);
+    if (kept == 0 || !fits(cost)) return false;
     uint32_t top;
     Geometry g;
-    if (!followingRows(table, ya, yb, xc - reach, xc + reach, top, g)) return false;
+    if (!followingRows(table, ya, yb, xa, xb, top, g)) return false;
     if (!admit(Form::Circle, cost, Path::PlainPlanar, g)) return false;
-    // The centre's pixel, and each point's from it.
-    const uint32_t centre = pixelAt(top, 0) + 320 * uint32_t(yc - ya) + uint32_t(xc);
-    uint32_t at[4 + 8 * (kDiscReach + 2)];
-    at[0] = centre + r, at[1] = centre - r, at[2] = centre + 320 * r, at[3] = centre - 320 * r;
-    for (size_t i = 0; i < n; ++i) {
-        const int32_t x = steps[2 * i], y = steps[2 * i + 1];
-        uint32_t* const p = at + 4 + 8 * i;
-        const uint32_t down = centre + 320 * y, up = centre - 320 * y, right = centre + 320 * x,
-                       left = centre - 320 * x;
-        p[0] = down + x, p[1] = down - x, p[2] = up + x, p[3] = up - x;
-        p[4] = right + y, p[5] = right - y, p[6] = left + y, p[7] = left - y;
-    }
-    vga::storePixels(at, points, colour, 0x0F);
+    const uint32_t p0 = pixelAt(top, 0);
+    for (size_t i = 0; i < kept; ++i) at[i] += p0;
+    vga::storePixels(at, kept, colour, 0x0F);
     charge(cost);
     return true;
 }
