@@ -3,6 +3,7 @@
 // nibble-masked rows.
 #include "pc/vga/blocks.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -257,11 +258,52 @@ uint64_t spriteBlock(const uint8_t* src, ptrdiff_t across, ptrdiff_t down, uint3
     return stores;
 }
 
+namespace {
+
+// By source byte, its eight pixels' bytes in a word as they lie in the
+// planes (bit 7 the first, in the word's low byte): 0xFF for a set bit.
+constexpr auto kBitBytes = [] {
+    struct {
+        uint64_t mask[256];
+    } t{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (0x80 >> i)) t.mask[b] |= uint64_t(0xFF) << (8 * i);
+    return t;
+}();
+
+// A one-bit row shown once across: each source byte's eight pixels stored
+// together where its bits are set, no branch on them. Returns the pixels
+// stored.
+inline uint32_t bitRow(uint8_t* out, const uint8_t* src, uint32_t bytes, uint64_t colours) {
+    uint32_t stores = 0;
+    for (uint32_t b = 0; b < bytes; ++b, out += 8) {
+        uint64_t set = kBitBytes.mask[src[b]];
+        if constexpr (std::endian::native == std::endian::big) set = __builtin_bswap64(set);
+        uint64_t o;
+        std::memcpy(&o, out, 8);
+        o = (o & ~set) | (colours & set);
+        std::memcpy(out, &o, 8);
+        // The bytes set, summed into the top byte by one multiply.
+        stores += uint32_t(((set & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56);
+    }
+    return stores;
+}
+
+}  // namespace
+
 uint64_t bitBlock(const uint8_t* src, uint32_t bytes, uint32_t rows, uint32_t fx, uint32_t fy, uint32_t p,
                   int32_t rowPixels, uint8_t colour, uint8_t m) {
     notePixelRows(p, 8 * bytes * fx, rows * fy, rowPixels);
     uint8_t* start = memory.bytes() + p;
     uint64_t stores = 0;
+    if (fx == 1) {
+        const uint64_t colours = 0x0101010101010101ull * colour;
+        for (uint32_t r = 0; r < rows; ++r, src += bytes)
+            for (uint32_t j = 0; j < fy; ++j, start += rowPixels) stores += bitRow(start, src, bytes, colours);
+        leaveMapMask(m);
+        return stores;
+    }
     for (uint32_t r = 0; r < rows; ++r, src += bytes) {
         for (uint32_t j = 0; j < fy; ++j, start += rowPixels) {
             uint8_t* out = start;
