@@ -78,9 +78,9 @@ bool fillRect(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t co
     const uint64_t cost =
         (b1 == b2 ? 4 : 6) * kPortCostNs + uint64_t(count) * (b2 - b1 + 1) * kVideoByteCostNs;
     if (!admit(Form::FillRect, cost, Path::PlainPlanar, {rect})) return false;
+    charge(cost);
     vga::fillPixelRows(pixelAt(linearOf(seg, uint16_t(b1)), x1 & 3), uint32_t(x2 - x1) + 1, count, 4 * pitch,
                        colour, 0x0F);
-    charge(cost);
     return true;
 }
 

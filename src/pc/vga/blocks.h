@@ -162,8 +162,11 @@ inline void notePixelRows(uint32_t p, uint32_t n, uint32_t rows, int32_t down) {
 // rows rows of n >= 1 pixels of value v, the first from pixel p on, each
 // further one `down` pixels on (either sign; rows may overlap); then the
 // Map Mask m. Plain planar writes.
+// (The Map Mask is left first, so that a long run's memset is the last
+// thing done and its caller keeps nothing across it.)
 [[gnu::always_inline]] inline void fillPixelRows(uint32_t p, uint32_t n, uint32_t rows, int32_t down,
                                                  uint8_t v, uint8_t m) {
+    leaveMapMask(m);
     if (rows != 0) detail::notePixelRows(p, n, rows, down);
     uint8_t* out = detail::memory.bytes() + p;
     if (down == int32_t(n)) {
@@ -173,7 +176,6 @@ inline void notePixelRows(uint32_t p, uint32_t n, uint32_t rows, int32_t down) {
     } else {
         for (uint32_t r = 0; r < rows; ++r, out += down) detail::fillBytes(out, v, n);
     }
-    leaveMapMask(m);
 }
 
 // The same for a column: rows pixels, the first p, each further one down
