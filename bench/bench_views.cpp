@@ -86,16 +86,19 @@ void BM_TracedRun(benchmark::State& state, const char* scene) {
     std::filesystem::remove(path, ec);
 }
 
-// A scene's headless demonstration recorded as an animation. Counters:
-// bytes, the file's size; x_unrecorded, how many times as long as the run
-// without it takes.
+// A scene's headless demonstration recorded as an animation, GIF (argument
+// 0) or WebP (1). Counters: bytes, the file's size; x_unrecorded, how many
+// times as long as the run without it takes.
 void BM_Recorded(benchmark::State& state, const char* scene) {
-    const std::string path = (std::filesystem::temp_directory_path() / "vgakit-bench-recording.gif").string();
+    const bool webp = state.range(0);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / (webp ? "vgakit-bench-recording.webp" : "vgakit-bench-recording.gif"))
+            .string();
     auto run = [&](bool recorded) {
         host::RunOptions o;
         o.scene = scene;
         o.keepLastFrame = false;
-        if (recorded) o.gifPath = path;
+        if (recorded) (webp ? o.webpPath : o.gifPath) = path;
         const auto t0 = std::chrono::steady_clock::now();
         const host::RunResult r = host::runHeadless(o);
         if (r.status != 0) state.SkipWithError(r.error.c_str());
@@ -124,10 +127,10 @@ BENCHMARK_CAPTURE(BM_TracedRun, rolscr, "rolscr")->Arg(0)->Arg(1)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_TracedRun, pan, "pan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TracedRun, kit, "kit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(BM_Recorded, rolscr, "rolscr")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Recorded, pan, "pan")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Recorded, kit, "kit")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Recorded, fade, "fade")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Recorded, hscroll, "hscroll")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recorded, rolscr, "rolscr")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recorded, pan, "pan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recorded, kit, "kit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recorded, fade, "fade")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recorded, hscroll, "hscroll")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
 # The reference: an HTML page for every routine of the run-time layer, the
-# kit, the scenes and the host's two headers for programs of one's own, made
+# kit, the scenes and the host's three headers for programs of one's own, made
 # by Doxygen from the headers' /// comments (cmake --build build --target
 # docs; build/docs/html/index.html). The target exists only where Doxygen is
 # found; the test docs.reference runs the same configuration with warnings as
@@ -16,7 +16,8 @@ file(GLOB VGAKIT_REFERENCE_HEADERS CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/dos/*.h ${CMAKE_SOURCE_DIR}/src/core/*.h ${CMAKE_SOURCE_DIR}/src/planar/*.h
   ${CMAKE_SOURCE_DIR}/src/image/*.h ${CMAKE_SOURCE_DIR}/src/scenes/*.h)
 list(FILTER VGAKIT_REFERENCE_HEADERS EXCLUDE REGEX "/planar/(colwalk|pageruns|primwalk)\\.h$")
-list(APPEND VGAKIT_REFERENCE_HEADERS ${CMAKE_SOURCE_DIR}/src/host/run.h ${CMAKE_SOURCE_DIR}/src/host/scene_registry.h)
+list(APPEND VGAKIT_REFERENCE_HEADERS ${CMAKE_SOURCE_DIR}/src/host/program.h ${CMAKE_SOURCE_DIR}/src/host/run.h
+  ${CMAKE_SOURCE_DIR}/src/host/scene_registry.h)
 set(VGAKIT_REFERENCE_MAINPAGE ${CMAKE_SOURCE_DIR}/docs/reference.md)
 
 set(DOXYGEN_PROJECT_BRIEF "The planar 256-colour VGA kit, its run-time layer and its host")

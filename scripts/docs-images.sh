@@ -12,6 +12,7 @@ for tool in pngtopnm pamcut pamscale pbmtext pnmcat pnmpad pnmtopng; do
 done
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 vgademo="${1:-$root/build}/vgademo"
+examples="${1:-$root/build}/examples"
 docs="${2:-$root/docs}"
 mkdir -p "$docs"
 # The README's pictures stay small (the scroller's textures compress poorly,
@@ -45,6 +46,13 @@ mkdir -p "$docs"
 # The video memory view in the middle of the scroller's first glide: the
 # display on scroll page 1, the tiles on the drawing page (page 3).
 "$vgademo" --headless --scene rolscr --keys-inline "10 right tap" --frames 48 --png-vram "48:$docs/vram.png"
+# The example programs (examples/), each a second in.
+for example in flipbar copper spritemap; do
+    "$examples/$example" --headless --frames 70 --png-at "70:$docs/example-$example.png" >/dev/null
+done
+# The adapter's modes beyond the kit's (examples/modes): Mode X until the
+# key of frame 60, then mode 0x12.
+"$examples/modes" --headless --frames 110 --png-at "50:$docs/mode-x.png" --png-at "110:$docs/mode-12.png" >/dev/null
 # The event view and the palette view of a frame of the kit showcase: its
 # Map Mask writes as it draws, its palette band rewritten in the retrace.
 "$vgademo" --headless --scene kit --frames 92 --png-events "90:$docs/events.png" \

@@ -153,10 +153,11 @@ size_t fread(FarPtr dst, size_t size, size_t n, std::FILE* f);
 /// stored and the BIOS handlers installed at power-on.
 using Isr = void (*)();
 
-/// The handler on interrupt vector intno (0 to 255).
+/// The handler on interrupt vector intno (its low byte); null when the vector
+/// holds an address that is no handler's.
 Isr getvect(int intno);
-/// Puts handler on interrupt vector intno (0 to 255); vector 9 is the
-/// keyboard's IRQ 1, whose handler reads port 0x60 and chains to the one before.
+/// Puts handler on interrupt vector intno (its low byte); null clears the
+/// vector. Vector 9 is the keyboard's, IRQ 1.
 void setvect(int intno, Isr handler);
 
 /// The word registers of int86.

@@ -26,4 +26,9 @@ void catchInterrupts() {
 
 int pendingInterrupt() { return caught; }
 
+std::string interruptMessage(int signal, uint64_t frame) {
+    return std::string(signal == SIGINT ? "interrupted" : "terminated") + " at frame " + std::to_string(frame) +
+           "; stopping";
+}
+
 }  // namespace host

@@ -41,13 +41,13 @@ void checkDataFiles(const Scene& scene, const std::string& dir, std::vector<std:
         const fs::file_status st = fs::status(p, ec);
         const std::string file = "the " + scene.name + " scene's data file " + data.name;
         if (!fs::exists(st)) {
-            notes.push_back(file + " is not in '" + dir + "'");
+            notes.push_back(file + " is not in " + quotePath(dir));
         } else if (!fs::is_regular_file(st)) {
-            notes.push_back(file + " in '" + dir + "' is not a file");
+            notes.push_back(file + " in " + quotePath(dir) + " is not a file");
         } else if (access(p.c_str(), R_OK) != 0) {
-            notes.push_back(file + " in '" + dir + "' cannot be read: " + std::strerror(errno));
+            notes.push_back(file + " in " + quotePath(dir) + " cannot be read: " + std::strerror(errno));
         } else if (const uintmax_t size = fs::file_size(p, ec); !ec && size < data.minBytes) {
-            notes.push_back(file + " in '" + dir + "' is " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+            notes.push_back(file + " in " + quotePath(dir) + " is " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
                             ", too short for " + data.reads + " that the scene reads");
         }
     }
@@ -65,8 +65,8 @@ bool checkDistinct(const std::vector<Output>& outputs, std::string& error) {
     for (size_t i = 0; i < outputs.size(); ++i)
         for (size_t j = i + 1; j < outputs.size(); ++j)
             if (samePath(outputs[i].path, outputs[j].path)) {
-                error = outputs[i].option + " and " + outputs[j].option + " name the same file '" +
-                        outputs[i].path + "'";
+                error = outputs[i].option + " and " + outputs[j].option + " name the same file " +
+                        quotePath(outputs[i].path);
                 return false;
             }
     return true;
@@ -76,19 +76,19 @@ bool checkInputs(const std::vector<Output>& outputs, const RunOptions& options, 
                  const std::string& dir, std::string& error) {
     for (const Output& o : outputs) {
         if (!options.keysFile.empty() && samePath(o.path, options.keysFile)) {
-            error = o.option + " names the key script " + quote(options.keysFile) +
+            error = o.option + " names the key script " + quotePath(options.keysFile) +
                     ", which the run replays; an output must not overwrite an input";
             return false;
         }
         if (!options.statePath.empty() && samePath(o.path, options.statePath)) {
-            error = o.option + " names the state " + quote(options.statePath) +
+            error = o.option + " names the state " + quotePath(options.statePath) +
                     ", which the run begins from; an output must not overwrite an input";
             return false;
         }
         for (const DataFile& data : scene.dataFiles)
             if (samePath(o.path, (fs::path(dir) / data.name).string())) {
-                error = o.option + " names the " + scene.name + " scene's data file " + data.name + " in '" +
-                        dir + "', which the run reads; an output must not overwrite an input";
+                error = o.option + " names the " + scene.name + " scene's data file " + data.name + " in " +
+                        quotePath(dir) + ", which the run reads; an output must not overwrite an input";
                 return false;
             }
     }
@@ -144,7 +144,7 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
         if (options.sceneFromState) {
             scene = state.scene;
         } else if (state.scene != scene) {
-            error = "the state '" + options.statePath + "' is of the scene " + quote(state.scene) + ", not " +
+            error = "the state " + quotePath(options.statePath) + " is of the scene " + quote(state.scene) + ", not " +
                     quote(scene);
             return false;
         }
@@ -170,14 +170,20 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     std::string dir = options.dir.empty() ? defaultDataDir() : options.dir;
     if (dir.empty()) {
         std::string looked;
-        for (const std::string& d : dataDirCandidates()) looked += (looked.empty() ? "'" : " or '") + d + "'";
+        for (const std::string& d : dataDirCandidates()) looked += (looked.empty() ? "" : " or ") + quotePath(d);
         error = "cannot find the demo's data files (no directory " + looked + "); --dir DIR names one";
         return false;
     }
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        error = "the data directory '" + dir +
-                (fs::exists(dir, ec) ? "' is not a directory" : "' does not exist");
+        error = "the data directory " + quotePath(dir) +
+                (fs::exists(dir, ec) ? " is not a directory" : " does not exist");
+        return false;
+    }
+    // The program runs in it: a directory it cannot enter is no place to
+    // look for its data files either.
+    if (access(dir.c_str(), X_OK) != 0) {
+        error = "cannot enter the data directory " + quotePath(dir) + ": " + std::strerror(errno);
         return false;
     }
     prepared.dir = absolutePath(dir);
@@ -241,6 +247,12 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
             name += std::to_string(n);
             if (options.frames >= 0 && n > uint64_t(options.frames)) {
                 error = name + ": the run stops at frame " + std::to_string(options.frames) + " (--frames)";
+                return false;
+            }
+            // Frame N's timeline ends with the retrace that begins frame N + 1.
+            if (into == &prepared.pngEvents && options.frames >= 0 && n == uint64_t(options.frames)) {
+                error = name + ": its timeline ends in frame " + std::to_string(n + 1) +
+                        ", and the run stops at frame " + std::to_string(options.frames) + " (--frames)";
                 return false;
             }
             if (n < from) {

@@ -30,6 +30,7 @@
 #include "host/console_echo.h"
 #include "host/debug/rewind.h"
 #include "host/interrupt.h"
+#include "host/keys/quote.h"
 #include "host/output/output_file.h"
 #include "host/session.h"
 #include "host/views/break_view.h"
@@ -196,9 +197,7 @@ void Run::giveScriptUpTo(uint64_t frame) {
 }
 
 void Run::onRetrace(uint64_t frame) {
-    if (int signal = pendingInterrupt())
-        throw StopRun{interruptStatus(signal), std::string(signal == SIGINT ? "interrupted" : "terminated") +
-                                                   " at frame " + std::to_string(frame) + "; stopping"};
+    if (int signal = pendingInterrupt()) throw StopRun{interruptStatus(signal), interruptMessage(signal, frame)};
     if (replaying_) {
         for (; nextKey_ < target_.keys.size() && target_.keys[nextKey_].frame <= frame; ++nextKey_)
             give(target_.keys[nextKey_].key, target_.keys[nextKey_].down);
@@ -263,7 +262,7 @@ bool Run::needPicture(uint64_t frame) const {
     return false;
 }
 
-// Frames shown in text mode are blank (the text goes to the console), so
+// Frames shown in text mode are the program's console, not its pictures, so
 // lastFrame keeps to the graphics ones, as the GIF and --png do. A frame
 // kept is swapped in, not copied: a copy of every frame was nearly half of
 // a headless run.
@@ -436,10 +435,10 @@ void Run::serviceRequests(uint64_t frame, bool atRetrace) {
         } else if (!readStateFile(path, s, error)) {
             std::fprintf(stderr, "vgademo: %s\n", error.c_str());
         } else if (s.scene != prep_.scene->name) {
-            std::fprintf(stderr, "vgademo: the state '%s' is of the scene '%s', not %s\n", path.c_str(),
-                         s.scene.c_str(), prep_.scene->name.c_str());
+            std::fprintf(stderr, "vgademo: the state %s is of the scene %s, not %s\n", quotePath(path).c_str(),
+                         quote(s.scene).c_str(), prep_.scene->name.c_str());
         } else {
-            Target t{std::move(s.keys), s.frame, s.frame, std::move(s.machine), "the state '" + path + "'",
+            Target t{std::move(s.keys), s.frame, s.frame, std::move(s.machine), "the state " + quotePath(path),
                      std::make_shared<Target>(here(frame, atRetrace))};
             std::fprintf(stderr, "vgademo: loading the state %s (frame %llu)\n", path.c_str(),
                          static_cast<unsigned long long>(t.frame));
@@ -491,6 +490,9 @@ void Run::finishOutputs() {
         if (!eventsWritten_[i])
             errors_.add("no event view for frame " + std::to_string(prep_.pngEvents[i].first) +
                         ": the run ended at frame " + std::to_string(end.frameCount));
+    if (!prep_.breakPngPath.empty() && result_.breakHitCount == 0)
+        errors_.add("no --break-png picture: no breakpoint was hit before the run ended at frame " +
+                    std::to_string(end.frameCount));
     for (size_t i = 0; i < prep_.stateAt.size(); ++i)
         if (!stateSaved_[i])
             errors_.add("no state for frame " + std::to_string(prep_.stateAt[i].first) + ": the run ended at frame " +
@@ -505,7 +507,7 @@ RunResult Run::go() {
     WorkingDirectory cwd(prep_.dir);
     if (!cwd.ok()) {
         result_.status = kStatusBadInput;
-        result_.error = "cannot enter the data directory '" + prep_.dir + "'";
+        result_.error = "cannot enter the data directory " + quotePath(prep_.dir);
         return result_;
     }
     keepLast_ =
@@ -516,7 +518,7 @@ RunResult Run::go() {
         breaks_ = std::make_unique<Breakpoints>(prep_.breakRules, [this](const BreakHit& h) { onBreak(h); });
     if (prep_.state) {
         const SavedState& s = *prep_.state;
-        target_ = {s.keys, s.frame, s.frame, s.machine, "the state '" + prep_.statePath + "'", nullptr};
+        target_ = {s.keys, s.frame, s.frame, s.machine, "the state " + quotePath(opt_.statePath), nullptr};
     }
     if (live_) {
         requests_.history = &history_;
@@ -581,6 +583,13 @@ RunResult Run::go() {
         result_.error += message;
     }
     if (!errors_.messages.empty() && result_.status == 0) result_.status = 1;
+    // Ctrl+C or SIGTERM while the outputs were finished (a FIFO waiting for
+    // its reader) stops the run as it would have at a frame.
+    if (const int signal = pendingInterrupt(); signal && result_.status != interruptStatus(signal)) {
+        result_.status = interruptStatus(signal);
+        if (!result_.error.empty()) result_.error += "; ";
+        result_.error += std::string(signal == SIGINT ? "interrupted" : "terminated") + " at the end of the run";
+    }
     return result_;
 }
 

@@ -46,7 +46,8 @@ struct RunOptions {
     /// The video memory view of frame N -> file (host/views/vram_view.h), in this layout.
     std::vector<std::pair<uint64_t, std::string>> pngVram;
     bool vramPlanes = false;  ///< the planes side by side instead of the unchained layout
-    bool scanlines = false;  ///< PNGs and animations keep all 400 scan lines, not every second one
+    bool scanlines =
+        false;  ///< Captures keep both lines of a double-scanned mode's rows, not every second one
     int captureScale = 1;                    ///< PNGs and animations that many times the size (1-8)
     bool captureAspect = false;              ///< PNGs and animations at 4:3
     ScaleMode scaleMode = ScaleMode::Sharp;  ///< how they are scaled (and the window)
@@ -99,7 +100,7 @@ struct RunResult {
     /// missing or not a PCX): status kStatusFatal, its own status in error.
     bool fatalExit = false;
     /// The last frame shown in a graphics mode (the frames after a return to
-    /// text mode are blank); the last frame of any kind when there was none.
+    /// text mode show the console); the last frame of any kind when there was none.
     /// Empty without RunOptions::keepLastFrame.
     pc::Frame lastFrame;
     BeamReport report;  ///< with RunOptions::report

@@ -129,25 +129,50 @@ void waitForKey() {
 
 // --- The text screen ------------------------------------------------------------------
 
-// Mode 0x03 keeps its screen at 0xB8000: 80 x 25 cells of a character and
-// an attribute. The BIOS clears it to grey spaces on black when it sets the
-// mode and moves the cursor (the BIOS data area's and the CRT controller's)
-// as text is written.
-constexpr int kTextColumns = 80, kTextRows = 25;
-constexpr uint32_t kTextBytes = 0x8000;
-constexpr uint16_t kBlankCell = 0x0720;
+// The text modes keep their screen in planes 0 and 1 of video memory, which
+// the CPU reaches at 0xB8000 (0xB0000 in mode 0x07): 25 rows of 80 or 40
+// cells, a character and an attribute each. The BIOS clears it to grey
+// spaces on black when it sets the mode and moves the cursor (the BIOS data
+// area's and the CRT controller's) as text is written; it writes the planes
+// itself, as the write path would in those modes.
+constexpr int kTextRows = 25;
+constexpr uint16_t kTextBytes = 0x8000;
+constexpr uint8_t kBlank = ' ', kGreyOnBlack = 0x07;
 
-uint32_t cellAddress(int column, int row) { return kTextStart + 2u * uint32_t(row * kTextColumns + column); }
+bool textMode() {
+    const uint8_t m = vga::currentMode();
+    return m <= 0x03 || m == 0x07;
+}
+int columns() { return vga::currentMode() <= 0x01 ? 40 : 80; }
+// The character columns of a graphics mode, as the BIOS data area counts
+// them: 8 pixels a character.
+uint16_t columnsOfGraphics(uint8_t mode) {
+    switch (mode) {
+        case 0x04:
+        case 0x05:
+        case 0x0D:
+        case 0x13:
+            return 40;
+        default:
+            return 80;
+    }
+}
+
+uint16_t cellOffset(int column, int row) { return uint16_t(2 * (row * columns() + column)); }
 
 void setCursor(int column, int row) {
     ram[kBdaCursor] = uint8_t(column);
     ram[kBdaCursor + 1] = uint8_t(row);
-    vga::setCursorLocation(uint16_t(row * kTextColumns + column));
+    vga::setCursorLocation(uint16_t(row * columns() + column));
+}
+
+void blankCell(uint16_t off) {
+    vga::setTextByte(off, kBlank);
+    vga::setTextByte(uint16_t(off + 1), kGreyOnBlack);
 }
 
 void clearTextScreen() {
-    for (uint32_t a = kTextStart; a < kTextStart + kTextBytes; a += 2) wrw(a, kBlankCell);
-    noteRamWritten(kTextStart, kTextBytes);
+    for (uint32_t off = 0; off < kTextBytes; off += 2) blankCell(uint16_t(off));
     setCursor(0, 0);
 }
 
@@ -168,24 +193,21 @@ void teletype(char c, int& column, int& row) {
             column = 0;
             break;
         default:
-            ram[cellAddress(column, row)] = uint8_t(c);
-            noteRamWritten(cellAddress(column, row));
-            if (++column == kTextColumns) {
+            vga::setTextByte(cellOffset(column, row), uint8_t(c));
+            if (++column == columns()) {
                 column = 0;
                 ++row;
             }
             break;
     }
     if (row == kTextRows) {
-        for (uint32_t a = cellAddress(0, 0); a < cellAddress(0, kTextRows - 1); ++a)
-            ram[a] = ram[a + 2 * kTextColumns];
-        for (int x = 0; x < kTextColumns; ++x) wrw(cellAddress(x, kTextRows - 1), kBlankCell);
-        noteRamWritten(cellAddress(0, 0), 2 * kTextColumns * kTextRows);
+        const uint16_t line = uint16_t(2 * columns());
+        for (uint16_t off = 0; off < cellOffset(0, kTextRows - 1); ++off)
+            vga::setTextByte(off, vga::textByte(uint16_t(off + line)));
+        for (int x = 0; x < columns(); ++x) blankCell(cellOffset(x, kTextRows - 1));
         row = kTextRows - 1;
     }
 }
-
-bool textMode() { return vga::currentMode() == 0x03; }
 
 }  // namespace
 
@@ -226,7 +248,7 @@ void int10(uint16_t& ax, uint16_t& bx) {
             vga::setMode(al);
             ram[kBdaVideoMode] = vga::currentMode();
             if (textMode() && !(al & 0x80)) clearTextScreen();
-            wrw(kBdaColumns, vga::currentMode() == 0x13 ? 40 : 80);
+            wrw(kBdaColumns, textMode() ? uint16_t(columns()) : columnsOfGraphics(vga::currentMode()));
             break;
         }
         case 0x0F:
@@ -299,7 +321,7 @@ void biosInterrupt(int intno, Registers& r) {
 // column of eight) when cooked. In a graphics mode the text is not drawn.
 void biosWriteText(const char* text, size_t n, bool cooked) {
     if (!textMode()) return;
-    int column = ram[kBdaCursor] % kTextColumns, row = ram[kBdaCursor + 1] % kTextRows;
+    int column = ram[kBdaCursor] % columns(), row = ram[kBdaCursor + 1] % kTextRows;
     for (size_t i = 0; i < n; ++i) {
         const char c = text[i];
         if (cooked && c == '\n') {
@@ -313,6 +335,8 @@ void biosWriteText(const char* text, size_t n, bool cooked) {
     }
     setCursor(column, row);
 }
+
+const char* videoModeName(uint8_t mode) { return vga::modeName(mode); }
 
 int dosGetch() {
     charge(kBiosCallCostNs);

@@ -26,6 +26,10 @@ uint32_t dosClock();  // the BIOS tick count, after an interrupt point
 // or the direct console writes (raw) put it there.
 void dosWrite(const char* text, size_t n, bool cooked = true);
 
+// What a video mode the BIOS sets shows ("640 x 480 x 16", "80 x 25
+// text"); null for a number it does not offer, which it sets as mode 0x03.
+const char* videoModeName(uint8_t mode);
+
 // For the machine's own units.
 void biosReset();
 uint32_t biosTicks();

@@ -47,8 +47,15 @@ DacEntries dac() {
 }
 
 uint8_t memoryByte(uint32_t linear) {
-    if (linear >= kMemorySize || regionOf(linear) != Region::Ram) return 0xFF;
-    return ram[linear];
+    if (linear >= kMemorySize) return 0xFF;
+    switch (regionOf(linear)) {
+        case Region::Ram:
+            return ram[linear];
+        case Region::Video:
+            return vga::peek(videoOffset(linear));
+        default:
+            return 0xFF;
+    }
 }
 
 }  // namespace pc::inspect

@@ -54,8 +54,9 @@ struct DacEntries {
 };
 DacEntries dac();
 
-// A byte of RAM: conventional memory or text memory (0xB8000-0xBFFFF,
-// where the text modes keep their screen); 0xFF anywhere else.
+// The byte a CPU read at a linear address would give: conventional memory,
+// or video memory through the adapter's window and read mode (the text
+// modes' screen at 0xB8000 among it), loading no latch; 0xFF anywhere else.
 uint8_t memoryByte(uint32_t linear);
 
 }  // namespace pc::inspect

@@ -76,14 +76,17 @@ struct Frame {
     // When the frame began, and when the next one begins, in picoseconds
     // from power-on (beam.h).
     uint64_t startPs = 0, endPs = 0;
+    // What a text screen showed of what blinks: bit 0 the cursor (8 frames
+    // on, 8 off), bit 1 the blinking characters (16 and 16).
+    uint8_t blink = 0;
     // The colours of the first scan line, and of every line when
     // paletteChanges is empty (the palette stood still while the frame was
     // drawn, as it does for a program that writes it only in the retrace).
     std::array<Rgb, 256> palette{};
     std::vector<PaletteChange> paletteChanges;  // in line order
     uint64_t number = 0;                        // the frame's number: frameCount() when it was drawn
-    // Shown in a graphics mode: every scan line was drawn in one (a text
-    // mode's lines are blank; its text is on the console).
+    // Shown in a graphics mode: every scan line was drawn in one (a frame of
+    // a text mode shows its text screen, which the animations leave out).
     bool graphics = false;
     FrameTrace trace;
     // False for a frame whose picture no one asked for (Hooks::needPicture):

@@ -9,8 +9,8 @@
 
 #include "pc/bus.h"
 #include "pc/snapshot_parts.h"
-#include "pc/watch.h"
 #include "pc/vga/vga.h"
+#include "pc/watch.h"
 
 namespace pc {
 
@@ -39,8 +39,6 @@ constexpr uint32_t kChunk = 16384;  // about 2 ms of video-memory time: well ins
 uint32_t span(FarAddress a, uint32_t left) {
     return std::min({left, uint32_t(0x10000 - a.off), regionRemaining(linear(a)), kChunk});
 }
-
-uint16_t videoOffset(uint32_t linear) { return uint16_t(linear - kVgaWindowStart); }
 
 // Moves n bytes forwards, one at a time in effect: an overlapping move with
 // the destination just above the source repeats the source's first bytes,
@@ -205,8 +203,9 @@ void memoryFill(FarAddress dst, uint8_t value, uint32_t count) {
     // make), straight to the planes.
     const uint32_t lin = linear(dst);
     if (vga::detail::writePath.plainPlanar && count <= kChunk && dst.off + count <= 0x10000 &&
-        lin >= kVgaWindowStart && lin + count <= kVgaWindowEnd &&
-        clk.now + count * kVideoByteCostNs < clk.catchUpAt && clk.watchAt != 0) {
+        vga::detail::cpuWindow.base == kVgaWindowStart && lin >= kVgaWindowStart &&
+        lin + count <= kVgaWindowEnd && clk.now + count * kVideoByteCostNs < clk.catchUpAt &&
+        clk.watchAt != 0) {
         vga::detail::fillPlain(videoOffset(lin), count, value);
         return spend(count * kVideoByteCostNs);
     }

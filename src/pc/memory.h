@@ -20,12 +20,13 @@
 namespace pc {
 
 constexpr uint32_t kMemorySize = 0x100000;
+// The graphics modes' window onto video memory, which the fast forms reach;
+// the adapter answers from 0xA0000 to 0xBFFFF where its memory map puts its
+// window (vga::detail::cpuWindow), 0xB8000 in the colour text modes.
 constexpr uint32_t kVgaWindowStart = 0xA0000;
 constexpr uint32_t kVgaWindowEnd = 0xB0000;
-constexpr uint32_t kTextStart = 0xB8000;
-constexpr uint32_t kTextEnd = 0xC0000;
 
-extern uint8_t ram[kMemorySize];  // conventional memory and text memory; the rest is never read from it
+extern uint8_t ram[kMemorySize];  // conventional memory; the rest is never read from it
 
 // RAM is noted written in pages of 4 KiB (when checkpoint::kWritesTracked),
 // so that returning to a checkpoint (machine.h) copies back only those.
@@ -52,20 +53,23 @@ enum class Region { Ram, Video, Open };
 
 inline Region regionOf(uint32_t linear) {
     if (linear < kVgaWindowStart) return Region::Ram;
-    if (linear < kVgaWindowEnd) return Region::Video;
-    if (linear >= kTextStart && linear < kTextEnd) return Region::Ram;
-    return Region::Open;  // no memory there, or ROM: reads 0xFF, writes ignored
+    const vga::detail::CpuWindow& w = vga::detail::cpuWindow;
+    if (linear - w.base < w.size) return Region::Video;
+    return Region::Open;  // the adapter's range outside its window, or ROM: reads 0xFF, writes ignored
 }
 
 // Bytes from linear to the end of its region (so that a block operation can
 // work on one region at a time).
 inline uint32_t regionRemaining(uint32_t linear) {
     if (linear < kVgaWindowStart) return kVgaWindowStart - linear;
-    if (linear < kVgaWindowEnd) return kVgaWindowEnd - linear;
-    if (linear < kTextStart) return kTextStart - linear;
-    if (linear < kTextEnd) return kTextEnd - linear;
+    const vga::detail::CpuWindow& w = vga::detail::cpuWindow;
+    if (linear < w.base) return w.base - linear;
+    if (linear - w.base < w.size) return w.base + w.size - linear;
     return kMemorySize - linear;
 }
+
+// The CPU offset of a linear address in the adapter's window.
+inline uint16_t videoOffset(uint32_t linear) { return uint16_t(linear - vga::detail::cpuWindow.base); }
 
 inline uint64_t byteCost(Region r) { return r == Region::Video ? kVideoByteCostNs : kRamByteCostNs; }
 
@@ -84,7 +88,7 @@ inline uint8_t cpuRead(uint32_t linear) {
             return ram[linear];
         case Region::Video:
             spendOrCharge<points>(kVideoByteCostNs);
-            return vga::detail::readOne(uint16_t(linear - kVgaWindowStart));
+            return vga::detail::readOne(videoOffset(linear));
         default:
             spendOrCharge<points>(kRamByteCostNs);
             return 0xFF;
@@ -105,7 +109,7 @@ inline void cpuWrite(uint32_t linear, uint8_t value) {
             return;
         case Region::Video: {
             charge(kVideoByteCostNs);
-            const uint16_t off = uint16_t(linear - kVgaWindowStart);
+            const uint16_t off = videoOffset(linear);
             if (clk.now >= clk.videoWriteAt) [[unlikely]]
                 videoWriteDue(off);
             vga::detail::writeOne(off, value);

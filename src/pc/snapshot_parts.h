@@ -77,6 +77,6 @@ void biosPart(Writer& w);       // bios.cpp
 void heapPart(Writer& w);       // heap.cpp
 void memoryPollsPart(Writer& w);  // memory.cpp
 void busPollsPart(Writer& w);     // bus.cpp
-void consolePart(Writer& w);    // machine.cpp
+void consolePart(Writer& w);      // machine.cpp
 
 }  // namespace pc::snapshot

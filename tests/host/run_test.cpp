@@ -85,7 +85,10 @@ TEST_F(RunTest, StopsAProgramWhosePictureStaysTheSame) {
     RunResult r = runHeadless(o);
     EXPECT_EQ(r.status, kStatusStopped);
     EXPECT_EQ(r.error, "the key script ended at frame 7 and the program is still waiting for keys; stopping");
-    EXPECT_EQ(r.frames, 7 + 1 + kIdleFrames);
+    // It waits in text mode, whose cursor blinks: the frames count as the
+    // same once each of the four states of the cursor's and the blinking
+    // characters' cycle has been seen after the script, from frame 33 on.
+    EXPECT_EQ(r.frames, 32 + kIdleFrames);
 }
 
 TEST_F(RunTest, StopsAProgramStillRunningLongAfterTheScript) {

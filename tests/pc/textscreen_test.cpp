@@ -7,6 +7,7 @@
 #include "dos/dos.h"
 #include "pc/inspect.h"
 #include "pc/machine.h"
+#include "pc/vga/vga.h"
 
 namespace {
 
@@ -65,11 +66,17 @@ TEST_F(TextScreen, ALongLineWrapsAndTheLastRowScrollsTheScreenUp) {
     expectCursor(5, 24);
 }
 
-TEST_F(TextScreen, TheModeSetClearsItAndGraphicsModesLeaveItAlone) {
+TEST_F(TextScreen, ItLivesInVideoMemoryWhichAGraphicsModeTakesOver) {
     dos::printf("before");
+    EXPECT_EQ(pc::vga::planeByte(0, 0), 'b');  // characters in plane 0, attributes in plane 1
+    EXPECT_EQ(pc::vga::planeByte(1, 0), 0x07);
+    EXPECT_EQ(pc::vga::planeByte(0, 2), 'e');
     setMode(0x13);
+    // The mode set cleared video memory, and 0xB8000 is not mapped in mode 0x13.
+    EXPECT_EQ(pc::inspect::memoryByte(0xB8000), 0xFF);
+    EXPECT_EQ(pc::vga::planeByte(0, 0), 0);
     dos::printf("in graphics");  // DOS would draw this into the picture; here it stays off the screen
-    EXPECT_EQ(row(0), "before");
+    EXPECT_EQ(pc::vga::planeByte(0, 0), 0);
     setMode(0x03);
     EXPECT_EQ(row(0), "");
     EXPECT_EQ(pc::inspect::memoryByte(0xB8000 + 2 * 2000 - 1), 0x07);

@@ -599,6 +599,24 @@ TEST(Accel, EachFormIsTakenWhereItShouldBeAndOnlyThere) {
     }
 }
 
+// The forms reach video memory at 0xA0000; with the memory map put
+// elsewhere (0xB8000) nothing answers there, and no form that writes video
+// memory may be taken (the reads and the conventional-memory form go through
+// the map as the plain accesses do).
+TEST(Accel, NoFormWritesVideoMemoryThatIsMappedElsewhere) {
+    pc::setAccel(true);
+    for (const Taken& row : takenTable()) {
+        if (row.form == Form::RamFill || row.form == Form::ByteGet) continue;
+        SCOPED_TRACE(std::string(pc::accel::formName(row.form)) + " in " + row.call.name);
+        EXPECT_EQ(timesTaken(row, row.before,
+                             [&] {
+                                 dos::outport(0x3CE, 0x0D06);  // graphics, B8000 32 KiB
+                                 row.call.run();
+                             }),
+                  0u);
+    }
+}
+
 // Every form has its row above.
 TEST(Accel, TheTableNamesEveryForm) {
     std::vector<bool> named(pc::accel::kForms);

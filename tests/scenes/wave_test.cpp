@@ -99,12 +99,12 @@ TEST_F(WaveRun, EscapeEndsItAtTheTopOfAFrame) {
     EXPECT_NE(dos::getvect(9), &KeyInt);
     EXPECT_EQ(N, 40);  // the table outlives the scene
 
-    // Held from before the start: not a single frame is drawn.
+    // Held from before the start: not a single frame is drawn in graphics.
     pc::reset();
     r = run("0 esc down\n");
     EXPECT_EQ(r.status, 0) << r.error;
     EXPECT_LT(r.frames, 3u);
-    for (uint8_t v : r.lastFrame.pixels) ASSERT_EQ(v, 0);
+    EXPECT_FALSE(r.lastFrame.graphics);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // one; AddressSanitizer reserves far more than that for itself, so there no
 // single allocation may pass 256 MiB instead.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -13,7 +12,9 @@
 #include <vector>
 
 #include "host/capture/png_writer.h"
+#include "host/device_node.h"
 #include "host/temp_dir.h"
+#include "host/vgademo_process.h"
 
 namespace {
 
@@ -36,18 +37,23 @@ struct Result {
     std::string err;
 };
 
-// options go before the two files, each word quoted.
-Result png2pcx(const std::string& in, const std::string& out, const std::vector<std::string>& options = {}) {
+// options go before the two files, each word quoted; wrapper, shell words
+// before the program, runs it (kFullDisk). Standard error comes through a
+// pipe, which a limit on the size of files leaves alone.
+Result png2pcx(const std::string& in, const std::string& out, const std::vector<std::string>& options = {},
+               const std::string& wrapper = "") {
     TempDir scratch;
     const std::string limit =
-        kAsan ? "ASAN_OPTIONS=$ASAN_OPTIONS:max_allocation_size_mb=256 " : "ulimit -v 1048576; ";
+        kAsan ? "export ASAN_OPTIONS=$ASAN_OPTIONS:max_allocation_size_mb=256; " : "ulimit -v 1048576; ";
     std::string words;
     for (const std::string& o : options) words += "'" + o + "' ";
-    const std::string cmd = limit + "exec '" VGAASSETS_PATH "' png2pcx " + words + "'" + in + "' '" + out +
-                            "' >/dev/null 2>'" + scratch / "err" + "'";
+    const std::string cmd = limit + "{ " + wrapper + " '" VGAASSETS_PATH "' png2pcx " + words + "'" + in + "' '" +
+                            out + "' 2>&1 >/dev/null; echo $? >'" + scratch / "status" + "'; } | cat >'" +
+                            scratch / "err" + "'";
     Result r;
-    int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::system(cmd.c_str());
+    auto status = hosttest::readBytes(scratch / "status");
+    if (!status.empty()) r.status = std::stoi(std::string(status.begin(), status.end()));
     auto e = hosttest::readBytes(scratch / "err");
     r.err.assign(e.begin(), e.end());
     return r;
@@ -285,6 +291,47 @@ TEST(Png2Pcx, RefusesAPaletteFileThatIsNone) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.pcx"));
+    }
+}
+
+// The PCX is written as vgademo writes its outputs: a file it replaces
+// keeps its bytes when the write fails, a device stays, and an output that
+// names an input is refused.
+TEST(Png2Pcx, NeverDestroysWhatItNames) {
+    TempDir dir;
+    host::RgbImage one;
+    one.resize(1, 1);
+    std::string error;
+    ASSERT_TRUE(host::writePng(dir / "in.png", one, error)) << error;
+    const std::vector<uint8_t> png = hosttest::readBytes(dir / "in.png");
+    hosttest::writeBytes(dir / "old.pcx", std::vector<uint8_t>(3000, 7));
+    hosttest::writeBytes(dir / "pal.pal", std::vector<uint8_t>(768, 1));
+
+    // A full disk (a file size limit of 0, its signal ignored).
+    Result full = png2pcx(dir / "in.png", dir / "old.pcx", {}, hosttest::kFullDisk);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("cannot write '" + (dir / "old.pcx") + "': File too large"), std::string::npos)
+        << full.err;
+    EXPECT_EQ(hosttest::readBytes(dir / "old.pcx"), std::vector<uint8_t>(3000, 7));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 3u) << "no temporary file is left behind";
+
+    for (const auto& [options, out] : {std::pair{std::vector<std::string>{}, dir / "in.png"},
+                                       std::pair{std::vector<std::string>{"--palette", dir / "pal.pal"},
+                                                 dir / "./pal.pal"}}) {
+        Result same = png2pcx(dir / "in.png", out, options);
+        EXPECT_EQ(same.status, 2);
+        EXPECT_NE(same.err.find("an output must not overwrite an input"), std::string::npos) << same.err;
+    }
+    EXPECT_EQ(hosttest::readBytes(dir / "in.png"), png);
+    EXPECT_EQ(hosttest::readBytes(dir / "pal.pal"), std::vector<uint8_t>(768, 1));
+
+    if (hosttest::makeDeviceNode(dir / "full", 1, 7)) {
+        Result device = png2pcx(dir / "in.png", dir / "full");
+        EXPECT_EQ(device.status, 1);
+        EXPECT_NE(device.err.find("No space left on device"), std::string::npos) << device.err;
+        EXPECT_TRUE(hosttest::isDeviceNode(dir / "full", 1, 7));
     }
 }
 

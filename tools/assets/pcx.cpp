@@ -1,8 +1,8 @@
 #include "pcx.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "host/output/output_file.h"
 
 namespace assets {
 
@@ -62,16 +62,10 @@ std::vector<uint8_t> encodePcx(const Picture& picture) {
 }
 
 bool writePcx(const std::string& path, const Picture& picture) {
-    std::vector<uint8_t> bytes = encodePcx(picture);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "vgaassets: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "vgaassets: error writing %s\n", path.c_str());
-    return ok;
+    std::string error;
+    if (host::writeOutputFile(path, encodePcx(picture), error)) return true;
+    std::fprintf(stderr, "vgaassets: %s\n", error.c_str());
+    return false;
 }
 
 std::array<Rgb8, 256> defaultVgaPalette() {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "assets.h"
+#include "host/output/output_file.h"
 #include "pcx.h"
 #include "quantise.h"
 
@@ -213,6 +214,12 @@ int png2pcx(int argc, char** argv) {
             files.push_back(argv[i]);
     }
     if (files.size() != 2) return std::fprintf(stderr, "usage: vgaassets %s\n", kUsage), 2;
+    for (const char* input : {files[0], paletteFile})
+        if (input && host::samePath(files[1], input)) {
+            std::fprintf(stderr, "vgaassets png2pcx: %s names the input %s; an output must not overwrite an input\n",
+                         files[1], input);
+            return 2;
+        }
     std::string error;
     std::array<Rgb8, 256> palette{};
     bool sixBit = false;

@@ -10,8 +10,23 @@ Size captureSize(const CaptureFormat& f, Size frame, bool doubled) {
 }
 
 bool makeCapture(const pc::Frame& frame, const CaptureFormat& f, IndexedImage& indexed, RgbImage& rgb) {
-    const Size size = captureSize(f, {frame.width, frame.height}, frame.doubled);
-    if (f.scale == 1 && !f.aspect) {
+    return makeCapture(frame, f, captureSize(f, {frame.width, frame.height}, frame.doubled), indexed, rgb);
+}
+
+void scaleCapture(const IndexedImage& raw, const CaptureFormat& f, Size size, IndexedImage& out) {
+    if (size == Size{raw.width, raw.height}) {
+        out = raw;
+        return;
+    }
+    if (f.mode == ScaleMode::Sharp)
+        scaleSharpIndexed(raw, size, out);
+    else
+        scaleNearest(raw, size, out);
+}
+
+bool makeCapture(const pc::Frame& frame, const CaptureFormat& f, Size size, IndexedImage& indexed,
+                 RgbImage& rgb) {
+    if (f.scale == 1 && !f.aspect && size == captureSize(f, {frame.width, frame.height}, frame.doubled)) {
         captureFrame(frame, f.scanlines, indexed);
         return true;
     }

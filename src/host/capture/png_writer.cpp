@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/keys/quote.h"
+
 namespace host {
 
 namespace {
@@ -67,7 +69,7 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* pix
               const pc::Rgb* palette, std::string& error, OutputFile::Claim claim) {
     std::vector<uint8_t> bytes;
     if (!writePngToMemory(bytes, width, height, pixels, stride, palette)) {
-        error = "cannot write '" + path + "': the picture cannot be encoded as a PNG";
+        error = "cannot write " + quotePath(path) + ": the picture cannot be encoded as a PNG";
         return false;
     }
     return writeOutputFile(path, bytes, error, claim);

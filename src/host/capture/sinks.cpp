@@ -6,6 +6,7 @@
 #include "host/capture/gif_writer.h"
 #include "host/capture/png_writer.h"
 #include "host/capture/webp_writer.h"
+#include "host/keys/quote.h"
 #include "host/output/output_file.h"
 #include "host/run.h"
 #include "pc/beam.h"
@@ -41,25 +42,77 @@ bool writeFramePng(const std::string& path, const pc::Frame& frame, const Captur
 
 // --- Animations ----------------------------------------------------------------
 
+std::unique_ptr<AnimationWriter> AnimationCapture::newWriter() const {
+    if (format_ == AnimationFormat::Webp) return std::make_unique<WebpWriter>();
+    return std::make_unique<GifWriter>();
+}
+
 bool AnimationCapture::open(const std::string& path, AnimationFormat format, const CaptureFormat& capture,
                             int fps, std::string& error, OutputFile::Claim claim, uint64_t from,
                             uint64_t to) {
-    std::unique_ptr<AnimationWriter> writer;
-    if (format == AnimationFormat::Webp)
-        writer = std::make_unique<WebpWriter>();
-    else
-        writer = std::make_unique<GifWriter>();
-    if (!writer->open(path, error, claim)) return false;
-    if (fps > 0) writer->setMinDelay(uint64_t((100 + fps - 1) / fps));
+    format_ = format;
+    std::unique_ptr<AnimationWriter> writer = newWriter();
+    // The command line's files are checked now and written at the end;
+    // the window's take their new names as they are made.
+    inMemory_ = claim == OutputFile::Claim::Replace;
+    bytes_.clear();
+    if (inMemory_ ? !checkOutputPath(path, error) || !writer->openMemory(&bytes_, error)
+                  : !writer->open(path, error, claim))
+        return false;
+    minDelayCs_ = fps > 0 ? uint64_t((100 + fps - 1) / fps) : 0;
+    if (minDelayCs_) writer->setMinDelay(minDelayCs_);
     writer_ = std::move(writer);
     capture_ = capture;
-    format_ = format;
     path_ = path;
     from_ = from;
     to_ = to;
     captured_ = false;
     shiftPs_ = 0;
+    size_ = {};
     return true;
+}
+
+namespace {
+
+// A decoded picture of an animation as an indexed one: it has the colours
+// of the one indexed image that made it, so at most 256.
+void indexedOf(const RgbImage& rgb, IndexedImage& out) {
+    out.width = rgb.width;
+    out.height = rgb.height;
+    out.pixels.resize(rgb.pixels.size());
+    out.palette = {};
+    int colours = 0;
+    for (size_t i = 0; i < rgb.pixels.size(); ++i) {
+        const pc::Rgb c = rgb.pixels[i];
+        int k = 0;
+        while (k < colours && !(out.palette[size_t(k)] == c)) ++k;
+        if (k == colours && colours < 256) out.palette[size_t(colours++)] = c;
+        out.pixels[i] = uint8_t(std::min(k, 255));
+    }
+}
+
+}  // namespace
+
+void AnimationCapture::grow(Size size, uint64_t atCs) {
+    std::string error;
+    std::vector<AnimationFrame> frames;
+    if (!writer_->finish(atCs, error) || !(format_ == AnimationFormat::Webp ? readWebp(bytes_, frames, error)
+                                                                            : readGif(bytes_, frames, error)))
+        return;  // nothing to grow from: the size stays
+    std::unique_ptr<AnimationWriter> writer = newWriter();
+    bytes_.clear();
+    if (!writer->openMemory(&bytes_, error)) return;
+    if (minDelayCs_) writer->setMinDelay(minDelayCs_);
+    IndexedImage raw, scaled;
+    uint64_t t = firstCs_;
+    for (const AnimationFrame& f : frames) {
+        indexedOf(f.image, raw);
+        scaleCapture(raw, capture_, size, scaled);
+        writer->add(scaled, t);
+        t += uint64_t(f.delayCs);
+    }
+    writer_ = std::move(writer);
+    size_ = size;
 }
 
 bool AnimationCapture::needsPicture(uint64_t frame) const { return isOpen() && inRange(frame); }
@@ -74,7 +127,14 @@ void AnimationCapture::frame(const pc::Frame& frame) {
         shiftPs_ += lastEndPs_ - start;
         start = lastEndPs_;
     }
-    makeCapture(frame, capture_, image_, rgb_);
+    const Size own = captureSize(capture_, {frame.width, frame.height}, frame.doubled);
+    if (!captured_) {
+        size_ = own;
+        firstCs_ = centiseconds(start);
+    } else if (inMemory_ && (own.w > size_.w || own.h > size_.h)) {
+        grow({std::max(own.w, size_.w), std::max(own.h, size_.h)}, centiseconds(start));
+    }
+    makeCapture(frame, capture_, size_, image_, rgb_);
     writer_->add(image_, centiseconds(start));
     captured_ = true;
     lastEndPs_ = frame.endPs + shiftPs_;
@@ -82,7 +142,7 @@ void AnimationCapture::frame(const pc::Frame& frame) {
 
 bool AnimationCapture::close(const pc::Frame* fallback, std::string& error) {
     if (!captured_ && (from_ || to_)) {
-        error = "cannot write '" + path_ + "': the run showed no graphics frame from frame " +
+        error = "cannot write " + quotePath(path_) + ": the run showed no graphics frame from frame " +
                 std::to_string(std::max<uint64_t>(from_, 1)) +
                 (to_ ? " to frame " + std::to_string(to_) : std::string(" on"));
         writer_->abandon();
@@ -93,8 +153,9 @@ bool AnimationCapture::close(const pc::Frame* fallback, std::string& error) {
         makeCapture(*fallback, capture_, image_, rgb_);
         writer_->add(image_, 0);
     }
-    const bool ok = writer_->finish(centiseconds(captured_ ? lastEndPs_ : pc::frameStartPs(1)), error);
+    bool ok = writer_->finish(centiseconds(captured_ ? lastEndPs_ : pc::frameStartPs(1)), error);
     writer_.reset();
+    if (ok && inMemory_) ok = writeOutputFile(path_, bytes_, error);
     return ok;
 }
 
@@ -170,11 +231,15 @@ void StopRules::frame(const pc::Frame& frame) {
     if (frame.number <= end) return;
     // A frame the same as the one before need not be kept in its place: an
     // idle program's frames then cost a comparison each and no copy.
-    if (previous_.number != 0 && sameFrame(frame, previous_)) {
+    // A text screen's cursor and blinking characters come and go while
+    // nothing else changes: each frame is compared with the last one that
+    // showed them as it does.
+    pc::Frame& previous = previous_[frame.graphics ? 0 : frame.blink & 3];
+    if (previous.number != 0 && sameFrame(frame, previous)) {
         ++unchangedFrames_;
     } else {
         unchangedFrames_ = 0;
-        previous_ = frame;
+        previous = frame;
     }
     if (unchangedFrames_ >= kIdleFrames)
         throw StopRun{kStatusStopped,

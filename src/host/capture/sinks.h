@@ -38,7 +38,7 @@ struct OutputErrors {
 // How the run ended, for the sinks that write at the end.
 struct RunEnd {
     // The last frame shown in a graphics mode (frames after a return to text
-    // mode are blank); the last frame of any kind when there was none.
+    // mode show the console); the last frame of any kind when there was none.
     const pc::Frame& lastShown;
     uint64_t frameCount;  // pc::frameCount() at the end
     OutputErrors& errors;
@@ -71,6 +71,14 @@ bool writeFramePng(const std::string& path, const pc::Frame& frame, const Captur
 // An animation of the frames shown in a graphics mode, each from the end
 // of its retrace until the next one's: what --gif and --webp and the
 // window's Ctrl+F6 write.
+//
+// An animation keeps one size. A run that changes mode has its frames all
+// scaled to the largest capture size among them: a file the command line
+// names is made in memory and written at the end, and when a frame larger
+// than the ones before comes, what was made so far is decoded and made
+// again at the larger size. A recording the window names itself is written
+// as it goes, at the size of its first frame, to which the others are
+// scaled.
 class AnimationCapture : public FrameSink {
 public:
     // In the capture format; at most fps frames a second (1-50; 0: as many
@@ -104,6 +112,14 @@ private:
     bool captured_ = false;
     uint64_t lastEndPs_ = 0;  // when the last frame captured gave way to the next (shifted)
     uint64_t shiftPs_ = 0;    // added to the frames' times since the run went back
+    // Grows to the larger size (a file made in memory) from time atCs.
+    void grow(Size size, uint64_t atCs);
+    std::unique_ptr<AnimationWriter> newWriter() const;
+    Size size_{};              // the animation's, once its first frame is in
+    uint64_t firstCs_ = 0;     // when its first frame is shown
+    uint64_t minDelayCs_ = 0;  // the shortest delay fps asked for; 0: the writer's
+    bool inMemory_ = false;    // made in bytes_, written to the path at the end
+    std::vector<uint8_t> bytes_;
 };
 
 // --png: the last frame shown in a graphics mode, written at the end.
@@ -199,7 +215,7 @@ private:
     bool headless_;
     const KeyScript& script_;
     std::function<bool()> scriptOver_;
-    pc::Frame previous_;
+    pc::Frame previous_[4];  // by the frame's blink state (pc::Frame::blink)
     uint64_t unchangedFrames_ = 0;
 };
 

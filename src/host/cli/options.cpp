@@ -84,12 +84,12 @@ bool parsePngAt(const std::string& arg, std::pair<uint64_t, std::string>& out) {
 bool readKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read the key script '" + path + "': it is a directory";
+        error = "cannot read the key script " + quotePath(path) + ": it is a directory";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read the key script '" + path + "': " + std::strerror(errno);
+        error = "cannot read the key script " + quotePath(path) + ": " + std::strerror(errno);
         return false;
     }
     text.clear();
@@ -97,13 +97,13 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         text.append(buf, size_t(in.gcount()));
         if (text.size() > kMaxKeyScriptBytes) {
-            error = "the key script '" + path + "' is larger than " +
+            error = "the key script " + quotePath(path) + " is larger than " +
                     std::to_string(kMaxKeyScriptBytes >> 20) + " MiB; a key script is a short text file";
             return false;
         }
     }
     if (in.bad()) {
-        error = "cannot read the key script '" + path + "': " + std::strerror(errno);
+        error = "cannot read the key script " + quotePath(path) + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -111,10 +111,13 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
 
 }  // namespace
 
-int parseCommandLine(int argc, char** argv, CommandLine& out) {
-    CLI::App app{"vgademo: the VGA demonstration on an emulated PC, in a window or headless.", "vgademo"};
+int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine& out) {
+    CLI::App app{name == "vgademo" ? "vgademo: the VGA demonstration on an emulated PC, in a window or headless."
+                                   : name + ": a program on an emulated PC with a VGA, in a window or headless.",
+                 name};
     app.set_help_flag("-h,--help", "Show this help and exit");
-    app.set_version_flag("--version", "vgademo " VGAKIT_VERSION, "Show the version and exit");
+    app.set_version_flag("--version", name == "vgademo" ? name + " " VGAKIT_VERSION : name + " (vgakit " VGAKIT_VERSION ")",
+                         "Show the version and exit");
     app.footer(footer());
     RunOptions& run = out.run;
     std::vector<std::string> pngAt;
@@ -179,7 +182,9 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--state-at", stateAt, "Save the machine's state at frame N (repeatable)")->type_name("N:FILE");
     auto* state = app.add_option("--state", run.statePath, "Start from a state saved by --state-at or the window")
                       ->type_name("FILE");
-    app.add_flag("--scanlines", run.scanlines, "PNG and GIF keep all 400 scan lines (default 320 x 200)");
+    app.add_flag("--scanlines", run.scanlines,
+                 "Captures keep both scan lines of a double-scanned mode's rows (default: one, 320 x 200 in "
+                 "mode 0x13)");
     app.add_option("--dir", run.dir, "The program's working directory (default: the demo's data files)")
         ->type_name("DIR");
     app.add_flag("--turbo", out.turbo, "Run as fast as possible in the window");
@@ -200,12 +205,13 @@ int parseCommandLine(int argc, char** argv, CommandLine& out) {
         ->capture_default_str();
     app.add_option("--capture-scale", run.captureScale,
                    "PNGs and GIFs N (1 to " + std::to_string(kMaxCaptureScale) +
-                       ") times the size (default 1: 320 x 200)")
+                       ") times the size (default 1: the frame's, 320 x 200 in mode 0x13)")
         ->type_name("N")
         ->check(quiet(CLI::Range(1, kMaxCaptureScale)));
-    app.add_flag("--capture-aspect", run.captureAspect,
-                 "PNGs and GIFs at 4:3 (320 x 240 times --capture-scale; under --scale-mode integer "
-                 "as near as whole factors come)");
+    app.add_flag(
+        "--capture-aspect", run.captureAspect,
+        "PNGs and GIFs at 4:3 (320 x 240 times --capture-scale in mode 0x13; under --scale-mode integer "
+        "as near as whole factors come)");
     app.add_option("--capture-dir", out.captureDir,
                    "Where the window's Ctrl+F5 and Ctrl+F6 save (default: here)")
         ->type_name("DIR")

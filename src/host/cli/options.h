@@ -27,7 +27,9 @@ struct CommandLine {
 // Parses argv. Returns -1 when the run should go on, otherwise the status
 // to exit with (0 after --help; 2 after an error, whose message is already
 // on standard error).
-int parseCommandLine(int argc, char** argv, CommandLine& out);
+// `name` is the program's, for --help and --version; out.run.scene holds
+// the scene --scene defaults to.
+int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine& out);
 
 // Puts the key script of --keys or --keys-inline into out.run.keys and the
 // script's name for messages into source. False

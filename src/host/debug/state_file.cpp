@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/keys/quote.h"
 #include "pc/snapshot.h"
 
 namespace host {
@@ -190,7 +191,7 @@ bool decodeState(const uint8_t* data, size_t size, SavedState& out, std::string&
 bool readStateFile(const std::string& path, SavedState& out, std::string& error) {
     std::error_code ec;
     const auto fail = [&](const std::string& why) {
-        error = "cannot load the state '" + path + "': " + why;
+        error = "cannot load the state " + quotePath(path) + ": " + why;
         return false;
     };
     if (std::filesystem::is_directory(path, ec)) return fail("it is a directory");

@@ -91,7 +91,7 @@ bool parsePieces(std::string_view text, char sep, std::string_view source, KeySc
         size_t before = events.size();
         std::string problem = parseEvent(line, previous, events);
         if (!problem.empty()) {
-            error = std::string(source) + ":" + std::to_string(number) + ": " + problem;
+            error = printable(source, kPathQuoteLimit) + ":" + std::to_string(number) + ": " + problem;
             return false;
         }
         if (events.size() > before) previous = events[before].frame;

@@ -24,4 +24,9 @@ std::string printable(std::string_view text, size_t limit = kQuoteLimit);
 // printable(text, limit) in single quotes.
 std::string quote(std::string_view text, size_t limit = kQuoteLimit);
 
+// A path in a message, quoted so: cut only past any length a user types,
+// so that a message names the file in full and stays a line long.
+constexpr size_t kPathQuoteLimit = 200;
+inline std::string quotePath(std::string_view path) { return quote(path, kPathQuoteLimit); }
+
 }  // namespace host

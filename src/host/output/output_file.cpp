@@ -1,13 +1,19 @@
 #include "host/output/output_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <random>
+
+#include "host/interrupt.h"
+#include "host/keys/quote.h"
 
 namespace fs = std::filesystem;
 
@@ -20,12 +26,36 @@ constexpr size_t kBufferBytes = 64 * 1024;
 constexpr int kMaxLinks = 40;
 // Room left in a file name for the temporary name's dot and suffix.
 constexpr size_t kMaxTempBase = 200;
+// How often a write or open that waits for a reader looks whether the run
+// has been asked to stop.
+constexpr int kStopCheckMs = 100;
 
-bool writeAll(int fd, const uint8_t* p, size_t n, int& err) {
+// A pipe, FIFO or terminal whose reader has stopped reading would hold a
+// write, and a FIFO without a reader an open, for as long as it likes. The
+// wait is made here, a piece the pipe takes whole at a time, so that Ctrl+C
+// or SIGTERM ends it (with EINTR) whichever of the program's threads the
+// signal reached. A disk file never waits so.
+bool waitsForReader(int fd) {
+    struct stat st{};
+    return fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode);
+}
+
+bool writeAll(int fd, const uint8_t* p, size_t n, bool waits, int& err) {
     while (n > 0) {
-        const ssize_t k = ::write(fd, p, n);
+        if (waits) {
+            pollfd ready{fd, POLLOUT, 0};
+            const int r = ::poll(&ready, 1, kStopCheckMs);
+            if (r <= 0) {
+                if (pendingInterrupt()) {
+                    err = EINTR;
+                    return false;
+                }
+                if (r == 0 || errno == EINTR) continue;
+            }
+        }
+        const ssize_t k = ::write(fd, p, waits ? std::min<size_t>(n, PIPE_BUF) : n);
         if (k < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && !pendingInterrupt()) continue;
             err = errno;
             return false;
         }
@@ -37,6 +67,25 @@ bool writeAll(int fd, const uint8_t* p, size_t n, int& err) {
         n -= size_t(k);
     }
     return true;
+}
+
+// Opens a target written in place; a FIFO without a reader yet is waited
+// for as writeAll waits.
+int openInPlace(const char* path, int flags, bool fifo) {
+    if (!fifo) return ::open(path, flags);
+    for (;;) {
+        const int fd = ::open(path, flags | O_NONBLOCK);
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO && errno != EINTR) return -1;
+        if (pendingInterrupt()) {
+            errno = EINTR;
+            return -1;
+        }
+        ::poll(nullptr, 0, kStopCheckMs);
+    }
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -86,7 +135,7 @@ bool samePath(const std::string& a, const std::string& b) {
 
 bool checkOutputPath(const std::string& path, std::string& error) {
     auto fail = [&](const std::string& why) {
-        error = "cannot write '" + path + "': " + why;
+        error = "cannot write " + quotePath(path) + ": " + why;
         return false;
     };
     const std::string target = resolvedPath(path);
@@ -104,7 +153,7 @@ bool checkOutputPath(const std::string& path, std::string& error) {
     std::string shown = parentOf(path);
     if (resolvedPath(shown) != dir) shown = dir;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return fail("no directory '" + shown + "'");
+    if (!fs::is_directory(dir, ec)) return fail("no directory " + quotePath(shown));
     if (access(dir.c_str(), W_OK) != 0) return fail(std::strerror(errno));
     return true;
 }
@@ -113,7 +162,9 @@ bool checkOutputPath(const std::string& path, std::string& error) {
 
 OutputFile::~OutputFile() { abandon(); }
 
-std::string OutputFile::message(int err) const { return "cannot write '" + path_ + "': " + std::strerror(err); }
+std::string OutputFile::message(int err) const {
+    return "cannot write " + quotePath(path_) + ": " + std::strerror(err);
+}
 
 void OutputFile::failWith(int err) {
     if (errno_ == 0) errno_ = err;
@@ -124,11 +175,12 @@ bool OutputFile::open(const std::string& path, std::string& error, Claim claim) 
     path_ = path;
     errno_ = 0;
     inPlace_ = false;
+    waits_ = false;
     buffer_.clear();
     target_ = resolvedPath(path);
     auto fail = [&](int err, const std::string& why) {
         errno_ = err;
-        error = "cannot write '" + path + "': " + why;
+        error = "cannot write " + quotePath(path) + ": " + why;
         closeAndRemove();
         return false;
     };
@@ -145,9 +197,11 @@ bool OutputFile::open(const std::string& path, std::string& error, Claim claim) 
         // own (standard output redirected to a deleted file): the target
         // itself, which is never removed.
         const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (S_ISREG(st.st_mode) ? O_TRUNC : 0);
-        fd_ = ::open(target_.c_str(), flags);
+        fd_ = openInPlace(target_.c_str(), flags, S_ISFIFO(st.st_mode));
+        if (fd_ < 0 && errno == EINTR) return fail(EINTR, "stopped while it waited for a reader");
         if (fd_ < 0) return fail(errno, std::strerror(errno));
         inPlace_ = true;
+        waits_ = waitsForReader(fd_);
         return true;
     }
     if (claim == Claim::NewName) {
@@ -194,7 +248,7 @@ bool OutputFile::flushBuffer() {
         return errno_ == 0;
     }
     int err = 0;
-    if (!writeAll(fd_, buffer_.data(), buffer_.size(), err)) failWith(err);
+    if (!writeAll(fd_, buffer_.data(), buffer_.size(), waits_, err)) failWith(err);
     buffer_.clear();
     return errno_ == 0;
 }
@@ -206,7 +260,7 @@ bool OutputFile::write(const void* data, size_t n) {
     if (buffer_.size() + n > kBufferBytes && !flushBuffer()) return false;
     if (n >= kBufferBytes) {
         int err = 0;
-        if (!writeAll(fd_, p, n, err)) failWith(err);
+        if (!writeAll(fd_, p, n, waits_, err)) failWith(err);
         return errno_ == 0;
     }
     if (buffer_.capacity() < kBufferBytes) buffer_.reserve(kBufferBytes);

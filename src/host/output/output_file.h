@@ -29,9 +29,13 @@
 // - A directory is refused.
 // Every write, the fsync and the close are checked, so a full disk is a
 // failure with errno's message, never a short file reported as written.
+// A pipe, FIFO or terminal that stops taking bytes (a FIFO without a reader
+// to open it) is waited for until the run is asked to stop (Ctrl+C,
+// SIGTERM: host/interrupt.h); then the write or the open fails (EINTR), so
+// that a stalled reader cannot keep the program from ending.
 //
-// Messages have the form "cannot write 'PATH': REASON" (PATH as given), so
-// that callers can pass them on as they are.
+// Messages have the form "cannot write 'PATH': REASON" (PATH as given, as
+// host::quotePath shows it), so that callers can pass them on as they are.
 //
 // Claim::NewName is for names the program chooses itself (the window's
 // numbered captures): open fails with EEXIST (error "exists") when the name
@@ -96,6 +100,7 @@ private:
     std::string target_;   // the resolved file the bytes are for
     std::string temp_;     // the temporary file beside it; empty when written in place
     bool inPlace_ = false;
+    bool waits_ = false;    // a pipe, FIFO or terminal: its writes wait for the reader
     bool claimed_ = false;  // NewName: the placeholder at target_ is ours
     int fd_ = -1;
     int errno_ = 0;

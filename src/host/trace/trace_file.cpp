@@ -9,6 +9,7 @@
 #include "host/keys/quote.h"
 #include "host/trace/regnames.h"
 #include "pc/beam.h"
+#include "pc/bios.h"
 #include "pc/inspect.h"
 
 namespace host {
@@ -94,10 +95,10 @@ constexpr size_t kChunkEvents = 1 << 16;
 constexpr size_t kChunksInFlight = 8;
 
 // The columns before the op: frame, scan line, time in microseconds.
-char* when(char* p, uint64_t frame, uint64_t t) {
+char* when(char* p, uint64_t frame, int line, uint64_t t) {
     p = decimal(p, frame, 10);
     *p++ = ' ';
-    p = decimal(p, uint64_t(pc::BeamCursor(t).line()), 4);
+    p = decimal(p, uint64_t(line), 4);
     *p++ = ' ';
     p = decimal(p, t / 1000, 10);
     *p++ = '.';
@@ -144,16 +145,20 @@ char* modeLine(char* p, uint8_t mode) {
     p = text(p, "mode -     - ");
     p = hex(p, mode, 2);
     p = text(p, "    ");
-    const uint8_t m = mode & 0x7F;
-    p = text(p, m == 0x13   ? "BIOS mode 13: 320 x 200 x 256"
-                : m == 0x03 ? "BIOS mode 03: 80 x 25 text"
-                            : "BIOS mode (taken as 03: 80 x 25 text)");
+    if (const char* shows = pc::videoModeName(mode)) {
+        p = text(p, "BIOS mode ");
+        p = hex(p, uint8_t(mode & 0x7F), 2);
+        p = text(p, ": ");
+        p = text(p, shows);
+    } else {
+        p = text(p, "BIOS mode (taken as 03: 80 x 25 text)");
+    }
     return name(p, mode & 0x80 ? ", video memory kept" : "");
 }
 
 // The event's line, with its frame, scan line and time or without.
 char* eventLine(char* p, const TracedEvent& e, bool withWhen = true) {
-    if (withWhen) p = when(p, e.frame, e.time);
+    if (withWhen) p = when(p, e.frame, e.line, e.time);
     switch (e.kind) {
         case TracedEvent::Port:
             return portLine(p, e.io, e.indexes);
@@ -284,6 +289,9 @@ bool TraceFile::close(std::string& error) {
 // another while the machine goes on.
 void TraceFile::keep(const Event& e) {
     chunk_.push_back(e);
+    // The beam's line is found here, on the machine's thread, with the
+    // timing the beam ran by then.
+    chunk_.back().line = uint16_t(pc::BeamCursor(e.time).line());
     if (chunk_.size() == kChunkEvents) dispatch();
 }
 

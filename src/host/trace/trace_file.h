@@ -52,6 +52,7 @@ struct TracedEvent {
     pc::IoEvent io;
     pc::inspect::Indexes indexes;  // for a port access, as the adapter stood then
     Kind kind;
+    uint16_t line = 0;  // the beam's scan line then
 };
 // Its line of the trace, without the line end; without the frame, the
 // scan line and the time unless withWhen ("out  3D5  1 0C    CRTC 0D ...").

@@ -1,29 +1,48 @@
 #include "host/views/textscreen.h"
 
-#include "host/views/font8x16.h"
+#include <algorithm>
+
+#include "pc/font8x16.h"
 #include "pc/inspect.h"
 
 namespace host {
 
 namespace {
-constexpr uint32_t kTextMemory = 0xB8000;
+// Where the graphics controller's memory map puts the CPU's window.
+constexpr uint32_t kWindowBase[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
 constexpr uint32_t kTextMemoryBytes = 0x8000;
 }  // namespace
 
+// The cells as the CRT controller fetches them: a cell an address from the
+// start address on, a row `offset` words on from the one above (80 in mode
+// 0x03, 40 in the 40-column modes, whose rows fill half the screen), in
+// the window the mode maps (0xB8000, or 0xB0000 in mode 0x07).
 TextScreen readTextScreen() {
     const pc::inspect::Adapter a = pc::inspect::adapter();
     TextScreen s;
-    // The start address counts cells, as the CRT controller's word mode does.
-    const uint32_t start = a.startAddress;
-    for (uint32_t i = 0; i < s.cells.size(); ++i)
-        s.cells[i] = pc::inspect::memoryByte(kTextMemory + (2 * start + i) % kTextMemoryBytes);
+    const uint32_t start = a.startAddress, base = kWindowBase[a.gc[6] >> 2 & 3];
+    const int columns = std::min(int(a.crtc[0x01]) + 1, kTextColumns), rowStep = 2 * a.crtc[0x13];
+    for (int row = 0; row < kTextRows; ++row)
+        for (int column = 0; column < kTextColumns; ++column) {
+            uint8_t* cell = &s.cells[size_t(2 * (row * kTextColumns + column))];
+            if (column >= columns) {
+                cell[0] = ' ', cell[1] = 0x07;
+                continue;
+            }
+            const uint32_t at = 2 * (start + uint32_t(row * rowStep + column)) % kTextMemoryBytes;
+            cell[0] = pc::inspect::memoryByte(base + at);
+            cell[1] = pc::inspect::memoryByte(base + at + 1);
+        }
     // The attribute controller's palette, then the colour select's high bits.
     for (int c = 0; c < 16; ++c)
         s.colours[size_t(c)] = uint8_t((a.attr[c] & 0x3F) | (a.attr[0x14] & 0x0C) << 4);
     s.blink = a.attr[0x10] & 0x08;
     const int cursor = (a.crtc[0x0E] << 8 | a.crtc[0x0F]) - int(start);
     const bool off = a.crtc[0x0A] & 0x20;
-    s.cursor = !off && cursor >= 0 && cursor < kTextColumns * kTextRows ? cursor : -1;
+    const int cursorRow = rowStep ? cursor / rowStep : 0, cursorColumn = rowStep ? cursor % rowStep : cursor;
+    s.cursor = !off && cursor >= 0 && cursorRow < kTextRows && cursorColumn < columns
+                   ? cursorRow * kTextColumns + cursorColumn
+                   : -1;
     s.cursorFirst = a.crtc[0x0A] & 0x1F;
     s.cursorLast = a.crtc[0x0B] & 0x1F;
     return s;
@@ -31,7 +50,7 @@ TextScreen readTextScreen() {
 
 void drawTextScreen(const TextScreen& s, const std::array<pc::Rgb, 256>& palette, uint64_t phase,
                     RgbImage& out) {
-    constexpr int w = font8x16::kWidth, h = font8x16::kHeight;
+    constexpr int w = pc::font8x16::kWidth, h = pc::font8x16::kHeight;
     out.resize(kTextColumns * w, kTextRows * h);
     const bool blinkOn = (phase / 16) % 2 == 0;
     for (int cell = 0; cell < kTextColumns * kTextRows; ++cell) {
@@ -43,7 +62,7 @@ void drawTextScreen(const TextScreen& s, const std::array<pc::Rgb, 256>& palette
         const bool cursorHere = cell == s.cursor && blinkOn;
         const int x0 = cell % kTextColumns * w, y0 = cell / kTextColumns * h;
         for (int r = 0; r < h; ++r) {
-            uint8_t bits = hidden ? 0 : font8x16::glyphRow(ch, r);
+            uint8_t bits = hidden ? 0 : pc::font8x16::glyphRow(ch, r);
             if (cursorHere && r >= s.cursorFirst && r <= s.cursorLast) bits = 0xFF;
             pc::Rgb* row = &out.at(x0, y0 + r);
             for (int x = 0; x < w; ++x) row[x] = bits & (0x80 >> x) ? fg : bg;
@@ -52,10 +71,10 @@ void drawTextScreen(const TextScreen& s, const std::array<pc::Rgb, 256>& palette
 }
 
 void drawString(RgbImage& out, int x0, int y0, std::string_view text, pc::Rgb fg, pc::Rgb bg) {
-    constexpr int w = font8x16::kWidth, h = font8x16::kHeight;
+    constexpr int w = pc::font8x16::kWidth, h = pc::font8x16::kHeight;
     for (size_t i = 0; i < text.size(); ++i)
         for (int r = 0; r < h; ++r) {
-            const uint8_t bits = font8x16::glyphRow(uint8_t(text[i]), r);
+            const uint8_t bits = pc::font8x16::glyphRow(uint8_t(text[i]), r);
             for (int c = 0; c < w; ++c) {
                 const int x = x0 + int(i) * w + c, y = y0 + r;
                 if (x >= 0 && y >= 0 && x < out.width && y < out.height)

@@ -33,6 +33,21 @@ struct Shape {
     int width() const { return mode == 2 ? 4 : mode == 1 ? 2 : 1; }  // addresses a fetch stands for
 };
 
+// Where a 16-colour or CGA mode's picture is in memory: eight pixels an
+// address, each through the attribute palette, in place of the four bytes
+// of the 256-colour modes.
+bool eightPixels(const pc::inspect::Adapter& a) {
+    return (a.gc[6] & 0x01) && !(a.gc[5] & 0x40) && !(a.attr[0x10] & 0x40);
+}
+
+// The DAC index of a 4-bit pixel, as the attribute controller makes it.
+uint8_t attrColour(const pc::inspect::Adapter& a, int pixel) {
+    const uint8_t e = a.attr[pixel & a.attr[0x12] & 0x0F];
+    const uint8_t low =
+        a.attr[0x10] & 0x80 ? uint8_t((e & 0x0F) | (a.attr[0x14] & 3) << 4) : uint8_t(e & 0x3F);
+    return uint8_t(low | (a.attr[0x14] & 0x0C) << 4);
+}
+
 // Adds a row unless it is the one just added (a doubled scan line).
 void add(std::vector<VramRun>& rows, VramRun run) {
     run.first %= kPlane;
@@ -77,15 +92,23 @@ VramRegions vramRegions(const VramState& state) {
     const uint8_t maxScan = a.crtc[0x09] & 0x1F;
     const bool doubleScan = a.crtc[0x09] & 0x80;
     const uint16_t rowStep = uint16_t(2 * a.crtc[0x13]);
-    const int pan = (a.attr[0x13] & 7) / 2;
-    const int fetches = 80 + (pan ? 1 : 0);
+    // A fetch a character clock, one more under pel panning (the 256-colour
+    // modes' value / 2 pixels, the others' value, 9-dot characters' value 8
+    // none).
+    const int chars = std::min(int(a.crtc[0x01]) + 1, int(a.crtc[0x00]) + 5);
+    const int panValue = a.attr[0x13] & 0x0F;
+    const bool nineDots = !(a.seq[1] & 0x01);
+    const int pan = a.attr[0x10] & 0x40 ? (panValue & 7) / 2
+                    : nineDots          ? (panValue < 8 ? panValue + 1 : 0)
+                                        : panValue & 7;
+    const int fetches = chars + (pan ? 1 : 0);
     uint16_t row = state.displayStart >= 0 ? uint16_t(state.displayStart)
                                            : uint16_t(a.startAddress + (a.crtc[0x08] >> 5 & 3));
     uint8_t rowScan = a.crtc[0x08] & 0x1F;
     bool second = false, below = false, splitPanned = pan != 0;
-    const int lastLine = std::min({int(a.displayEnd), a.verticalTotal + 1, 399});
+    const int lastLine = std::min({int(a.displayEnd), a.verticalTotal + 1, 1023});
     for (int y = 0; y <= lastLine; ++y) {
-        const int n = below && !splitPanned ? 80 : fetches;
+        const int n = below && !splitPanned ? chars : fetches;
         // From the first fetch to the last, which the shaping spreads over
         // two or four times as many addresses in word and doubleword mode.
         const uint16_t first = shape(row, rowScan), last = shape(uint16_t(row + n - 1), rowScan);
@@ -117,22 +140,15 @@ VramRegions vramRegions(const VramState& state) {
 
 namespace {
 
-// The plane address shown at view pixel (x, y) of a layout, -1 past the end
-// of memory; the plane in *plane.
-int addressAt(VramLayout layout, int x, int y, int* plane) {
-    const int column = layout == VramLayout::Unchained ? x / 4 : x % kVramRowBytes;
-    *plane = layout == VramLayout::Unchained ? x % 4 : x / kVramRowBytes;
-    const int a = y * kVramRowBytes + column;
-    return a < int(kPlane) ? a : -1;
-}
-
-// Colours the view pixels of plane address a (in every plane's column in
-// the planes layout): all of them, or only its leftmost or rightmost.
-void paint(RgbImage& out, VramLayout layout, uint32_t a, int which, pc::Rgb colour) {
+// Colours the view pixels of plane address a, `wide` of them an address in
+// the memory layout (in every plane's column in the planes layout): all of
+// them, or only its leftmost or rightmost.
+void paint(RgbImage& out, VramLayout layout, int wide, uint32_t a, int which, pc::Rgb colour) {
     const int y = int(a / kVramRowBytes), column = int(a % kVramRowBytes);
     if (layout == VramLayout::Unchained) {
-        const int x0 = 4 * column;
-        for (int x = which > 0 ? x0 + 3 : x0; x <= (which < 0 ? x0 : x0 + 3); ++x) out.at(x, y) = colour;
+        const int x0 = wide * column;
+        for (int x = which > 0 ? x0 + wide - 1 : x0; x <= (which < 0 ? x0 : x0 + wide - 1); ++x)
+            out.at(x, y) = colour;
     } else {
         for (int p = 0; p < 4; ++p) out.at(p * kVramRowBytes + column, y) = colour;
     }
@@ -140,14 +156,15 @@ void paint(RgbImage& out, VramLayout layout, uint32_t a, int which, pc::Rgb colo
 
 // The outline of a region's rows: the first and last whole, the ends of
 // the others.
-void outline(RgbImage& out, VramLayout layout, const std::vector<VramRun>& rows, pc::Rgb colour) {
+void outline(RgbImage& out, VramLayout layout, int wide, const std::vector<VramRun>& rows, pc::Rgb colour) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const VramRun& r = rows[i];
         if (i == 0 || i + 1 == rows.size()) {
-            for (uint32_t k = 0; k < r.count; ++k) paint(out, layout, (r.first + k) % kPlane, 0, colour);
+            for (uint32_t k = 0; k < r.count; ++k)
+                paint(out, layout, wide, (r.first + k) % kPlane, 0, colour);
         } else {
-            paint(out, layout, r.first, -1, colour);
-            paint(out, layout, (r.first + r.count - 1) % kPlane, 1, colour);
+            paint(out, layout, wide, r.first, -1, colour);
+            paint(out, layout, wide, (r.first + r.count - 1) % kPlane, 1, colour);
         }
     }
 }
@@ -157,7 +174,7 @@ void status(RgbImage& out, const VramState& s) {
     const pc::inspect::Adapter& a = s.adapter;
     const int y0 = kVramRows;
     for (int y = y0; y < kVramViewHeight; ++y)
-        for (int x = 0; x < kVramViewWidth; ++x) out.at(x, y) = kStatusBackground;
+        for (int x = 0; x < out.width; ++x) out.at(x, y) = kStatusBackground;
     int x = 0, y = y0;
     auto put = [&](const char* text, pc::Rgb colour) {
         drawString(out, x, y, text, colour, kStatusBackground);
@@ -189,23 +206,49 @@ void status(RgbImage& out, const VramState& s) {
 
 }  // namespace
 
+int vramViewWidth(const VramState& s, VramLayout layout) {
+    return layout == VramLayout::Unchained && eightPixels(s.adapter) ? 2 * kVramViewWidth : kVramViewWidth;
+}
+
+// The memory layout shows each address as the mode makes it pixels: its
+// four plane bytes as four 256-colour pixels, or in the 16-colour and CGA
+// modes as their eight (twice as wide a view).
 void drawVramView(const VramState& s, VramLayout layout, RgbImage& out) {
-    out.resize(kVramViewWidth, kVramViewHeight);
+    const int width = vramViewWidth(s, layout), wide = width / kVramRowBytes;
+    out.resize(width, kVramViewHeight);
+    pc::Rgb colour16[16];
+    for (int i = 0; i < 16; ++i) colour16[i] = s.palette[attrColour(s.adapter, i)];
+    const bool cga = s.adapter.gc[5] & 0x20;
     for (int y = 0; y < kVramRows; ++y)
-        for (int x = 0; x < kVramViewWidth; ++x) {
-            int plane;
-            const int a = addressAt(layout, x, y, &plane);
-            if (a < 0) {
+        for (int x = 0; x < width; ++x) {
+            const int column = layout == VramLayout::Unchained ? x / wide : x % kVramRowBytes;
+            const int a = y * kVramRowBytes + column;
+            if (a >= int(kPlane)) {
                 out.at(x, y) = kNoMemory;
                 continue;
             }
-            const uint8_t v = s.memory[4 * size_t(a) + size_t(plane)];
-            out.at(x, y) = layout == VramLayout::Unchained ? s.palette[v] : pc::Rgb{v, v, v};
+            const uint8_t* planes = s.memory + 4 * size_t(a);
+            if (layout == VramLayout::Planes) {
+                const uint8_t v = planes[x / kVramRowBytes];
+                out.at(x, y) = pc::Rgb{v, v, v};
+            } else if (wide == 4) {
+                out.at(x, y) = s.palette[planes[x % 4]];
+            } else {
+                const int dot = x % 8;
+                int pixel = 0;
+                if (cga) {  // bit pairs: dots 0-3 from planes 0 and 2, 4-7 from 1 and 3
+                    const int shift = 6 - 2 * (dot & 3), low = dot < 4 ? 0 : 1;
+                    pixel = (planes[low] >> shift & 3) | (planes[low + 2] >> shift & 3) << 2;
+                } else {
+                    for (int p = 0; p < 4; ++p) pixel |= (planes[p] >> (7 - dot) & 1) << p;
+                }
+                out.at(x, y) = colour16[pixel];
+            }
         }
     const VramRegions r = vramRegions(s);
-    outline(out, layout, r.page, kVramPageColour);
-    outline(out, layout, r.split, kVramSplitColour);
-    outline(out, layout, r.display, kVramDisplayColour);
+    outline(out, layout, wide, r.page, kVramPageColour);
+    outline(out, layout, wide, r.split, kVramSplitColour);
+    outline(out, layout, wide, r.display, kVramDisplayColour);
     status(out, s);
 }
 

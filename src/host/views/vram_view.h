@@ -67,6 +67,9 @@ struct VramRegions {
 };
 VramRegions vramRegions(const VramState& state);
 
+// The view follows the mode: the memory layout shows the 16-colour and CGA
+// modes' eight pixels an address (640 wide), the others' four.
+int vramViewWidth(const VramState& state, VramLayout layout);
 void drawVramView(const VramState& state, VramLayout layout, RgbImage& out);
 
 }  // namespace host

@@ -17,6 +17,7 @@
 #include "host/interrupt.h"
 #include "host/keys/keys.h"
 #include "host/views/events_view.h"
+#include "host/window/help_overlay.h"
 #include "host/views/palette_view.h"
 #include "host/views/textscreen.h"
 #include "host/views/vram_columns.h"
@@ -42,14 +43,17 @@ constexpr auto kFastPresent = std::chrono::milliseconds(16);
 // How often a paused window, or one holding the last picture, looks for
 // events and draws again.
 constexpr int kIdlePollMs = 30;
-constexpr int kMaxSpeedShift = 3;  // 8x, and 1/8x
+constexpr int kMaxSpeedShift = 3;
+constexpr int kHelpColumns = 78;  // the F1 panel's lines at most, as the 80-column text screen holds  // 8x, and 1/8x
 // Names a capture tries when others take them first.
 constexpr int kNameTries = 100;
 
-// The shape the picture is shown in: a monitor's 4:3, or square pixels
-// (a 400-line frame's rows each two scan lines).
-double pictureShape(bool aspect, int width) {
-    return aspect ? 4.0 / 3 : width >= 640 ? 640.0 / 400 : 320.0 / 200;
+// The shape a picture of width x height is shown in: a monitor's 4:3, or
+// square pixels (rows on two scan lines each counting once, where
+// `doubled`).
+double pictureShape(bool aspect, int width, int height, bool doubled = false) {
+    if (aspect || width <= 0 || height <= 0) return 4.0 / 3;
+    return double(width) / (doubled && height >= 2 ? height / 2 : height);
 }
 
 // How long Ctrl or Alt pressed on its own waits to be given to the
@@ -58,8 +62,8 @@ double pictureShape(bool aspect, int width) {
 constexpr Uint32 kChordWaitMs = 300;
 
 bool isChordModifier(int scancode) {
-    return scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL || scancode == SDL_SCANCODE_LALT ||
-           scancode == SDL_SCANCODE_RALT;
+    return scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL ||
+           scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT;
 }
 
 // Whether an X window manager runs, which is what makes SDL's fullscreen
@@ -93,8 +97,8 @@ bool haveWindowManager(SDL_Window* window) {
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (check != 0 && getProperty(display, defaultRoot(display), check, 0, 1, False, AnyPropertyType, &type,
-                                      &format, &items, &after, &data) == Success) {
+        if (check != 0 && getProperty(display, defaultRoot(display), check, 0, 1, False, AnyPropertyType,
+                                      &type, &format, &items, &after, &data) == Success) {
             wm = items == 1 && format == 32;
             if (data) release(data);
         }
@@ -140,6 +144,7 @@ bool Window::displayAvailable(std::string& why) {
 
 Window::~Window() {
     if (recording_.isOpen()) toggleRecording();
+    if (help_) SDL_DestroyTexture(help_);
     if (sharp_) SDL_DestroyTexture(sharp_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -164,8 +169,9 @@ bool Window::open(const std::string& title, const WindowOptions& options, std::s
     if (SDL_GetDisplayUsableBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
         while (scale > 1 && (sizeAt(scale).w > screen.w || sizeAt(scale).h > screen.h)) --scale;
         if (scale != options.scale)
-            note_ = "--scale " + std::to_string(options.scale) + " (" + std::to_string(sizeAt(options.scale).w) +
-                    " x " + std::to_string(sizeAt(options.scale).h) + ") is larger than the screen (" +
+            note_ = "--scale " + std::to_string(options.scale) + " (" +
+                    std::to_string(sizeAt(options.scale).w) + " x " +
+                    std::to_string(sizeAt(options.scale).h) + ") is larger than the screen (" +
                     std::to_string(screen.w) + " x " + std::to_string(screen.h) + "): scale " +
                     std::to_string(scale) + " (" + std::to_string(sizeAt(scale).w) + " x " +
                     std::to_string(sizeAt(scale).h) + ")";
@@ -198,6 +204,7 @@ bool Window::open(const std::string& title, const WindowOptions& options, std::s
 // --- Events --------------------------------------------------------------------------
 
 void Window::press(pc::Key key, const GiveKey& give) {
+    keyGiven_ = true;
     if (std::find(held_.begin(), held_.end(), key) == held_.end()) held_.push_back(key);
     give(key, true);
 }
@@ -220,6 +227,16 @@ void Window::giveWaiting(const GiveKey& give, bool all) {
         return true;
     });
 }
+
+namespace {
+
+// Ctrl+C and SIGTERM end the run while the window holds it (paused,
+// stopped at a breakpoint, rewinding), where no frame comes to end it at.
+void endIfInterrupted(uint64_t frame) {
+    if (const int signal = pendingInterrupt()) throw StopRun{interruptStatus(signal), interruptMessage(signal, frame)};
+}
+
+}  // namespace
 
 void Window::poll(const GiveKey* give) {
     SDL_Event e;
@@ -258,7 +275,8 @@ void Window::poll(const GiveKey* give) {
                         return inChord(w.scancode);
                     });
                     if (give)
-                        for (int m : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
+                        for (int m :
+                             {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
                             if (auto k = keyForSdlScancode(m); k && inChord(m) && release(*k, *give))
                                 chordModifiers_.insert(m);
                     // A held step key steps on; the others act once a press.
@@ -313,6 +331,10 @@ void Window::act(WindowAction action) {
             break;
         case WindowAction::ToggleRecording:
             toggleRecording();
+            break;
+        case WindowAction::Help:
+            helpShown_ = !helpShown_;
+            if (last_) showFrame(*last_, lastFrameNumber_);  // at once, paused too
             break;
         case WindowAction::CycleView:
             view_ = view_ == View::Picture  ? View::Memory
@@ -398,9 +420,10 @@ void Window::retrace(uint64_t frame, const GiveKey& give) {
         if (last_)
             showFrame(*last_, frame);
         else if (haveStill_)
-            present(still_, pictureShape(options_.aspect, still_.width));
+            present(still_, pictureShape(options_.aspect, still_.width, still_.height));
         updateTitle(frame);
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
+        endIfInterrupted(frame);
         poll(&give);
     }
     stepping_ = false;
@@ -425,7 +448,7 @@ void Window::rewind() {
     while (rewindHeld_ && !closed_) {
         if (requests_->history->picture(frames[at], still_)) {
             haveStill_ = true;
-            present(still_, pictureShape(options_.aspect, still_.width));
+            present(still_, pictureShape(options_.aspect, still_.width, still_.height));
         }
         const double back = double(lastFrameNumber_ - frames[at]) / pc::kFrameRate;
         char text[96];
@@ -434,6 +457,7 @@ void Window::rewind() {
         SDL_SetWindowTitle(window_, (title_ + text).c_str());
         shownTitle_.clear();
         SDL_WaitEventTimeout(nullptr, 5);
+        endIfInterrupted(lastFrameNumber_);
         poll(&later);
         const auto now = Clock::now();
         for (; now - shown >= step && at > 0; shown += step) --at;
@@ -463,6 +487,7 @@ void Window::stopped(const std::string& why) {
         showFrame(pc::displayFrame(), pc::frameCount());
         updateTitle(pc::frameCount());
         SDL_WaitEventTimeout(nullptr, kIdlePollMs);
+        endIfInterrupted(pc::frameCount());
         poll(&later);
         if (requests_ && (requests_->loadState || requests_->rewindTo)) break;
     }
@@ -492,6 +517,8 @@ int Window::holdAfterRun() {
     if (recording_.isOpen()) toggleRecording();  // no frame comes after the last
     paused_ = stepping_ = false;
     ended_ = false;
+    // Why the window stays: nothing else tells a newcomer it waits for a key.
+    title_ += " - ended, any key closes";
     const auto start = Clock::now();
     while (!ended_ && !closed_) {
         // The blinking goes on at the adapter's pace.
@@ -534,6 +561,9 @@ void Window::pace() {
 
 void Window::updateTitle(uint64_t frame) {
     std::string t = title_;
+    // A newcomer's first screen may show little until a key is pressed.
+    if (!keyGiven_)
+        t += options_.sceneKeys.empty() ? " - F1: keys" : " - " + options_.sceneKeys + " (F1: all keys)";
     if (options_.turbo)
         t += " - turbo";
     else if (speedShift_ != 0)
@@ -612,11 +642,12 @@ void Window::showFrame(const pc::Frame& frame, uint64_t phase) {
     }
     if (!frame.graphics) {
         drawTextScreen(readTextScreen(), frame.palette, phase, image_);
-        return present(image_, pictureShape(options_.aspect, image_.width));
+        return present(image_, pictureShape(options_.aspect, image_.width, image_.height));
     }
     // Each line in its own colours, where the palette changed as it was drawn.
     frameToArgb(frame, true, argb_);
-    show({frame.width, frame.height}, pictureShape(options_.aspect, frame.width));
+    show({frame.width, frame.height},
+         pictureShape(options_.aspect, frame.width, frame.height, frame.doubled));
 }
 
 void Window::present(const RgbImage& image, double shape) {
@@ -668,7 +699,35 @@ void Window::show(Size src, double shape) {
         SDL_SetTextureScaleMode(shown, SDL_ScaleModeLinear);
     }
     SDL_RenderCopy(renderer_, shown, nullptr, &dst);
+    if (helpShown_) showHelp(ow, oh);
     SDL_RenderPresent(renderer_);
+}
+
+// The F1 panel over the middle of the picture, as large as whole factors
+// let it be, or shrunk to fit a small window.
+void Window::showHelp(int ow, int oh) {
+    if (!help_) {
+        RgbImage panel;
+        drawHelp(helpLines(options_.scene, options_.sceneKeys, kHelpColumns), panel);
+        std::vector<uint32_t> argb(panel.pixels.size());
+        for (size_t i = 0; i < argb.size(); ++i) argb[i] = argbOf(panel.pixels[i]);
+        help_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, panel.width,
+                                  panel.height);
+        if (!help_) return;
+        SDL_UpdateTexture(help_, nullptr, argb.data(), panel.width * 4);
+        helpW_ = panel.width;
+        helpH_ = panel.height;
+    }
+    const int k = std::max(1, std::min(ow / helpW_, oh / helpH_));
+    double w = helpW_ * k, h = helpH_ * k;
+    if (w > ow || h > oh) {
+        const double shrink = std::min(double(ow) / w, double(oh) / h);
+        w *= shrink;
+        h *= shrink;
+    }
+    const SDL_Rect dst{(ow - int(w)) / 2, (oh - int(h)) / 2, int(w), int(h)};
+    SDL_SetTextureScaleMode(help_, k > 1 || w == helpW_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer_, help_, nullptr, &dst);
 }
 
 // --- Captures -------------------------------------------------------------------------
@@ -700,8 +759,8 @@ void Window::savePng() {
     else if (view_ == View::Events)
         shot = image_;  // as it was drawn last
     else
-        drawVramView(readVramState(*last_), view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes,
-                     shot);
+        drawVramView(readVramState(*last_),
+                     view_ == View::Memory ? VramLayout::Unchained : VramLayout::Planes, shot);
     std::string path, error;
     bool ok = false;
     for (int tries = 0; tries < kNameTries && !ok; ++tries) {

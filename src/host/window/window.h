@@ -33,6 +33,9 @@ struct WindowOptions {
     ScaleMode scaleMode = ScaleMode::Sharp;
     CaptureFormat capture;   // for the Ctrl+F5 / Ctrl+F6 captures
     std::string captureDir;  // where they go; empty: the directory vgademo was started in
+    // The scene, and the keys it reads (Scene::keys): the title names them
+    // until the first key reaches the program, and F1 shows them.
+    std::string scene, sceneKeys;
     AnimationFormat recording = AnimationFormat::Webp;  // what Ctrl+F6 records
     int fps = 0;                                        // its frames a second at most (see AnimationCapture)
 };
@@ -82,6 +85,7 @@ private:
     void showFrame(const pc::Frame& frame, uint64_t phase);
     void present(const RgbImage& image, double shape);
     void show(Size src, double shape);
+    void showHelp(int outputWidth, int outputHeight);
     void pace();
     void updateTitle(uint64_t frame);
     void savePng();
@@ -119,6 +123,10 @@ private:
     bool closed_ = false, ended_ = false;
     int speedShift_ = 0;  // the speed is 2 to this power
     bool pngWanted_ = false;
+    bool keyGiven_ = false;  // a key has reached the program: the title no longer names the scene's keys
+    bool helpShown_ = false;
+    SDL_Texture* help_ = nullptr;  // the F1 panel (host/window/help_overlay.h), made when first shown
+    int helpW_ = 0, helpH_ = 0;
     AnimationCapture recording_;
     uint64_t recordingPs_ = 0, lastFrameNumber_ = 0;  // the recording's length so far
     bool pacingStarted_ = false;

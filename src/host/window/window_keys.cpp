@@ -8,6 +8,7 @@ namespace host {
 namespace {
 
 constexpr WindowKey kKeys[] = {
+    {WindowAction::Help, SDL_SCANCODE_F1, false, false, "F1", "these keys and the scene's, and again away"},
     {WindowAction::SavePng, SDL_SCANCODE_F5, true, false, "Ctrl+F5", "save the picture as vgademo-NNNN.png"},
     {WindowAction::ToggleRecording, SDL_SCANCODE_F6, true, false, "Ctrl+F6",
      "start, and again stop, recording vgademo-NNNN.webp (or .gif, --capture-format)"},

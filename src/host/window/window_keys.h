@@ -21,6 +21,7 @@ enum class WindowAction {
     SaveState,   // the machine's state to a file
     LoadState,   // the last state saved (or the one the run began from)
     Rewind,      // while held: time runs backwards
+    Help,        // the window's and the scene's keys over the picture, and again away
 };
 
 struct WindowKey {

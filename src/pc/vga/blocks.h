@@ -35,16 +35,22 @@ namespace pc::vga {
 // Writes store the CPU byte as it is in the planes the Map Mask enables at
 // the address itself: write mode 0 with no rotation, logic function or
 // set/reset and a Bit Mask of 0xFF, under planar addressing.
-inline bool plainPlanarWrites() { return detail::writePath.plainPlanar; }
+// Each of them also needs video memory mapped at 0xA0000, where the fast
+// forms reach it.
+inline bool graphicsWindowMapped() { return detail::cpuWindow.base == detail::kGraphicsWindow; }
+inline bool plainPlanarWrites() { return detail::writePath.plainPlanar && graphicsWindowMapped(); }
 // The same with a Map Mask that enables one plane alone: each write stores
 // one pixel. Gives the plane.
 inline bool onePlaneWrites(uint8_t& plane) {
     plane = detail::writePath.plane;
-    return detail::writePath.plainPlanar && detail::writePath.store == detail::StoreKind::OnePlane;
+    return detail::writePath.plainPlanar && detail::writePath.store == detail::StoreKind::OnePlane &&
+           graphicsWindowMapped();
 }
 // Write mode 1 under planar addressing: each write stores the latches in
 // the planes the Map Mask enables (the latched copy).
-inline bool latchedPlanarWrites() { return detail::addressing.planar && detail::writePath.mode == 1; }
+inline bool latchedPlanarWrites() {
+    return detail::addressing.planar && detail::writePath.mode == 1 && graphicsWindowMapped();
+}
 
 // --- Port writes -------------------------------------------------------------
 

@@ -72,6 +72,7 @@ void restoreCheckpoint() {
     readPath = s.readPath;
     memory.latches = s.latches;
     registerWrites = s.registerWrites;
+    updateCpuWindow();
     // Scan-out reads the registers and the palette afresh.
     lineSetupStale = true;
     for (uint64_t& bits : dacChanged) bits = ~0ull;
@@ -133,8 +134,8 @@ void adapterPart(Writer& w) {
     const Sequencer& q = sequencer;
     for (uint8_t v : {q.index, q.reset, q.clockingMode, q.mapMask, q.charMapSelect, q.memoryMode}) w.put(v);
     const GraphicsController& g = graphics;
-    for (uint8_t v : {g.index, g.setReset, g.enableSetReset, g.colorCompare, g.dataRotate, g.readMapSelect, g.mode,
-                      g.misc, g.colorDontCare, g.bitMask})
+    for (uint8_t v : {g.index, g.setReset, g.enableSetReset, g.colorCompare, g.dataRotate, g.readMapSelect,
+                      g.mode, g.misc, g.colorDontCare, g.bitMask})
         w.put(v);
     w.put(crtController.index);
     for (uint8_t i = 0; i < kCrtcRegisterCount; ++i) w.put(crtcRead(i));

@@ -8,6 +8,13 @@
 namespace pc::vga::detail {
 
 GraphicsController graphics;
+CpuWindow cpuWindow;
+
+void updateCpuWindow() {
+    constexpr CpuWindow kMaps[4] = {
+        {0xA0000, 0x20000}, {0xA0000, 0x10000}, {0xB0000, 0x8000}, {0xB8000, 0x8000}};
+    cpuWindow = kMaps[graphics.misc >> 2 & 3];
+}
 
 namespace {
 
@@ -59,8 +66,8 @@ void gcWriteOther(uint8_t index, uint8_t value) {
         case 0x05:  // Graphics Mode: the write mode, the read mode, host odd/even
             updateWritePath();
             return updateReadPath();
-        case 0x06:  // Miscellaneous: nothing the CPU's accesses depend on
-            return;
+        case 0x06:  // Miscellaneous: the memory map
+            return updateCpuWindow();
         default:  // Set/Reset, Enable Set/Reset, Data Rotate, Bit Mask
             return updateWritePath();
     }

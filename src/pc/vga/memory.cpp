@@ -184,6 +184,21 @@ inline uint32_t chainedByte(uint16_t off) { return uint32_t(off & 0xFFFC) * 4 + 
 using namespace detail;
 
 uint8_t read(uint16_t off) { return readOne(off); }
+
+uint8_t peek(uint16_t off) {
+    const uint32_t latches = loadWord(off & addressing.addressMask, memory);
+    if (!readPath.colorCompare) return uint8_t(latches >> readPath.planeShift[off & 3]);
+    uint32_t diff = (latches ^ readPath.compare) & readPath.dontCare;
+    return uint8_t(~(diff | diff >> 8 | diff >> 16 | diff >> 24));
+}
+
+uint8_t textByte(uint16_t off) { return memory.bytes()[uint32_t(off & 0xFFFE) * 4 + (off & 1)]; }
+
+void setTextByte(uint16_t off, uint8_t value) {
+    if (clk.now >= clk.catchUpAt) catchUp(clk.now);
+    memory.noteWritten(off & 0xFFFE, 1);
+    memory.bytes()[uint32_t(off & 0xFFFE) * 4 + (off & 1)] = value;
+}
 void write(uint16_t off, uint8_t value) {
     if (clk.now >= clk.catchUpAt) beforeVideoWrite(clk.now, off);
     writeOne(off, value);

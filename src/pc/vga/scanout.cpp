@@ -89,6 +89,7 @@
 // VGA); the palette is watched for the entries that changed since the last
 // run.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -96,6 +97,7 @@
 
 #include "pc/beam.h"
 #include "pc/clock.h"
+#include "pc/vga/shift.h"
 #include "pc/vga/state.h"
 #include "pc/vga/vga.h"
 
@@ -403,20 +405,35 @@ inline void dotLine(uint8_t* out, const LineSetup& s, const uint32_t* words, int
     std::memcpy(out, line + pan, size_t(s.width));
 }
 
-// The fetches of a line, shaped, as plane words.
-inline void fetchWords(uint32_t* words, const LineSetup& s, uint16_t row, uint8_t rowScan, int fetches) {
+// The fetches of a line, shaped, as plane words: into `words`, or in byte
+// mode with no row scan bits substituted (the EGA and VGA modes), the row's
+// words where they lie, short of the wrap at 64 KiB.
+inline const uint32_t* fetchWords(uint32_t* words, const LineSetup& s, uint16_t row, uint8_t rowScan,
+                                  int fetches) {
+    if (s.scan.mode == AddressMode::Byte && !s.scanBitsUsed && row + fetches <= 0x10000)
+        return memory.words + row;
     for (int c = 0; c < fetches; ++c)
         words[c] = memory.words[memoryAddress(s.scan, uint16_t(row + c), rowScan)];
+    return words;
 }
 
 inline void graphicsLine(uint8_t* out, const LineSetup& s, uint16_t row, uint8_t rowScan, int pan) {
-    uint32_t words[kMaxFetches];
-    fetchWords(words, s, row, rowScan, s.chars + 1);
+    uint32_t fetched[kMaxFetches];
+    const uint32_t* words = fetchWords(fetched, s, row, rowScan, s.chars + 1);
     switch (s.format) {
         case Format::Planar:
-            return dotLine(out, s, words, pan, planarDots);
         case Format::Interleaved:
-            return dotLine(out, s, words, pan, interleavedDots);
+            if (s.charDots == 8) {
+                // Eight dots a clock: the shift's pixels are the line's.
+                const auto shift = s.format == Format::Planar ? planarShift : interleavedShift;
+                const int n = s.chars + (pan ? 1 : 0);
+                if (!pan) return shift(words, n, s.colour, out);
+                uint8_t line[kMaxFetches * 8];
+                shift(words, n, s.colour, line);
+                return std::memcpy(out, line + pan, size_t(s.width)), void();
+            }
+            return s.format == Format::Planar ? dotLine(out, s, words, pan, planarDots)
+                                              : dotLine(out, s, words, pan, interleavedDots);
         default:
             return dotLine(out, s, words, pan, nibbleDots);
     }
@@ -425,9 +442,9 @@ inline void graphicsLine(uint8_t* out, const LineSetup& s, uint16_t row, uint8_t
 // The 256-colour line address by address, through the attribute palette
 // where it changes pixels.
 inline void colour256Line(uint8_t* out, const LineSetup& s, uint16_t row, uint8_t rowScan, int pan) {
-    uint32_t words[kMaxFetches];
-    fetchWords(words, s, row, rowScan, s.chars + 1);
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(words) + pan;
+    uint32_t fetched[kMaxFetches];
+    const uint8_t* bytes =
+        reinterpret_cast<const uint8_t*>(fetchWords(fetched, s, row, rowScan, s.chars + 1)) + pan;
     for (int x = 0; x < s.width; ++x) out[x] = s.lut256[bytes[x]];
 }
 
@@ -463,6 +480,90 @@ inline void textLine(uint8_t* out, const LineSetup& s, Blink blink, uint16_t row
     }
     std::memcpy(out, line + pan, size_t(s.width));
 }
+
+// By glyph byte: its eight dots as eight bytes, 0xFF where ink, the
+// leftmost (bit 7) first.
+constexpr auto kInkMask = [] {
+    std::array<uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int x = 0; x < 8; ++x)
+            if (b & (0x80 >> x)) t[size_t(b)] |= 0xFFull << (8 * x);
+    return t;
+}();
+
+// The text lines of a run, as textLine draws them: each character row's
+// cells (their glyphs, colours and what blinks) are looked up once for the
+// scan lines that show it, since memory and the registers stand still
+// through a run; a scan line then takes each cell's glyph row and makes its
+// dots eight at a time.
+class TextLines {
+public:
+    TextLines(const LineSetup& s, Blink blink) : s_(s), blink_(blink) {}
+
+    void draw(uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
+        const uint8_t scanBits = rowScan & s_.scanBitsUsed;
+        if (row != row_ || scanBits != scanBits_ || pan != pan_) look(row, rowScan, pan);
+        const bool underlineRow = rowScan == s_.underline;
+        const int cursor =
+            blink_.cursor && rowScan >= s_.cursorFirst && rowScan <= s_.cursorLast ? cursorCell_ : -1;
+        const uint32_t glyphRow = uint32_t(rowScan & 0x1F) * 4;
+        const bool nine = s_.charDots == 9;
+        uint8_t line[kMaxFetches * 9 + 8];
+        uint8_t* p = line;
+        for (int c = 0; c < cells_; ++c, p += s_.charDots) {
+            const Cell& k = cell_[c];
+            unsigned glyph = k.glyph[glyphRow] & k.shown;
+            bool ninth = k.lineGraphics && (glyph & 1);
+            if ((underlineRow && k.underlined) || c == cursor) glyph = 0xFF, ninth = true;
+            const uint64_t ink = kInkMask[glyph];
+            const uint64_t dots = (ink & k.ink) | (~ink & k.paper);
+            std::memcpy(p, &dots, 8);
+            if (nine) p[8] = uint8_t(ninth ? k.ink : k.paper);
+        }
+        std::memcpy(out, line + pan, size_t(s_.width));
+    }
+
+private:
+    struct Cell {
+        const uint8_t* glyph;  // the glyph's row 0 in plane 2 (a row every 4 bytes on)
+        uint64_t ink, paper;   // the colours' DAC indices in every byte
+        uint8_t shown;         // 0 while the character blinks off
+        bool lineGraphics, underlined;
+    };
+
+    void look(uint16_t row, uint8_t rowScan, int pan) {
+        row_ = row;
+        scanBits_ = rowScan & s_.scanBitsUsed;
+        pan_ = pan;
+        cells_ = s_.chars + (pan ? 1 : 0);
+        cursorCell_ = -1;
+        const uint8_t* plane2 = memory.bytes() + 2;
+        for (int c = 0; c < cells_; ++c) {
+            const uint16_t a = uint16_t(row + c);
+            const uint32_t w = memory.words[memoryAddress(s_.scan, a, rowScan)];
+            const uint8_t code = uint8_t(w), attr = uint8_t(w >> 8);
+            Cell& k = cell_[c];
+            k.glyph = plane2 + uint32_t(uint16_t((attr & 0x08 ? s_.fontA : s_.fontB) + code * 32)) * 4;
+            uint8_t fg = attr & 0x0F, bg = attr >> 4;
+            k.shown = 0xFF;
+            if (s_.blink) {
+                bg &= 0x07;
+                if ((attr & 0x80) && !blink_.characters) k.shown = 0;
+            }
+            k.ink = 0x0101010101010101ull * s_.colour[fg];
+            k.paper = 0x0101010101010101ull * s_.colour[bg];
+            k.lineGraphics = s_.charDots == 9 && s_.lineGraphics && code >= 0xC0 && code <= 0xDF;
+            k.underlined = (attr & 0x77) == 0x01;
+            if (a == s_.cursorAt) cursorCell_ = c;
+        }
+    }
+
+    const LineSetup& s_;
+    Blink blink_;
+    int row_ = -1, pan_ = 0, cells_ = 0, cursorCell_ = -1;
+    uint8_t scanBits_ = 0;
+    Cell cell_[kMaxFetches];
+};
 
 // The same line address by address, every fetch shaped in full and every
 // pixel made on its own: the reference the fast forms above are tested
@@ -604,12 +705,12 @@ void drawLines(uint8_t* px, const FrameShape& shape, const LineSetup& setup, Wal
                              [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
                                  drawLinePlain(out, s, blink, row, rowScan, pan);
                              });
-    else if (s.format == Format::Text)
-        drawShownLines(px, f, s, w, from, shownEnd,
-                       [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
-                           textLine(out, s, blink, row, rowScan, pan);
-                       });
-    else if (s.format != Format::Colour256)
+    else if (s.format == Format::Text) {
+        TextLines text(s, blink);
+        drawShownLines(
+            px, f, s, w, from, shownEnd,
+            [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) { text.draw(out, row, rowScan, pan); });
+    } else if (s.format != Format::Colour256)
         drawShownLines(px, f, s, w, from, shownEnd,
                        [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
                            graphicsLine(out, s, row, rowScan, pan);
@@ -657,6 +758,7 @@ void shapeFrame(Frame& f, const FrameShape& shape) {
     f.width = shape.width;
     f.height = shape.height;
     f.doubled = shape.doubled;
+    f.blink = uint8_t((shape.blink.cursor ? 1 : 0) | (shape.blink.characters ? 2 : 0));
     f.pixels.resize(size_t(shape.width) * size_t(shape.height));
 }
 

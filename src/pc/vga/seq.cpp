@@ -42,8 +42,11 @@ void seqWriteOther(uint8_t index, uint8_t value) {
     const Register r = reg(index);
     if (!r.field) return;
     *r.field = value & r.bits;
-    if (index == 0x01) timingWritten();  // the character clock's dots and the dot clock's divider
-    if (index == 0x04) {                 // the addressing, and the read plane in chain-4
+    // The character clock's dots and the dot clock's divider shape the
+    // timing and the lines; Character Map Select the text modes' lines.
+    if (index == 0x01) timingWritten();
+    if (index == 0x01 || index == 0x03) lineSetupStale = true;
+    if (index == 0x04) {  // the addressing, and the read plane in chain-4
         updateAddressing();
         updateReadPath();
     }

@@ -277,6 +277,17 @@ extern VideoMemory memory;
 extern uint8_t miscOutput;  // Miscellaneous Output (0x3C2 write, 0x3CC read); bit 0 colour I/O addresses
 extern uint8_t modeNumber;
 
+// Where the CPU reaches video memory, as the graphics controller's memory
+// map (Miscellaneous bits 2-3) places it: 0xA0000 for 128 or 64 KiB, 0xB0000
+// or 0xB8000 for 32 KiB. A CPU offset is the address less the base (16 bits:
+// the 128 KiB map reaches each offset twice). gc.cpp keeps it.
+struct CpuWindow {
+    uint32_t base = 0xB8000, size = 0x8000;
+};
+extern CpuWindow cpuWindow;
+constexpr uint32_t kGraphicsWindow = 0xA0000;  // the graphics modes' map, which the fast forms assume
+void updateCpuWindow();
+
 extern Addressing addressing;
 extern WritePath writePath;
 extern ReadPath readPath;

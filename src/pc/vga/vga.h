@@ -21,6 +21,15 @@ void reset();  // power-on state: mode 0x03 registers, memory cleared
 // (The machine's CPU accesses use the inline forms of access.h.)
 uint8_t read(uint16_t off);
 void write(uint16_t off, uint8_t value);
+// What read(off) would return, the latches left as they are.
+uint8_t peek(uint16_t off);
+// The BIOS's own accesses to a text screen: byte `off` of the window as
+// the text modes' odd/even addressing places it (the even offsets in plane
+// 0, the character codes; the odd ones in plane 1, their attributes, both
+// at the even address), past the write path and the latches, costing
+// nothing. A write lets scan-out catch up first.
+uint8_t textByte(uint16_t off);
+void setTextByte(uint16_t off, uint8_t value);
 
 // String forms: exactly what count single reads and writes in ascending
 // order would do (offsets wrap at 64 KiB), with fast paths for the common
@@ -54,9 +63,14 @@ uint64_t nextStatusChange(uint64_t t);
 uint64_t nextStatusChange(uint64_t t, uint8_t mask);
 
 // BIOS int 0x10 AH=0: loads the standard register set and default DAC palette
-// of the mode (0x13 or 0x03; others are treated as 0x03) and clears video memory.
+// of the mode (modes.cpp lists them; others are treated as 0x03), clears
+// video memory unless bit 7 asks to keep it, and in a text mode loads the
+// font into plane 2.
 void setMode(uint8_t mode);
 uint8_t currentMode();
+// What the mode shows ("640 x 480 x 16", "80 x 25 text"); null for a mode
+// number the BIOS does not offer (bit 7 ignored).
+const char* modeName(uint8_t mode);
 // The BIOS moving the text cursor: CRTC 0x0E/0x0F.
 void setCursorLocation(uint16_t location);
 

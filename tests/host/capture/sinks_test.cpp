@@ -116,6 +116,34 @@ TEST_P(AnimationCaptureTest, ARangeHoldsOnlyItsFrames) {
         << d.error;
 }
 
+// A change of mode keeps one size: the largest. Mode 0x13's frames (here
+// 4 x 4, doubled: 4 x 2 captured) before a 640 x 480-like one (8 x 6, not
+// doubled) are made again at its size, each pixel 2 x 3.
+TEST_P(AnimationCaptureTest, AChangeOfModeScalesEveryFrameToTheLargest) {
+    pc::Frame small = makeFrame(10, true, 7), large = makeFrame(20, true, 9);
+    for (int i = 0; i < 16; ++i) small.pixels[size_t(i)] = uint8_t(i);  // rows 0 and 2 kept: 0-3, 8-11
+    large.width = 8;
+    large.height = 6;
+    large.doubled = false;
+    large.pixels.assign(48, 9);
+    pc::Frame later = makeFrame(30, true, 5);  // smaller again: scaled up to the same size
+    const Decoded d = capture(GetParam(), {small, large, later}, nullptr);
+    ASSERT_TRUE(d.ok) << d.error;
+    ASSERT_EQ(d.frames.size(), 3u);
+    for (const AnimationFrame& f : d.frames) {
+        ASSERT_EQ(f.image.width, 8);
+        ASSERT_EQ(f.image.height, 6);
+    }
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t v = uint8_t((y / 3) * 8 + x / 2);
+            ASSERT_EQ(d.frames[0].image.at(x, y), (pc::Rgb{v, v, v})) << x << "," << y;
+        }
+    EXPECT_EQ(d.frames[1].image.pixels, grey(48, 9));
+    EXPECT_EQ(d.frames[2].image.pixels, grey(48, 5));
+    EXPECT_EQ(d.frames[0].delayCs, int(frameTimeCs(20) - frameTimeCs(10)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, AnimationCaptureTest,
                          ::testing::Values(AnimationFormat::Gif, AnimationFormat::Webp),
                          [](const auto& info) { return std::string(nameOf(info.param)); });

@@ -1,6 +1,9 @@
 // vgademo as a command: what reaches standard output and standard error,
 // and the exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -304,6 +307,86 @@ TEST_F(VgademoTest, InterruptedRunFinishesItsFiles) {
         host::IndexedImage png;
         EXPECT_TRUE(host::readPng(hosttest::readBytes(dir / "run.png"), png));
     }
+}
+
+// A FIFO or pipe whose reader stops reading, or a FIFO no one opens, holds
+// the write; SIGTERM still ends the run, with its status, whichever of the
+// program's threads it reaches (the trace writes on threads of its own).
+TEST_F(VgademoTest, SigtermEndsARunWaitingForAStalledReader) {
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Killed for good 10 s after the signal if it did not end by it.
+    const std::string term = "timeout -k 10 --preserve-status -s TERM 2";
+    // Open for writing as well, so that vgademo's open finds a reader that never reads.
+    const int held = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    for (const char* output : {"--gif fifo", "--trace fifo"}) {
+        SCOPED_TRACE(output);
+        auto r = runVgademo(std::string("--headless --scene kit --keys-inline '' --frames 100000000 ") + output,
+                            dir.path(), term);
+        EXPECT_EQ(r.status, 143) << r.err;
+        EXPECT_NE(r.err.find("cannot write '" + fifo + "': Interrupted system call"), std::string::npos) << r.err;
+    }
+    close(held);
+
+    // No reader at all: the PNG at the end of the run waits to open the FIFO.
+    auto r = runVgademo("--headless --scene kit --frames 5 --png fifo", dir.path(), term);
+    EXPECT_EQ(r.status, 143) << r.err;
+    EXPECT_EQ(r.err, "vgademo: cannot write '" + fifo + "': stopped while it waited for a reader; terminated at "
+                     "the end of the run\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the FIFO stays";
+}
+
+// A path in a message is shown as a terminal cannot mistake it, and cut
+// when it is longer than any typed: the message stays a line.
+TEST_F(VgademoTest, PathsInMessagesAreEscapedAndBounded) {
+    // The shell's printf makes the escape byte (popen's sh has no $'...').
+    const std::string odd = "\"$(printf 'no/" + std::string(3000, 'x') + "\\033[2J.txt')\"";
+    for (const char* option : {"--png ", "--keys ", "--state ", "--dir ", "--trace ", "--png-at 5:"}) {
+        SCOPED_TRACE(option);
+        auto r = runVgademo("--headless --frames 5 " + std::string(option) + odd, dir.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_LT(r.err.size(), 400u) << r.err.size();
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find("xxx..."), std::string::npos) << r.err.substr(0, 300);
+    }
+    // Short ones read as before, escapes shown.
+    auto r = runVgademo("--headless --frames 5 --keys \"$(printf 'a\\033b')\"", dir.path());
+    EXPECT_EQ(r.err, "vgademo: cannot read the key script 'a\\x1Bb': No such file or directory\n");
+}
+
+// A state whose replay differs (here: other data files) is named as the
+// user named it, whatever directory the program ran in.
+TEST_F(VgademoTest, AStateThatDoesNotMatchIsNamedAsGiven) {
+    namespace fs = std::filesystem;
+    auto save = runVgademo("--headless --state-at 100:s.state --frames 100", dir.path());
+    ASSERT_EQ(save.status, 0) << save.err;
+    fs::create_directory(dir / "other");
+    for (const auto& e : fs::directory_iterator(VGAKIT_ASSET_DIR))
+        fs::copy_file(e.path(), dir / "other" / e.path().filename());
+    hosttest::writeBytes(dir / "other/space.pal", std::vector<uint8_t>(768, 9));
+    auto r = runVgademo("--headless --state s.state --dir other", dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("vgademo: cannot load the state 's.state': after replaying its keys to frame 100 ", 0), 0u)
+        << r.err;
+}
+
+// A data directory the program cannot enter is refused before the run,
+// not taken for one without the scene's files. Root enters any directory,
+// so as root vgademo runs as nobody.
+TEST_F(VgademoTest, ADataDirectoryThatCannotBeEnteredIsRefused) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "closed");
+    for (const auto& e : fs::directory_iterator(VGAKIT_ASSET_DIR))
+        fs::copy_file(e.path(), dir / "closed" / e.path().filename());
+    fs::permissions(dir / "closed", fs::perms::none);
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string as = getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    auto r = runVgademo("--headless --dir closed --frames 3 --png a.png", dir.path(), as);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vgademo: cannot enter the data directory 'closed': Permission denied\n");
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+    fs::permissions(dir / "closed", fs::perms::owner_all);
 }
 
 TEST_F(VgademoTest, FindsItsDataFilesByItsOwnLocation) {

@@ -175,9 +175,14 @@ TEST(Breakpoints, TheFirstHitCanBeSavedWithThePictureAndMemory) {
     const pc::Rgb got = image.at(8 + 0x100 % 320, 16 + 2 * (0x100 / 320));
     EXPECT_TRUE(got == blue) << int(got.r) << " " << int(got.g) << " " << int(got.b);
 
-    o.breakPngPath.clear();
+    // A rule never hit leaves no picture, and the run says so.
     o.breakRules = {"vram=4001"};  // never written
-    EXPECT_EQ(runHeadless(o).breakHitCount, 0u);
+    o.breakPngPath = dir / "never.png";
+    const RunResult none = runHeadless(o);
+    EXPECT_EQ(none.breakHitCount, 0u);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.error, "no --break-png picture: no breakpoint was hit before the run ended at frame 5");
+    EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
     o.breakRules.clear();
     o.breakPngPath = dir / "b.png";
     EXPECT_EQ(runHeadless(o).error, "--break-png needs a --break rule");

@@ -1,9 +1,8 @@
 // Save states: the file, and runs that begin from one.
-#include "host/debug/state_file.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "host/debug/state_file.h"
 #include "host/run.h"
 #include "host/temp_dir.h"
 #include "pc/snapshot.h"
@@ -51,7 +50,8 @@ TEST(StateFile, RefusesWhatItDidNotWriteAndLeavesTheStateAlone) {
     refused({}, "it is not a vgademo state file");
     refused({'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}, "it is not a vgademo state file");
     for (size_t cut : {size_t(9), size_t(16), size_t(40), good.size() / 2, good.size() - 1})
-        refused(std::vector<uint8_t>(good.begin(), good.begin() + long(cut)), cut < 16 ? "cut short" : "checksum");
+        refused(std::vector<uint8_t>(good.begin(), good.begin() + long(cut)),
+                cut < 16 ? "cut short" : "checksum");
     std::vector<uint8_t> older = good;
     older[8] = 0;
     const std::string reads = std::to_string(kStateFormat) + "." + std::to_string(pc::snapshot::kFormat);
@@ -138,7 +138,8 @@ TEST_F(StateRun, AStateTheReplayDoesNotReachIsRefusedBeforeAnythingIsMade) {
 TEST_F(StateRun, WhatCannotGoWithAStateIsRefusedBeforeTheRun) {
     ASSERT_EQ(runHeadless(original("rolscr")).status, 0);
     RunOptions o = fromState("pan");
-    EXPECT_EQ(runHeadless(o).error, "the state '" + dir / "s.state" + "' is of the scene 'rolscr', not 'pan'");
+    EXPECT_EQ(runHeadless(o).error,
+              "the state '" + dir / "s.state" + "' is of the scene 'rolscr', not 'pan'");
     o.sceneFromState = true;  // vgademo --state without --scene
     o.pngAt.clear();
     o.frames = 310;

@@ -64,6 +64,12 @@ TEST(EventView, TheScrollersPanWritesSitInTheRetraceBand) {
 
     o.pngEvents = {{40, dir / "late.png"}};
     EXPECT_NE(runHeadless(o).error.find("--png-events 40: the run stops at frame 30"), std::string::npos);
+    // The last frame of the run has no retrace after it to end its timeline.
+    o.pngEvents = {{30, dir / "last.png"}};
+    const RunResult last = runHeadless(o);
+    EXPECT_EQ(last.error, "--png-events 30: its timeline ends in frame 31, and the run stops at frame 30 (--frames)");
+    EXPECT_EQ(last.status, kStatusBadInput);
+    EXPECT_FALSE(std::filesystem::exists(dir / "last.png"));
 }
 
 }  // namespace

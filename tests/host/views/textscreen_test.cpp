@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/dos.h"
-#include "host/views/font8x16.h"
+#include "pc/font8x16.h"
 
 namespace host {
 namespace {
@@ -57,10 +57,10 @@ TEST_F(TextScreenDrawing, AKnownScreenInItsColoursWithTheCursorAfterIt) {
 TEST_F(TextScreenDrawing, CodesWithoutAGlyphShowTheBox) {
     for (int c : {0, 7, 127, 200, 255}) {
         for (int r = 0; r < 16; ++r)
-            EXPECT_EQ(font8x16::glyphRow(uint8_t(c), r), font8x16::glyphRow(0x7F, r)) << c;
+            EXPECT_EQ(pc::font8x16::glyphRow(uint8_t(c), r), pc::font8x16::glyphRow(0x7F, r)) << c;
     }
-    EXPECT_NE(font8x16::glyphRow(0x7F, 3), 0);
-    EXPECT_EQ(font8x16::glyphRow(' ', 5), 0);
+    EXPECT_NE(pc::font8x16::glyphRow(0x7F, 3), 0);
+    EXPECT_EQ(pc::font8x16::glyphRow(' ', 5), 0);
 }
 
 }  // namespace

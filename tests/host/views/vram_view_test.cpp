@@ -34,7 +34,13 @@ protected:
         // row two scan lines, no split, no panning.
         pc::inspect::Adapter& a = state.adapter;
         a.mode = 0x13;
+        a.seq[1] = 0x01;  // 8-dot character clocks
         a.seq[4] = 0x06;
+        a.gc[5] = 0x40;  // the 256-colour shift
+        a.gc[6] = 0x05;
+        a.attr[0x10] = 0x41;
+        a.crtc[0x00] = 0x5F;  // 80 character clocks displayed of 100
+        a.crtc[0x01] = 0x4F;
         a.crtc[0x09] = 0x41;
         a.crtc[0x13] = 40;
         a.crtc[0x14] = 0x00;
@@ -182,6 +188,30 @@ TEST_F(VramViewTest, AVerticalTotalBelowTheDisplayEndCutsTheDisplayedRows) {
     const VramRegions r = vramRegions(state);
     ASSERT_EQ(r.display.size(), 100u);
     EXPECT_EQ(r.display[99], (VramRun{kPage + 99 * 80, 80}));
+}
+
+// The view follows the mode: in mode 0x12 each 80-byte row of the planes is
+// a line of its 640 pixels, which inside the outline are the picture's.
+TEST(VramViewMachine, TheSixteenColourModesShowEightPixelsAnAddress) {
+    pc::reset();
+    dos::REGS regs{};
+    regs.x.ax = 0x12;
+    dos::int86(0x10, &regs, &regs);
+    for (int p = 0; p < 4; ++p) {
+        dos::outport(0x3C4, uint16_t(1 << (8 + p) | 0x02));
+        for (uint16_t i = 0; i < 38400; ++i) dos::pokeb(0xA000, i, uint8_t(i * 7 + p * 61 + i / 80));
+    }
+    const pc::Frame& f = pc::displayFrame();
+    ASSERT_EQ(f.width, 640);
+    RgbImage view;
+    drawVramView(readVramState(f), VramLayout::Unchained, view);
+    EXPECT_EQ(view.width, 640);
+    for (int y = 1; y < 479; ++y)
+        for (int x = 1; x < 639; ++x)
+            ASSERT_EQ(view.at(x, y), f.palette[f.pixels[size_t(y) * 640 + size_t(x)]]) << x << "," << y;
+    EXPECT_EQ(view.at(0, 0), kVramDisplayColour);
+    drawVramView(readVramState(f), VramLayout::Planes, view);
+    EXPECT_EQ(view.width, kVramViewWidth);
 }
 
 TEST(VramViewMachine, ReadingTheViewChangesNothingAndMatchesTheRun) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,7 @@
 #include "host/capture/webp_writer.h"
 #include "host/run.h"
 #include "host/vgademo_process.h"
-#include "host/views/font8x16.h"
+#include "pc/font8x16.h"
 
 namespace {
 
@@ -88,9 +89,13 @@ protected:
     }
 
     // Starts vgademo in a window, then types: each step is an xdotool
-    // command ("key Escape"), a pause in seconds ("sleep 0.8"), or a shell
+    // command ("key Escape"), a pause in seconds ("sleep 0.8"), a wait of
+    // up to 20 s until the window's title matches ("await REGEX") or no
+    // longer matches ("await-not REGEX") a regular expression, or a shell
     // command after "!" (where $W is the window's search and $SHOT takes a
-    // picture of the screen into the file named after it).
+    // picture of the screen into the file named after it). A loaded machine
+    // can keep the window busy longer than any fixed pause: wait for what
+    // the window says wherever the next key depends on it.
     hosttest::ProcessResult session(const std::string& args, const std::vector<std::string>& steps,
                                     const std::string& env = "") {
         const std::string display = "DISPLAY=" + xvfb_->display();
@@ -106,6 +111,12 @@ protected:
         for (const std::string& s : steps) {
             if (s.starts_with("sleep"))
                 script += " && " + s;
+            else if (s.starts_with("await-not "))
+                script += " && { for i in $(seq 400); do " + xdo + "search --name '" + s.substr(10) +
+                          "' >/dev/null 2>&1 || break; sleep 0.05; done; }";
+            else if (s.starts_with("await "))
+                script += " && { for i in $(seq 400); do " + xdo + "search --name '" + s.substr(6) +
+                          "' >/dev/null 2>&1 && break; sleep 0.05; done; }";
             else if (s.starts_with("!"))
                 script += " && { " + s.substr(1) + "; }";
             else
@@ -130,6 +141,11 @@ protected:
         return w[1].str() + " x " + h[1].str();
     }
 
+    // The program has ended and the window holds its last screen.
+    static constexpr const char* kAwaitEnd = "await ended";
+    // A recording stopped with Ctrl+F6 is written (or has failed).
+    static constexpr const char* kAwaitSaved = "await-not recording";
+
     std::unique_ptr<Xvfb> xvfb_;
     bool screenshots_ = false;  // xwd and netpbm are there
     hosttest::TempDir dir;
@@ -137,7 +153,7 @@ protected:
 
 TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAnAnimation) {
     auto r = session("--scene pattern", {"key Right", "sleep 0.5", "key ctrl+F5", "key ctrl+F6", "sleep 1",
-                                         "key ctrl+F6", "sleep 0.2", "key Escape", "sleep 0.3", "key space"});
+                                         "key ctrl+F6", kAwaitSaved, "key Escape", kAwaitEnd, "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::regex_match(r.out, std::regex("pattern: [0-9]+ frames, view at [0-9]+,[0-9]+\n")))
         << r.out;
@@ -167,7 +183,7 @@ TEST_F(WindowTest, ScrollerThreeStepsRightThenEscape) {
     }
     // The text screen then stays until a key.
     steps.insert(steps.end(),
-                 {"keydown Escape", "sleep 0.1", "keyup Escape", "sleep 0.5", "key ctrl+F5", "key space"});
+                 {"keydown Escape", "sleep 0.1", "keyup Escape", kAwaitEnd, "key ctrl+F5", "key space"});
     auto r = session("--scene rolscr --record-keys typed.txt", steps);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "x,y,?3  0  1");
@@ -180,7 +196,7 @@ TEST_F(WindowTest, ScrollerThreeStepsRightThenEscape) {
     for (size_t c = 0; c < printed.size(); ++c)
         for (int row = 0; row < 16; ++row)
             for (int x = 0; x < 8; ++x) {
-                const bool ink = host::font8x16::glyphRow(uint8_t(printed[c]), row) & (0x80 >> x);
+                const bool ink = pc::font8x16::glyphRow(uint8_t(printed[c]), row) & (0x80 >> x);
                 ASSERT_EQ(text.at(int(8 * c) + x, row),
                           ink ? (pc::Rgb{0xAA, 0xAA, 0xAA}) : (pc::Rgb{0, 0, 0}))
                     << "'" << printed[c] << "' row " << row;
@@ -205,10 +221,10 @@ TEST_F(WindowTest, PausedAndSteppedSessionReplaysToTheSamePicture) {
     const std::string title = "search --name '^vgademo' getwindowname >> '" + titles + "'";
     std::vector<std::string> steps = {"sleep 0.3", "key Pause", "sleep 0.2", "keydown Right"};
     for (int i = 0; i < 5; ++i) steps.insert(steps.end(), {"key ctrl+period", "sleep 0.1"});
-    steps.insert(steps.end(), {"keyup Right", "sleep 0.1", title, "key ctrl+F5", "key ctrl+F6", "sleep 0.2",
-                               title, "key Pause", "sleep 0.3", "key ctrl+F6", "key F12", "sleep 0.2", title,
-                               "key ctrl+F5", "key F12", "key F12", "key F12", "key F12", "key Escape",
-                               "sleep 0.3", "key space"});
+    steps.insert(steps.end(), {"keyup Right", "await paused", title, "key ctrl+F5", "key ctrl+F6",
+                               "await recording", title, "key Pause", "sleep 0.3", "key ctrl+F6", kAwaitSaved,
+                               "key F12", "await video memory", title, "key ctrl+F5", "key F12", "key F12",
+                               "key F12", "key F12", "key Escape", kAwaitEnd, "key space"});
     auto r = session("--scene pattern --record-keys typed.txt", steps);
     ASSERT_EQ(r.status, 0) << r.err;
     const uint64_t frame = savedFrame(r.err, "vgademo-0001.png");
@@ -244,9 +260,9 @@ TEST_F(WindowTest, ChordsStayTheWindows) {
     auto r = session("--scene rolscr --record-keys typed.txt",
                      {"key alt+Return", "sleep 0.3", "key alt+Return", "sleep 0.3", "key ctrl+F5", "key ctrl+p",
                       "sleep 0.2", "key ctrl+p", "key ctrl+equal", "key ctrl+minus", "key ctrl+F6", "sleep 0.3",
-                      "key ctrl+F6", "key F12", "key F12", "key F12", "key F12", "key F12", "sleep 0.2",
+                      "key ctrl+F6", kAwaitSaved, "key F12", "key F12", "key F12", "key F12", "key F12", "sleep 0.2",
                       "key Control_L", "sleep 0.5",
-                      "key Escape", "sleep 0.3", "key space"});
+                      "key Escape", kAwaitEnd, "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     auto bytes = hosttest::readBytes(dir / "typed.txt");
     const std::string typed(bytes.begin(), bytes.end());
@@ -265,7 +281,7 @@ TEST_F(WindowTest, FullscreenAndBackWithoutAWindowManager) {
     auto r = session("--scene rolscr",
                      {"sleep 0.3", "!shot before.png", "key alt+Return", "sleep 0.5",
                       "!$W getwindowgeometry --shell > full.txt", "key alt+Return", "sleep 0.5",
-                      "!$W getwindowgeometry --shell > back.txt", "!shot after.png", "key Escape", "sleep 0.5",
+                      "!$W getwindowgeometry --shell > back.txt", "!shot after.png", "key Escape", kAwaitEnd,
                       "!shot text.png", "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(geometry("full.txt"), "800 x 600");
@@ -279,6 +295,39 @@ TEST_F(WindowTest, FullscreenAndBackWithoutAWindowManager) {
     int lit = 0;
     for (const pc::Rgb& p : text.pixels) lit += p.r || p.g || p.b;
     EXPECT_GT(lit, 50) << "the final text screen is drawn";
+}
+
+// A newcomer's window: the title names the scene's keys until one reaches
+// the program, and F1 shows the keys over the picture and takes it away
+// again, never reaching the program itself.
+TEST_F(WindowTest, TheTitleAndF1SayWhatToPress) {
+    const std::string titles = dir / "titles.txt";
+    const std::string title = "search --name '^vgademo' getwindowname >> '" + titles + "'";
+    auto r = session("--scene rolscr --record-keys typed.txt",
+                     {"sleep 0.3", title, "!shot plain.png", "key F1", "sleep 0.3", "!shot help.png", "key F1",
+                      "sleep 0.3", "!shot again.png", "key Right", "sleep 0.5", title, "key Escape", "sleep 0.5",
+                      "key space"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto text = hosttest::readBytes(titles);
+    const std::string shown(text.begin(), text.end());
+    EXPECT_NE(shown.find("vgademo - rolscr - arrow keys: one tile that way"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(F1: all keys)\nvgademo - rolscr\n"), std::string::npos) << shown;
+    auto typed = hosttest::readBytes(dir / "typed.txt");
+    const std::string keys(typed.begin(), typed.end());
+    EXPECT_EQ(keys.find("f1"), std::string::npos) << keys;
+    EXPECT_NE(keys.find("right down"), std::string::npos) << keys;
+    if (!screenshots_) GTEST_SKIP() << "the pictures need xwd and netpbm";
+    host::RgbImage plain, help, again;
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "plain.png"), plain));
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "help.png"), help));
+    ASSERT_TRUE(host::readPng(hosttest::readBytes(dir / "again.png"), again));
+    // The panel's headings are in a colour the scroller's first screen has nowhere.
+    auto headingPixels = [](const host::RgbImage& im) {
+        return std::count(im.pixels.begin(), im.pixels.end(), pc::Rgb{255, 220, 90});
+    };
+    EXPECT_EQ(headingPixels(plain), 0);
+    EXPECT_GT(headingPixels(help), 200);
+    EXPECT_TRUE(again.pixels == plain.pixels) << "F1 again: the picture as it was";
 }
 
 // Once the program has ended and the window holds its last screen, Ctrl+C
@@ -296,10 +345,32 @@ TEST_F(WindowTest, SignalsEndTheHoldAfterTheProgram) {
     }
 }
 
+// Paused, stopped at a breakpoint or rewinding, the window holds the run
+// where no frame comes to end it at; Ctrl+C and SIGTERM end it all the same.
+TEST_F(WindowTest, SignalsEndAPausedStoppedOrRewindingRun) {
+    const std::string kill = "!kill -TERM $($W getwindowpid)";
+    const struct {
+        const char* args;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"--scene rolscr", {"key ctrl+p", "await paused", kill}},
+        {"--scene rolscr --break frame=20", {"await stopped", kill}},
+        {"--scene rolscr", {"sleep 1.5", "keydown ctrl+BackSpace", "await rewinding", kill, "keyup ctrl+BackSpace"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps[c.steps.size() > 3 ? 2 : 1]);
+        const auto start = std::chrono::steady_clock::now();
+        auto r = session(c.args, c.steps);
+        EXPECT_EQ(r.status, 143) << r.err;
+        EXPECT_NE(r.err.find("vgademo: terminated at frame"), std::string::npos) << r.err;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    }
+}
+
 // A scale larger than the screen holds gives the largest that it does.
 TEST_F(WindowTest, ScaleFitsTheScreen) {
     auto r = session("--scene rolscr --scale 8",
-                     {"!$W getwindowgeometry --shell > size.txt", "key Escape", "sleep 0.3", "key space"});
+                     {"!$W getwindowgeometry --shell > size.txt", "key Escape", kAwaitEnd, "key space"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("vgademo: --scale 8 (2560 x 1920) is larger than the screen (800 x 600): scale 2 (640 x "
                          "480)"),
@@ -311,8 +382,8 @@ TEST_F(WindowTest, ScaleFitsTheScreen) {
 // The window's captures on a full disk: each says so, and leaves nothing.
 TEST_F(WindowTest, CapturesOnAFullDiskLeaveNothing) {
     auto r = session("--scene pattern --capture-format gif",
-                     {"key ctrl+F5", "key ctrl+F6", "sleep 0.5", "key ctrl+F6", "sleep 0.2", "key Escape",
-                      "sleep 0.3", "key space"},
+                     {"key ctrl+F5", "key ctrl+F6", "sleep 0.5", "key ctrl+F6", kAwaitSaved, "key Escape",
+                      kAwaitEnd, "key space"},
                      hosttest::kFullDisk);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("cannot write '" + dir / "vgademo-0001.png" + "': File too large"), std::string::npos)
@@ -334,7 +405,7 @@ TEST_F(WindowTest, RewindAndStatesKeepTheRecordingTrue) {
     auto r = session("--scene rolscr --record-keys typed.txt",
                      {"sleep 0.3", "key Right", "sleep 1.2", "key ctrl+F7", "sleep 0.3", "key Down", "sleep 0.6",
                       "keydown ctrl+BackSpace", "sleep 0.6", title, "sleep 0.4", "keyup ctrl+BackSpace",
-                      "sleep 0.5", "key Up", "sleep 0.6", "key ctrl+F8", "sleep 0.5", "key Escape", "sleep 0.3",
+                      "sleep 0.5", "key Up", "sleep 0.6", "key ctrl+F8", "sleep 0.5", "key Escape", kAwaitEnd,
                       "key space"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("does not match"), std::string::npos) << r.err;

@@ -4,9 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "pc/beam.h"
+#include "pc/clock.h"
+#include "pc/font8x16.h"
 #include "pc/machine.h"
 #include "pc/vga/register_writes.h"
+#include "pc/vga/shift.h"
 #include "pc/vga/vga.h"
 
 namespace {
@@ -233,6 +238,193 @@ TEST_F(VgaScanout, FastLinesMatchTheAddressByAddressReference) {
             pc::vga::composeReference(plain, 0);
             ASSERT_EQ(fast.pixels, plain.pixels);
         }
+}
+
+// The same over the other ways the bytes become pixels: the 16-colour
+// shift, the CGA's interleaved one, 256-colour bytes as 4-bit pixels, the
+// 8-bit path through an attribute palette that changes pixels, 9-dot
+// character clocks, and the widths the horizontal display end gives.
+TEST_F(VgaScanout, FastLinesMatchTheReferenceInEveryPixelFormat) {
+    const struct Format {
+        const char* name;
+        uint8_t graphicsMode, attrMode, clocking,
+            displayEnd;  // GC 0x05, attribute 0x10, sequencer 0x01, CRTC 0x01
+    } formats[] = {
+        {"16 colours", 0x00, 0x01, 0x01, 0x4F},  {"CGA pairs", 0x20, 0x01, 0x01, 0x4F},
+        {"4-bit bytes", 0x40, 0x01, 0x01, 0x27}, {"256, palette", 0x40, 0x41, 0x01, 0x59},
+        {"9 dots", 0x00, 0x01, 0x00, 0x3F},      {"wider than a line", 0x00, 0x01, 0x01, 0xFF},
+    };
+    const struct {
+        uint16_t start;
+        uint8_t offset, panning, maxScan;
+    } states[] = {{0, 40, 0, 0x41}, {0xFFE0, 80, 5, 0x40}, {0x1234, 0, 8, 0xC1}, {7, 255, 3, 0x43}};
+    attrOut(0x03, 0x0C);  // a palette that is no identity
+    attrOut(0x0E, 0x33);
+    crtcOut(0x11, 0x0E);  // the display end unprotected
+    for (const Format& fm : formats)
+        for (const auto& st : states) {
+            SCOPED_TRACE(testing::Message()
+                         << fm.name << ", start " << st.start << " offset " << int(st.offset) << " pan "
+                         << int(st.panning) << " max scan " << int(st.maxScan));
+            vgatest::gcOut(0x05, fm.graphicsMode);
+            attrOut(0x10, fm.attrMode);
+            seqOut(0x01, fm.clocking);
+            crtcOut(0x01, fm.displayEnd);
+            setStart(st.start);
+            crtcOut(0x13, st.offset);
+            attrOut(0x13, st.panning);
+            crtcOut(0x09, st.maxScan);
+            pc::Frame fast, plain;
+            pc::vga::compose(fast, 0);
+            pc::vga::composeReference(plain, 0);
+            ASSERT_EQ(fast.width, plain.width);
+            ASSERT_EQ(fast.pixels, plain.pixels);
+        }
+}
+
+// The 16-colour shifts sixteen or thirty-two clocks at a time, where the
+// processor has the shuffles for it (as it has wherever it has SSSE3),
+// against a clock at a time, over lengths that end inside a block.
+TEST(VgaShift, TheShuffledShiftsMakeThePixelsOfTheClockByClockOnes) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("ssse3")) {
+        EXPECT_STRNE(pc::vga::detail::shiftForm(), "scalar");
+    }
+#endif
+    uint32_t words[100];
+    uint32_t x = 88172645u;
+    for (uint32_t& w : words) w = x = x * 1664525u + 1013904223u;
+    const uint8_t colour[16] = {0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+    for (int n : {1, 15, 16, 17, 31, 32, 33, 80, 81, 100}) {
+        uint8_t fast[800], slow[800];
+        pc::vga::detail::planarShift(words, n, colour, fast);
+        pc::vga::detail::planarShiftScalar(words, n, colour, slow);
+        EXPECT_EQ(std::vector<uint8_t>(fast, fast + 8 * n), std::vector<uint8_t>(slow, slow + 8 * n)) << n;
+        pc::vga::detail::interleavedShift(words, n, colour, fast);
+        pc::vga::detail::interleavedShiftScalar(words, n, colour, slow);
+        EXPECT_EQ(std::vector<uint8_t>(fast, fast + 8 * n), std::vector<uint8_t>(slow, slow + 8 * n)) << n;
+    }
+}
+
+// The text modes' character generator: the font the attribute's bit 3
+// picks, the blinking of characters and cursor, the ninth dot, the pel
+// panning of 9-dot characters.
+class TextScanout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::reset();
+        // Font 1 (plane 2 from 0x4000) for attribute bit 3 set: every row full.
+        for (int c = 0; c < 256; ++c)
+            for (int r = 0; r < 32; ++r) pc::vga::setPlaneByte(2, uint16_t(0x4000 + c * 32 + r), 0xFF);
+    }
+    static void cell(int i, uint8_t code, uint8_t attr) {
+        pc::vga::setPlaneByte(0, uint16_t(2 * i), code);
+        pc::vga::setPlaneByte(1, uint16_t(2 * i), attr);
+    }
+    // The DAC index at dot x of scan line y of frame `frame`'s blinking.
+    static uint8_t at(int x, int y, uint64_t frame = 0) {
+        const pc::Frame& f = pc::displayFrame(frame);
+        return f.pixels[size_t(y) * size_t(f.width) + size_t(x)];
+    }
+};
+
+TEST_F(TextScanout, FontsBlinkCursorAndTheNinthDot) {
+    seqOut(0x03, 0x04);   // Character Map Select: A = font 1, B = font 0
+    cell(0, 'A', 0x16);   // brown (0x14) on blue, font 0
+    cell(1, 'A', 0x1A);   // bit 3 set: font 1, every dot of the eight ink (light green, 0x3A)
+    cell(2, 0xC4, 0x07);  // a line-drawing code: its ninth dot repeats the eighth
+    cell(3, 'x', 0x07);   // any other: background
+    cell(4, 'B', 0x9F);   // blinking: white on blue, then all blue
+    crtcOut(0x0E, 0);
+    crtcOut(0x0F, 5);  // the cursor in cell 5, scan lines 13-14
+    auto ink = [](uint8_t code, int row, int dot) {
+        return pc::font8x16::glyphRow(code, row) >> (7 - dot) & 1;
+    };
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(at(x, 3), x < 8 && ink('A', 3, x) ? 0x14 : 0x01) << x;
+    for (int x = 9; x < 18; ++x) EXPECT_EQ(at(x, 3), x < 17 ? 0x3A : 0x01) << x;
+    pc::vga::setPlaneByte(2, 0xC4 * 32 + 7, 0x01);  // 0xC4's row 7: the last dot alone
+    pc::vga::setPlaneByte(2, 'x' * 32 + 7, 0x01);
+    EXPECT_EQ(at(2 * 9 + 7, 7), 0x07);
+    EXPECT_EQ(at(2 * 9 + 8, 7), 0x07);
+    EXPECT_EQ(at(3 * 9 + 7, 7), 0x07);
+    EXPECT_EQ(at(3 * 9 + 8, 7), 0x00);
+    attrOut(0x10, 0x08);  // no line graphics: the ninth dot is background for every code
+    EXPECT_EQ(at(2 * 9 + 8, 7), 0x00);
+    attrOut(0x10, 0x0C);
+    // 'B' blinks: 16 frames shown, 16 not.
+    ASSERT_TRUE(ink('B', 2, 0));
+    EXPECT_EQ(at(4 * 9, 2, 0), 0x3F);
+    EXPECT_EQ(at(4 * 9, 2, 15), 0x3F);
+    EXPECT_EQ(at(4 * 9, 2, 16), 0x01);
+    attrOut(0x10, 0x04);  // blink off: attribute bit 7 brightens the background
+    EXPECT_EQ(at(4 * 9, 2, 16), 0x3F);
+    EXPECT_EQ(at(4 * 9 + 8, 2, 16), 0x39);
+    // The cursor: 8 frames shown, 8 not, on its scan lines only.
+    EXPECT_EQ(at(5 * 9 + 4, 13, 0), 0x07);
+    EXPECT_EQ(at(5 * 9 + 4, 12, 0), 0x00);
+    EXPECT_EQ(at(5 * 9 + 4, 14, 7), 0x07);
+    EXPECT_EQ(at(5 * 9 + 4, 14, 8), 0x00);
+    crtcOut(0x0A, 0x2D);  // off
+    EXPECT_EQ(at(5 * 9 + 4, 13, 0), 0x00);
+}
+
+TEST_F(TextScanout, PelPanningOfNineDotCharactersAndTheFrameShape) {
+    cell(0, 'A', 0x1E);
+    const pc::Frame& f = pc::displayFrame(0);
+    EXPECT_EQ(f.width, 720);
+    EXPECT_EQ(f.height, 400);
+    EXPECT_FALSE(f.graphics);
+    EXPECT_FALSE(f.doubled);
+    // 8 is no shift, 0-7 shift 1-8 dots.
+    for (int pan : {0, 3, 7}) {
+        attrOut(0x13, uint8_t(pan));
+        for (int x = 0; x < 9 - pan - 1; ++x) {
+            const int dot = x + pan + 1;
+            EXPECT_EQ(at(x, 3), dot < 8 && pc::font8x16::glyphRow('A', 3) >> (7 - dot) & 1 ? 0x3E : 0x01)
+                << "pan " << pan << " x " << x;
+        }
+    }
+}
+
+// Register values that make no sense, written at random: every frame still
+// comes, bounded in size, and the fast lines agree with the reference.
+TEST(VgaScanoutHostile, RandomRegistersGiveBoundedFramesThatKeepComing) {
+    pc::reset();
+    uint64_t frames = 0;
+    pc::Hooks h;
+    h.frame = [&](const pc::Frame& f) {
+        ++frames;
+        ASSERT_GE(f.width, 1);
+        ASSERT_LE(f.width, 256 * 9);
+        ASSERT_GE(f.height, 1);
+        ASSERT_LE(f.height, 1024);
+        ASSERT_EQ(f.pixels.size(), size_t(f.width) * size_t(f.height));
+    };
+    pc::setHooks(h);
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, uint8_t(seed >> 16); };
+    for (uint32_t a = 0; a < 65536; ++a)
+        for (int p = 0; p < 4; ++p) pc::vga::setPlaneByte(p, uint16_t(a), next());
+    for (int round = 0; round < 60; ++round) {
+        crtcOut(0x11, 0x00);
+        for (uint8_t i = 0; i < 0x19; ++i) crtcOut(i, next());
+        crtcOut(0x11, uint8_t(next() & 0x7F));
+        seqOut(0x01, next());
+        seqOut(0x03, next());
+        vgatest::gcOut(0x05, next());
+        vgatest::gcOut(0x06, next());
+        pc::vga::out(0x3C2, uint8_t(next() | 1));  // keep the CRT controller where crtcOut writes
+        for (uint8_t i = 0x10; i <= 0x14; ++i) attrOut(i, next());
+        const uint64_t before = frames;
+        const uint64_t k = pc::frameCount();
+        pc::skipTo(pc::displayEnd(k + 2));
+        EXPECT_GE(frames, before + 2) << "round " << round;
+        pc::Frame fast, plain;
+        pc::vga::compose(fast, uint64_t(round));
+        pc::vga::composeReference(plain, uint64_t(round));
+        ASSERT_EQ(fast.pixels, plain.pixels) << "round " << round;
+    }
+    pc::setHooks({});
 }
 
 }  // namespace

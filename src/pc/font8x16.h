@@ -1,5 +1,6 @@
-// The window's text font: 8 x 16 cells, drawn here as character art ('#'
-// ink, '.' paper), eight glyphs a block. The printable ASCII characters 32
+// The project's text font: 8 x 16 cells, drawn here as character art ('#'
+// ink, '.' paper), eight glyphs a block. The BIOS loads it into plane 2 for
+// the text modes; the host draws its own text with it. The printable ASCII characters 32
 // to 126; every other code shows as the last glyph, a crossed box.
 // Capitals and digits stand from row 2 to the baseline at row 11, small
 // letters from row 5, descenders reach row 14; column 7 is the space
@@ -9,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-namespace host::font8x16 {
+namespace pc::font8x16 {
 
 constexpr int kWidth = 8;
 constexpr int kHeight = 16;
@@ -249,4 +250,4 @@ constexpr uint8_t glyphRow(uint8_t c, int row) {
     return kBits[size_t(g * kHeight + (row & (kHeight - 1)))];
 }
 
-}  // namespace host::font8x16
+}  // namespace pc::font8x16

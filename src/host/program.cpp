@@ -1,5 +1,7 @@
-// vgademo: runs one of the system's scenes on the emulated PC, in a window
-// or headless, and exits with the program's status.
+// vgademo's command line around a program: its checks, the window or a
+// headless run, and what is said after it.
+#include "host/program.h"
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -55,9 +57,12 @@ bool prepare(host::RunOptions& run, bool fallback, const std::string& source, ho
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace host {
+
+int runCommandLine(int argc, char** argv, const Program& program) {
     host::CommandLine cl;
-    if (int status = host::parseCommandLine(argc, argv, cl); status >= 0) return status;
+    cl.run.scene = program.scene;
+    if (int status = host::parseCommandLine(argc, argv, program.name, cl); status >= 0) return status;
     if (cl.listScenes) {
         listScenes();
         return 0;
@@ -66,6 +71,7 @@ int main(int argc, char** argv) {
     std::string source, error;
     if (!host::loadKeyScript(cl, source, error)) return fail(error);
     host::RunOptions& run = cl.run;
+    if (run.dir.empty()) run.dir = program.dir;
     run.echoConsole = true;
     run.listBreaks = true;
     run.keepLastFrame = false;  // what is shown goes to the outputs and the window
@@ -107,10 +113,13 @@ int main(int argc, char** argv) {
         wo.scaleMode = run.scaleMode;
         wo.capture = host::captureFormat(run);
         wo.recording = cl.captureFormat;
+        wo.scene = prepared.scene->name;
+        wo.sceneKeys = prepared.scene->keys;
         wo.fps = run.fps;
         wo.captureDir =
             cl.captureDir.empty() ? std::string() : std::filesystem::absolute(cl.captureDir).string();
-        if (!window->open("vgademo - " + prepared.scene->name, wo, why)) {
+        const std::string& scene = prepared.scene->name;
+        if (!window->open(program.name == scene ? scene : program.name + " - " + scene, wo, why)) {
             window.reset();
             run.headless = true;  // the scene's own script now, since no one can type
             if (!prepare(run, true, source, prepared, error)) return fail(error);
@@ -142,3 +151,13 @@ int main(int argc, char** argv) {
     if (!result.error.empty()) std::fprintf(stderr, "vgademo: %s\n", result.error.c_str());
     return result.status;
 }
+
+int runProgram(int argc, char** argv, Scene scene) {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    const Program program{scene.name, scene.name, ec ? std::string(1, '.') : here.string()};
+    registerScene(std::move(scene));
+    return runCommandLine(argc, argv, program);
+}
+
+}  // namespace host

@@ -1,0 +1,247 @@
+// The 16-colour shift (shift.h), a character clock at a time and, where the
+// processor has SSSE3's byte shuffle, sixteen at a time: the planes' bytes
+// gathered plane by plane, each nibble spread over the pixels it holds by a
+// shuffle through a 16-entry table, the four planes' bits joined, the
+// attribute palette's table looked up by another shuffle, and the pixels
+// put back in the order of the character clocks.
+#include "pc/vga/shift.h"
+
+#include <array>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VGAKIT_SHUFFLES 1
+#endif
+
+namespace pc::vga::detail {
+
+namespace {
+
+// By plane byte: its eight bits as eight bytes, the leftmost pixel (bit 7)
+// first, each 1 or 0.
+constexpr auto kSpread = [] {
+    std::array<uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int x = 0; x < 8; ++x)
+            if (b & (0x80 >> x)) t[size_t(b)] |= 1ull << (8 * x);
+    return t;
+}();
+
+}  // namespace
+
+void planarShiftScalar(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
+    for (int c = 0; c < n; ++c, out += 8) {
+        const uint32_t w = words[c];
+        uint64_t d = kSpread[w & 0xFF] | kSpread[w >> 8 & 0xFF] << 1 | kSpread[w >> 16 & 0xFF] << 2 |
+                     kSpread[w >> 24] << 3;
+        for (int x = 0; x < 8; ++x, d >>= 8) out[x] = colour[d & 0x0F];
+    }
+}
+
+void interleavedShiftScalar(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
+    for (int c = 0; c < n; ++c, out += 8) {
+        const uint32_t w = words[c];
+        for (int x = 0; x < 8; ++x) {
+            const int shift = 6 - 2 * (x & 3);
+            const uint32_t bits01 = x < 4 ? w : w >> 8, bits23 = x < 4 ? w >> 16 : w >> 24;
+            out[x] = colour[(bits01 >> shift & 3) | (bits23 >> shift & 3) << 2];
+        }
+    }
+}
+
+#if VGAKIT_SHUFFLES
+
+namespace {
+
+// Sixteen character clocks: 64 bytes of plane words into 128 pixels.
+template <bool Interleaved>
+__attribute__((target("ssse3"))) void shift16(const uint32_t* words, __m128i palette, uint8_t* out) {
+    const __m128i low = _mm_set1_epi8(0x0F);
+    // Each word's four bytes to their plane's quarter of the register.
+    const __m128i byPlane = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    __m128i q[4];
+    for (int i = 0; i < 4; ++i)
+        q[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4 * i)), byPlane);
+    // Plane p's bytes of the sixteen clocks, clock c in byte c.
+    const __m128i t0 = _mm_unpacklo_epi32(q[0], q[1]), t1 = _mm_unpackhi_epi32(q[0], q[1]);
+    const __m128i t2 = _mm_unpacklo_epi32(q[2], q[3]), t3 = _mm_unpackhi_epi32(q[2], q[3]);
+    const __m128i plane[4] = {_mm_unpacklo_epi64(t0, t2), _mm_unpackhi_epi64(t0, t2),
+                              _mm_unpacklo_epi64(t1, t3), _mm_unpackhi_epi64(t1, t3)};
+    // pairs[k]: pixels 2k and 2k + 1 of every clock, the first in the low
+    // nibble, from their planes' bits.
+    __m128i pairs[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    if constexpr (!Interleaved) {
+        // A nibble's four pixels as two bytes of two pixels each: pixels 0
+        // and 1 from bits 3 and 2, pixels 2 and 3 from bits 1 and 0, each
+        // plane p's bit as bit p of the pixel.
+        const __m128i firstPair = _mm_setr_epi8(0x00, 0x00, 0x00, 0x00, 0x10, 0x10, 0x10, 0x10, 0x01, 0x01,
+                                                0x01, 0x01, 0x11, 0x11, 0x11, 0x11);
+        const __m128i secondPair = _mm_setr_epi8(0x00, 0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11, 0x00, 0x10,
+                                                 0x01, 0x11, 0x00, 0x10, 0x01, 0x11);
+        for (int p = 0; p < 4; ++p) {
+            const __m128i high = _mm_and_si128(_mm_srli_epi16(plane[p], 4), low);
+            const __m128i lowNibble = _mm_and_si128(plane[p], low);
+            const __m128i k[4] = {_mm_shuffle_epi8(firstPair, high), _mm_shuffle_epi8(secondPair, high),
+                                  _mm_shuffle_epi8(firstPair, lowNibble),
+                                  _mm_shuffle_epi8(secondPair, lowNibble)};
+            for (int i = 0; i < 4; ++i) pairs[i] = _mm_or_si128(pairs[i], _mm_slli_epi16(k[i], p));
+        }
+    } else {
+        // The CGA's pairs of bits: a nibble of planes 0 and 1 is two pixels'
+        // bits 1 and 0, of planes 2 and 3 their bits 3 and 2; plane 0 gives
+        // pixels 0-3, plane 1 pixels 4-7.
+        const __m128i twoPixels = _mm_setr_epi8(0x00, 0x10, 0x20, 0x30, 0x01, 0x11, 0x21, 0x31, 0x02, 0x12,
+                                                0x22, 0x32, 0x03, 0x13, 0x23, 0x33);
+        for (int p = 0; p < 4; ++p) {
+            const __m128i high = _mm_and_si128(_mm_srli_epi16(plane[p], 4), low);
+            const __m128i lowNibble = _mm_and_si128(plane[p], low);
+            const int k = (p & 1) * 2, shift = p & 2;
+            pairs[k] = _mm_or_si128(pairs[k], _mm_slli_epi16(_mm_shuffle_epi8(twoPixels, high), shift));
+            pairs[k + 1] =
+                _mm_or_si128(pairs[k + 1], _mm_slli_epi16(_mm_shuffle_epi8(twoPixels, lowNibble), shift));
+        }
+    }
+    // Back to the clocks' order, a clock's four pairs together (clocks
+    // 4i to 4i + 3 in clocks[i]), then each pair as its two pixels' DAC
+    // indices: clock c's eight pixels at out + 8 c.
+    const __m128i u0 = _mm_unpacklo_epi8(pairs[0], pairs[1]), u1 = _mm_unpackhi_epi8(pairs[0], pairs[1]);
+    const __m128i u2 = _mm_unpacklo_epi8(pairs[2], pairs[3]), u3 = _mm_unpackhi_epi8(pairs[2], pairs[3]);
+    const __m128i clocks[4] = {_mm_unpacklo_epi16(u0, u2), _mm_unpackhi_epi16(u0, u2),
+                               _mm_unpacklo_epi16(u1, u3), _mm_unpackhi_epi16(u1, u3)};
+    for (int i = 0; i < 4; ++i) {
+        const __m128i first = _mm_shuffle_epi8(palette, _mm_and_si128(clocks[i], low));
+        const __m128i second = _mm_shuffle_epi8(palette, _mm_and_si128(_mm_srli_epi16(clocks[i], 4), low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * i), _mm_unpacklo_epi8(first, second));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * i + 16), _mm_unpackhi_epi8(first, second));
+    }
+}
+
+template <bool Interleaved>
+__attribute__((target("ssse3"))) void shiftShuffled(const uint32_t* words, int n, const uint8_t colour[16],
+                                                    uint8_t* out) {
+    const __m128i palette = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
+    int c = 0;
+    for (; c + 16 <= n; c += 16) shift16<Interleaved>(words + c, palette, out + 8 * c);
+    (Interleaved ? interleavedShiftScalar : planarShiftScalar)(words + c, n - c, colour, out + 8 * c);
+}
+
+// The same with AVX2's 256-bit registers: each half does sixteen clocks as
+// shift16 does, the low half clocks 0-15, the high one 16-31.
+template <bool Interleaved>
+__attribute__((target("avx2"))) void shift32(const uint32_t* words, __m256i palette, uint8_t* out) {
+    const __m256i low = _mm256_set1_epi8(0x0F);
+    const __m256i byPlane = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8,
+                                             12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    __m256i q[4];
+    for (int i = 0; i < 4; ++i) {
+        const __m256i both = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(words + 16 + 4 * i),
+                                                 reinterpret_cast<const __m128i*>(words + 4 * i));
+        q[i] = _mm256_shuffle_epi8(both, byPlane);
+    }
+    const __m256i t0 = _mm256_unpacklo_epi32(q[0], q[1]), t1 = _mm256_unpackhi_epi32(q[0], q[1]);
+    const __m256i t2 = _mm256_unpacklo_epi32(q[2], q[3]), t3 = _mm256_unpackhi_epi32(q[2], q[3]);
+    const __m256i plane[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+                              _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+    __m256i pairs[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                        _mm256_setzero_si256()};
+    if constexpr (!Interleaved) {
+        const __m256i firstPair = _mm256_setr_epi8(
+            0x00, 0x00, 0x00, 0x00, 0x10, 0x10, 0x10, 0x10, 0x01, 0x01, 0x01, 0x01, 0x11, 0x11, 0x11, 0x11,
+            0x00, 0x00, 0x00, 0x00, 0x10, 0x10, 0x10, 0x10, 0x01, 0x01, 0x01, 0x01, 0x11, 0x11, 0x11, 0x11);
+        const __m256i secondPair = _mm256_setr_epi8(
+            0x00, 0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11,
+            0x00, 0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11);
+        for (int p = 0; p < 4; ++p) {
+            const __m256i high = _mm256_and_si256(_mm256_srli_epi16(plane[p], 4), low);
+            const __m256i lowNibble = _mm256_and_si256(plane[p], low);
+            const __m256i k[4] = {_mm256_shuffle_epi8(firstPair, high), _mm256_shuffle_epi8(secondPair, high),
+                                  _mm256_shuffle_epi8(firstPair, lowNibble),
+                                  _mm256_shuffle_epi8(secondPair, lowNibble)};
+            for (int i = 0; i < 4; ++i) pairs[i] = _mm256_or_si256(pairs[i], _mm256_slli_epi16(k[i], p));
+        }
+    } else {
+        const __m256i twoPixels = _mm256_setr_epi8(
+            0x00, 0x10, 0x20, 0x30, 0x01, 0x11, 0x21, 0x31, 0x02, 0x12, 0x22, 0x32, 0x03, 0x13, 0x23, 0x33,
+            0x00, 0x10, 0x20, 0x30, 0x01, 0x11, 0x21, 0x31, 0x02, 0x12, 0x22, 0x32, 0x03, 0x13, 0x23, 0x33);
+        for (int p = 0; p < 4; ++p) {
+            const __m256i high = _mm256_and_si256(_mm256_srli_epi16(plane[p], 4), low);
+            const __m256i lowNibble = _mm256_and_si256(plane[p], low);
+            const int k = (p & 1) * 2, shift = p & 2;
+            pairs[k] =
+                _mm256_or_si256(pairs[k], _mm256_slli_epi16(_mm256_shuffle_epi8(twoPixels, high), shift));
+            pairs[k + 1] = _mm256_or_si256(
+                pairs[k + 1], _mm256_slli_epi16(_mm256_shuffle_epi8(twoPixels, lowNibble), shift));
+        }
+    }
+    const __m256i u0 = _mm256_unpacklo_epi8(pairs[0], pairs[1]),
+                  u1 = _mm256_unpackhi_epi8(pairs[0], pairs[1]);
+    const __m256i u2 = _mm256_unpacklo_epi8(pairs[2], pairs[3]),
+                  u3 = _mm256_unpackhi_epi8(pairs[2], pairs[3]);
+    const __m256i clocks[4] = {_mm256_unpacklo_epi16(u0, u2), _mm256_unpackhi_epi16(u0, u2),
+                               _mm256_unpacklo_epi16(u1, u3), _mm256_unpackhi_epi16(u1, u3)};
+    for (int i = 0; i < 4; ++i) {
+        const __m256i first = _mm256_shuffle_epi8(palette, _mm256_and_si256(clocks[i], low));
+        const __m256i second =
+            _mm256_shuffle_epi8(palette, _mm256_and_si256(_mm256_srli_epi16(clocks[i], 4), low));
+        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(out + 128 + 32 * i),
+                             reinterpret_cast<__m128i*>(out + 32 * i), _mm256_unpacklo_epi8(first, second));
+        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(out + 128 + 32 * i + 16),
+                             reinterpret_cast<__m128i*>(out + 32 * i + 16),
+                             _mm256_unpackhi_epi8(first, second));
+    }
+}
+
+template <bool Interleaved>
+__attribute__((target("avx2"))) void shiftWide(const uint32_t* words, int n, const uint8_t colour[16],
+                                               uint8_t* out) {
+    const __m256i palette =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colour)));
+    int c = 0;
+    for (; c + 32 <= n; c += 32) shift32<Interleaved>(words + c, palette, out + 8 * c);
+    shiftShuffled<Interleaved>(words + c, n - c, colour, out + 8 * c);
+}
+
+// What the processor has, asked once.
+enum class Shuffles { None, Ssse3, Avx2 };
+const Shuffles kShuffles = __builtin_cpu_supports("avx2")    ? Shuffles::Avx2
+                           : __builtin_cpu_supports("ssse3") ? Shuffles::Ssse3
+                                                             : Shuffles::None;
+
+}  // namespace
+
+template <bool Interleaved>
+void shift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
+    switch (kShuffles) {
+        case Shuffles::Avx2:
+            return shiftWide<Interleaved>(words, n, colour, out);
+        case Shuffles::Ssse3:
+            return shiftShuffled<Interleaved>(words, n, colour, out);
+        default:
+            return (Interleaved ? interleavedShiftScalar : planarShiftScalar)(words, n, colour, out);
+    }
+}
+
+void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
+    shift<false>(words, n, colour, out);
+}
+const char* shiftForm() {
+    return kShuffles == Shuffles::Avx2 ? "avx2" : kShuffles == Shuffles::Ssse3 ? "ssse3" : "scalar";
+}
+void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
+    shift<true>(words, n, colour, out);
+}
+
+#else
+
+void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
+    planarShiftScalar(words, n, colour, out);
+}
+void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
+    interleavedShiftScalar(words, n, colour, out);
+}
+const char* shiftForm() { return "scalar"; }
+
+#endif
+
+}  // namespace pc::vga::detail
