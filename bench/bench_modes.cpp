@@ -1,6 +1,6 @@
 // Composing a whole frame in each mode the adapter offers, from video memory
 // filled with noise (so that no two lines are alike), as pc::displayFrame()
-// does for the window and the captures. Counter ns_per_pixel: the host time
+// does for the window and the captures. Counter time_per_pixel: the host time
 // of a frame over its pixels, which the other modes are held to against mode
 // 0x13's (BM_Compose/mode13).
 #include <benchmark/benchmark.h>
@@ -81,7 +81,7 @@ void BM_Compose(benchmark::State& state, void (*set)(), bool text) {
         benchmark::DoNotOptimize(f.pixels.data());
         pixels = f.pixels.size();
     }
-    state.counters["ns_per_pixel"] =
+    state.counters["time_per_pixel"] =
         benchmark::Counter(double(pixels) * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["pixels"] = double(pixels);

@@ -64,7 +64,8 @@ void decodeStream(std::FILE* f, uint32_t limit, Store store, StoreRun storeRun) 
     while (stored < limit) {
         int c = nextByte(f);
         if (c == EOF) return;
-        if ((c & 0xC0) != 0xC0) {
+        // Most bytes of a picture are pixels of their own.
+        if ((c & 0xC0) != 0xC0) [[likely]] {
             store(uint8_t(c));
             ++stored;
             continue;

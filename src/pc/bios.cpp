@@ -172,7 +172,7 @@ void blankCell(uint16_t off) {
 }
 
 void clearTextScreen() {
-    for (uint32_t off = 0; off < kTextBytes; off += 2) blankCell(uint16_t(off));
+    vga::fillTextCells(0, kTextBytes / 2, kBlank, kGreyOnBlack);
     setCursor(0, 0);
 }
 

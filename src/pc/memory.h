@@ -54,6 +54,10 @@ enum class Region { Ram, Video, Open };
 inline Region regionOf(uint32_t linear) {
     if (linear < kVgaWindowStart) return Region::Ram;
     const vga::detail::CpuWindow& w = vga::detail::cpuWindow;
+    // The graphics modes' window first: for an address in segment 0xA000,
+    // as the kit's are, this is one comparison.
+    if (linear < kVgaWindowStart + 0x10000 && w.base == vga::detail::kGraphicsWindow) [[likely]]
+        return Region::Video;
     if (linear - w.base < w.size) return Region::Video;
     return Region::Open;  // the adapter's range outside its window, or ROM: reads 0xFF, writes ignored
 }
@@ -69,7 +73,12 @@ inline uint32_t regionRemaining(uint32_t linear) {
 }
 
 // The CPU offset of a linear address in the adapter's window.
-inline uint16_t videoOffset(uint32_t linear) { return uint16_t(linear - vga::detail::cpuWindow.base); }
+// (In the graphics modes' window the address's own low 16 bits, which an
+// access that regionOf has found there takes without the window's base.)
+inline uint16_t videoOffset(uint32_t linear) {
+    const uint32_t base = vga::detail::cpuWindow.base;
+    return base == vga::detail::kGraphicsWindow ? uint16_t(linear) : uint16_t(linear - base);
+}
 
 inline uint64_t byteCost(Region r) { return r == Region::Video ? kVideoByteCostNs : kRamByteCostNs; }
 
@@ -100,23 +109,26 @@ inline uint8_t cpuRead(uint32_t linear) {
 // that a byte loop's fast path falls straight through its one test.
 [[gnu::noinline]] void videoWriteDue(uint16_t off);
 
+// In a fast form (accel/forms.h) the accesses end before clk.videoWriteAt,
+// so neither the interrupt point nor a catch-up is due.
+template <bool points = true>
 inline void cpuWrite(uint32_t linear, uint8_t value) {
     switch (regionOf(linear)) {
         case Region::Ram:
-            spend(kRamByteCostNs);
+            spendOrCharge<points>(kRamByteCostNs);
             ram[linear] = value;
             noteRamWritten(linear);
             return;
         case Region::Video: {
             charge(kVideoByteCostNs);
             const uint16_t off = videoOffset(linear);
-            if (clk.now >= clk.videoWriteAt) [[unlikely]]
+            if (points && clk.now >= clk.videoWriteAt) [[unlikely]]
                 videoWriteDue(off);
             vga::detail::writeOne(off, value);
             return;
         }
         default:
-            spend(kRamByteCostNs);
+            spendOrCharge<points>(kRamByteCostNs);
             return;
     }
 }

@@ -1,10 +1,8 @@
 // The machine's fast forms: routines of the kit whose accesses the machine
-// takes at once where nothing could tell the difference. The run-time
-// layer reaches them through dos/accel.h, which states their contract
-// once: each returns true when it has made exactly the accesses of the
-// routine it stands for, with the same effect on memory, the adapter and
-// the clock, and false, having done nothing, otherwise. The arguments are
-// those of the routine, far pointers as FarAddress.
+// takes at once where nothing could tell the difference (forms.h). Programs
+// reach them through the run-time layer's dos/accel.h, which states their
+// contract and names each one's routine; the arguments here are the same,
+// far pointers as FarAddress.
 #pragma once
 
 #include <cstddef>

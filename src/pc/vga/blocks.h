@@ -281,6 +281,31 @@ uint64_t spriteBlock(const uint8_t* src, ptrdiff_t across, ptrdiff_t down, uint3
 uint64_t bitBlock(const uint8_t* src, uint32_t bytes, uint32_t rows, uint32_t fx, uint32_t fy, uint32_t p,
                   int32_t rowPixels, uint8_t colour, uint8_t m);
 
+namespace detail {
+// transparentColumn's rows, each source byte in k pixels (repeat of them
+// for k = 0).
+template <uint32_t k, class Take>
+[[gnu::always_inline]] inline uint32_t repeatedColumn(const uint8_t* src, ptrdiff_t srcStep, uint32_t rows,
+                                                      uint8_t* out, int32_t down, Take take,
+                                                      uint32_t repeat = k) {
+    uint32_t stores = 0;
+    const ptrdiff_t next = ptrdiff_t(down) * (k != 0 ? k : repeat);
+    for (uint32_t r = 0; r < rows; ++r, src += srcStep, out += next) {
+        // Without a branch on the source byte: a sprite's transparent
+        // pixels come at random.
+        const int v = take(*src);
+        const bool store = v >= 0;
+        const uint32_t n = k != 0 ? k : repeat;
+        for (uint32_t j = 0; j < n; ++j) {
+            uint8_t& b = out[ptrdiff_t(j) * down];
+            b = store ? uint8_t(v) : b;
+        }
+        stores += store ? n : 0;
+    }
+    return stores;
+}
+}  // namespace detail
+
 // A column of rows source bytes (src, each further one srcStep on), each
 // shown in `repeat` pixels of one plane from pixel p down, `down` pixels
 // apart: take(byte) is the value to store, or -1 for none. Then the data
@@ -289,16 +314,24 @@ uint64_t bitBlock(const uint8_t* src, uint32_t bytes, uint32_t rows, uint32_t fx
 template <class Take>
 inline uint32_t transparentColumn(const uint8_t* src, ptrdiff_t srcStep, uint32_t rows, uint32_t p,
                                   int32_t down, uint32_t repeat, Take take, uint8_t m) {
-    uint32_t stores = 0;
     if (rows != 0 && repeat != 0) detail::notePixelRows(p, 1, rows * repeat, down);
-    uint8_t* out = detail::memory.bytes() + p;
-    // Without a branch on the source byte: a sprite's transparent pixels
-    // come at random.
-    for (uint32_t r = 0; r < rows; ++r, src += srcStep) {
-        const int v = take(*src);
-        const bool store = v >= 0;
-        for (uint32_t j = 0; j < repeat; ++j, out += down) *out = store ? uint8_t(v) : *out;
-        stores += store ? repeat : 0;
+    uint8_t* const out = detail::memory.bytes() + p;
+    // The zooms' repeats of two and three are spelt out: a loop of a
+    // store or two would depend on where it falls in the fetched code.
+    uint32_t stores;
+    switch (repeat) {
+        case 1:
+            stores = detail::repeatedColumn<1>(src, srcStep, rows, out, down, take);
+            break;
+        case 2:
+            stores = detail::repeatedColumn<2>(src, srcStep, rows, out, down, take);
+            break;
+        case 3:
+            stores = detail::repeatedColumn<3>(src, srcStep, rows, out, down, take);
+            break;
+        default:
+            stores = detail::repeatedColumn<0>(src, srcStep, rows, out, down, take, repeat);
+            break;
     }
     detail::seqWrite(detail::sequencer.index, m);
     return stores;

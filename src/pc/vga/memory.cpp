@@ -199,6 +199,14 @@ void setTextByte(uint16_t off, uint8_t value) {
     memory.noteWritten(off & 0xFFFE, 1);
     memory.bytes()[uint32_t(off & 0xFFFE) * 4 + (off & 1)] = value;
 }
+void fillTextCells(uint16_t off, uint32_t cells, uint8_t character, uint8_t attribute) {
+    if (cells == 0) return;
+    if (clk.now >= clk.catchUpAt) catchUp(clk.now);
+    const uint32_t first = off & 0xFFFE, count = std::min<uint32_t>(cells, (0x10000 - first) / 2);
+    memory.noteWritten(first, 2 * count);
+    uint8_t* p = memory.bytes() + first * 4;
+    for (uint32_t i = 0; i < count; ++i, p += 8) p[0] = character, p[1] = attribute;
+}
 void write(uint16_t off, uint8_t value) {
     if (clk.now >= clk.catchUpAt) beforeVideoWrite(clk.now, off);
     writeOne(off, value);

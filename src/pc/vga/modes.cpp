@@ -6,6 +6,7 @@
 //
 // The register sets are the standard ones that the VGA BIOS programs, as
 // (index, value) tables, and the default DAC palettes are the ones it loads.
+#include <array>
 #include <cstring>
 
 #include "pc/clock.h"
@@ -479,11 +480,19 @@ void loadSmallPalette(Colours kind) {
 // The BIOS's text font, from the project's 8 x 16 one (pc/font8x16.h):
 // 32 bytes a character in plane 2, its 16 rows first, for font 0, which
 // both Character Map Select fields name after a mode set.
-void loadFont() {
+constexpr int kFontBytes = 256 * 32;
+constexpr auto kFontPlane = [] {
+    std::array<uint8_t, kFontBytes> bytes{};
     for (int c = 0; c < 256; ++c)
-        for (int r = 0; r < 32; ++r)
-            setPlaneByte(2, uint16_t(c * 32 + r),
-                         r < font8x16::kHeight ? font8x16::glyphRow(uint8_t(c), r) : 0);
+        for (int r = 0; r < font8x16::kHeight; ++r)
+            bytes[size_t(c * 32 + r)] = font8x16::glyphRow(uint8_t(c), r);
+    return bytes;
+}();
+
+void loadFont() {
+    memory.noteWritten(0, kFontBytes);
+    uint8_t* plane2 = memory.bytes() + 2;
+    for (int i = 0; i < kFontBytes; ++i) plane2[4 * i] = kFontPlane[size_t(i)];
 }
 
 void loadTable(const ModeTable& t) {

@@ -30,6 +30,9 @@ uint8_t peek(uint16_t off);
 // nothing. A write lets scan-out catch up first.
 uint8_t textByte(uint16_t off);
 void setTextByte(uint16_t off, uint8_t value);
+// The same for `cells` cells from the even offset off on (not past 64 KiB):
+// each its character and attribute.
+void fillTextCells(uint16_t off, uint32_t cells, uint8_t character, uint8_t attribute);
 
 // String forms: exactly what count single reads and writes in ascending
 // order would do (offsets wrap at 64 KiB), with fast paths for the common
