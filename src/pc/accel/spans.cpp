@@ -102,10 +102,10 @@ void offsetRange(const uint16_t* offsets, size_t n, uint32_t& lowest, uint32_t& 
                 _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets + i)), bias);
             lo = _mm_min_epi16(lo, v), hi = _mm_max_epi16(hi, v);
         }
-        for (int k : {8, 4, 2}) {
-            lo = _mm_min_epi16(lo, _mm_srli_si128(lo, k));
-            hi = _mm_max_epi16(hi, _mm_srli_si128(hi, k));
-        }
+        // The shift is an immediate: spelt out, not a loop.
+        lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 8)), hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 8));
+        lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 4)), hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 4));
+        lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 2)), hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 2));
         lowest = std::min<uint32_t>(lowest, uint16_t(_mm_cvtsi128_si32(lo) ^ 0x8000));
         highest = std::max<uint32_t>(highest, uint16_t(_mm_cvtsi128_si32(hi) ^ 0x8000));
     }
