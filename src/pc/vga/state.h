@@ -415,6 +415,14 @@ inline void gcWritePair(uint8_t index, uint8_t value) {  // 0x3CE then 0x3CF
     gcSelect(index);
     gcWrite(graphics.index, value);
 }
+// gcWritePair(0x04, value) under one-plane reads (readPath.onePlane):
+// planar addressing without odd/even, where every offset reads the plane
+// selected.
+inline void gcWriteReadMapOnePlane(uint8_t value) {
+    gcSelect(0x04);
+    graphics.readMapSelect = value & 0x03;
+    std::memset(readPath.planeShift, 8 * (value & 0x03), 4);
+}
 // crtc.cpp: crtcWrite honours the protect bit; crtcLoad (the BIOS) does not.
 void crtcSelect(uint8_t value);  // 0x3D4
 uint8_t crtcRead(uint8_t index);

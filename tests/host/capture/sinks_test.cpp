@@ -237,17 +237,20 @@ TEST(CaptureFrame, FoldsThePalettesOfAFrameWhoseColoursChangedAsItWasDrawn) {
 }
 
 // The window's and the harness's conversion: each kept line in the colours
-// it was drawn in, a width with a tail past the eight-pixel groups.
+// it was drawn in, a width with a tail past the eight-pixel groups, and
+// groups of eight of one index on the even lines.
 TEST(FrameToArgb, GivesEachKeptLineItsOwnColours) {
     pc::Frame f;
     f.width = 13;
     f.height = 6;
     f.pixels.resize(78);
-    for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = uint8_t(i * 37);
+    for (size_t i = 0; i < f.pixels.size(); ++i)
+        f.pixels[i] = i % 13 < 8 && i / 13 % 2 == 0 ? uint8_t(i / 13 * 11) : uint8_t(i * 37);
     for (int i = 0; i < 256; ++i) f.palette[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i ^ 0x5A)};
-    // From line 3 on, the index of line 4's tail pixel (a line both kinds keep).
-    const pc::Rgb red{255, 0, 0};
-    f.paletteChanges = {{3, f.pixels[13 * 4 + 12], red}};
+    // From line 3 on, the index of line 4's tail pixel (a line both kinds
+    // keep) and that of its group of eight.
+    const pc::Rgb red{255, 0, 0}, blue{0, 0, 255};
+    f.paletteChanges = {{3, f.pixels[13 * 4 + 12], red}, {3, f.pixels[13 * 4], blue}};
     for (bool scanlines : {true, false}) {
         SCOPED_TRACE(scanlines ? "every line" : "every second line");
         std::vector<uint32_t> argb(5, 0);  // storage of the wrong size is reused
@@ -261,6 +264,7 @@ TEST(FrameToArgb, GivesEachKeptLineItsOwnColours) {
                     << x << "," << y;
         }
         EXPECT_TRUE(std::count(argb.begin(), argb.end(), 0xFFFF0000u) > 0) << "the change shows nowhere";
+        EXPECT_EQ(std::count(argb.begin(), argb.end(), 0xFF0000FFu), 8) << "the group's change";
     }
     EXPECT_EQ(argbOf(red), 0xFFFF0000u);
 }
