@@ -14,6 +14,7 @@
 #include "host/capture/gif_writer.h"
 #include "host/capture/image.h"
 #include "host/capture/webp_writer.h"
+#include "host/sanitizer.h"
 #include "host/temp_dir.h"
 #include "pc/beam.h"
 
@@ -159,6 +160,7 @@ bool resetPeakResident() { return bool(std::ofstream("/proc/self/clear_refs") <<
 // frame at a time: its memory is the file's and a frame's, not that of
 // every frame decoded at once (a minute of mode 0x13 is 700 MB of pictures).
 TEST_P(AnimationCaptureTest, GrowingAfterALongRunTakesAFramesMemory) {
+    if (hosttest::kAsan) GTEST_SKIP() << "AddressSanitizer keeps freed memory resident";
     constexpr int kFrames = 1200;  // one in two a new picture: 600 pictures of 320 x 200
     hosttest::TempDir dir;
     const std::string path = dir / (std::string("run.") + extensionOf(GetParam()));
