@@ -463,7 +463,8 @@ bool decodeGif(const std::vector<uint8_t>& data, const AnimationFrameVisitor& ea
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return fail(GifErrorString(gif->Error));
-            if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_ERROR)
+            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+                DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_ERROR)
                 return fail(GifErrorString(gif->Error));
             while (block)
                 if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return fail(GifErrorString(gif->Error));

@@ -115,7 +115,8 @@ void AnimationCapture::grow(Size size, uint64_t atCs) {
         t += uint64_t(delayCs);
         return true;
     };
-    if (!(format_ == AnimationFormat::Webp ? decodeWebp(made, remake, error) : decodeGif(made, remake, error))) {
+    if (!(format_ == AnimationFormat::Webp ? decodeWebp(made, remake, error)
+                                           : decodeGif(made, remake, error))) {
         writer->abandon();
         bytes_.swap(made);  // what was made stays as it was
         return;
