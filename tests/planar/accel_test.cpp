@@ -617,6 +617,27 @@ TEST(Accel, NoFormWritesVideoMemoryThatIsMappedElsewhere) {
     }
 }
 
+// Nor is a form that writes video memory taken under a write path other
+// than the one it assumes, whatever its row's own refusal shows: set/reset
+// with a bit mask, a rotation with XOR, chain-4 addressing. (The reads and
+// the conventional-memory form take any state.)
+TEST(Accel, NoFormWritesUnderAWritePathItDoesNotAssume) {
+    pc::setAccel(true);
+    for (const Taken& row : takenTable()) {
+        if (row.form == Form::RamFill || row.form == Form::ByteGet) continue;
+        for (const size_t state : {4, 6, 12}) {
+            SCOPED_TRACE(std::string(pc::accel::formName(row.form)) + " in " + row.call.name + " under " +
+                         kStates[state].what);
+            EXPECT_EQ(timesTaken(row, row.before,
+                                 [&] {
+                                     vgatest::applyRegState(kStates[state]);
+                                     row.call.run();
+                                 }),
+                      0u);
+        }
+    }
+}
+
 // Every form has its row above.
 TEST(Accel, TheTableNamesEveryForm) {
     std::vector<bool> named(pc::accel::kForms);
