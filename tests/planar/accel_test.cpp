@@ -549,6 +549,81 @@ const std::vector<Taken>& takenTable() {
          1,
          [] { writeMode(1); },
          [] { vgatest::applyRegState(kStates[15]), pImgCpLU(0xA000, 8000, 80, 6, 24, 0xA000, 16003, 96); }},
+        // The kit's other routes to the forms above: the clipped routines
+        // through the row table (whose read of the row's segment comes
+        // first), the sprites mirrored, zoomed in and clipped, the one-bit
+        // image zoomed, the disc on a table the disc form does not take.
+        {Form::BytePut,
+         {"pCSetP", [] { pCSetP(5, 17, 0x3D); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCSetP(5, 17, 0x3D); }},
+        {Form::VFill,
+         {"pCLineV2", [] { pCLineV2(7, -5, 250, 0x96); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCLineV2(7, -5, 250, 0x96); }},
+        {Form::HFill,
+         {"pCLineH2", [] { pCLineH2(-9, 10, 318, 0x89); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCLineH2(-9, 10, 318, 0x89); }},
+        {Form::FillRect,
+         {"pCBar2", [] { pCBar2(3, -20, 100, 69, 0xA8); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCBar2(3, -20, 100, 69, 0xA8); }},
+        {Form::LinePoints,
+         {"pCLine", [] { pCLine(-30, 5, 250, 90, 0xEA); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCLine(-30, 5, 250, 90, 0xEA); }},
+        {Form::RowRuns,
+         {"pFCircle through a table of rows upwards",
+          [] {
+              drawThroughRows(0xA000 + 5 * 99, -5);
+              pFCircle(160, 50, 3, 0xCE);
+          }},
+         0,
+         1,
+         {},
+         [] {
+             drawThroughRows(0xA000 + 5 * 99, -5);
+             setReset(), pFCircle(160, 50, 3, 0xCE);
+         }},
+        {Form::SpriteBlock,
+         {"pSprCpMirUD", [] { putImages(), pSprCpMirUD(kImageSeg, 0, 13, 13, 11, row(40), 40, 80); }},
+         0,
+         1,
+         {},
+         [] { setReset(), putImages(), pSprCpMirUD(kImageSeg, 0, 13, 13, 11, row(40), 40, 80); }},
+        {Form::SpriteBlock,
+         {"pZoomInSprCpUD",
+          [] { putImages(), pZoomInSprCpUD(kImageSeg, 0, 13, 13, 11, row(20), 8, 80, 3, 2); }},
+         0,
+         1,
+         {},
+         [] { setReset(), putImages(), pZoomInSprCpUD(kImageSeg, 0, 13, 13, 11, row(20), 8, 80, 3, 2); }},
+        {Form::SpriteBlock,
+         {"pCTrpRImg2", [] { putImages(), pCTrpRImg2(300, -4, dos::MK_FP(kImageSeg, 0), 13, 11); }},
+         0,
+         41,
+         {},
+         [] { setReset(), putImages(), pCTrpRImg2(300, -4, dos::MK_FP(kImageSeg, 0), 13, 11); }},
+        {Form::BitBlock,
+         {"pZoomOutBitImgCp",
+          [] { putImages(), pZoomOutBitImgCp(kImageSeg, 0x100, 2, 7, row(90), 11, 80, 0x78, 2, 3); }},
+         0,
+         1,
+         {},
+         [] {
+             setReset(), putImages(), pZoomOutBitImgCp(kImageSeg, 0x100, 2, 7, row(90), 11, 80, 0x78, 2, 3);
+         }},
         {Form::PlanarPixels,
          {"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), row(3)); }},
          0,
@@ -614,6 +689,27 @@ TEST(Accel, NoFormWritesVideoMemoryThatIsMappedElsewhere) {
                                  row.call.run();
                              }),
                   0u);
+    }
+}
+
+// Nor is a form that writes video memory taken under a write path other
+// than the one it assumes, whatever its row's own refusal shows: set/reset
+// with a bit mask, a rotation with XOR, chain-4 addressing. (The reads and
+// the conventional-memory form take any state.)
+TEST(Accel, NoFormWritesUnderAWritePathItDoesNotAssume) {
+    pc::setAccel(true);
+    for (const Taken& row : takenTable()) {
+        if (row.form == Form::RamFill || row.form == Form::ByteGet) continue;
+        for (const size_t state : {4, 6, 12}) {
+            SCOPED_TRACE(std::string(pc::accel::formName(row.form)) + " in " + row.call.name + " under " +
+                         kStates[state].what);
+            EXPECT_EQ(timesTaken(row, row.before,
+                                 [&] {
+                                     vgatest::applyRegState(kStates[state]);
+                                     row.call.run();
+                                 }),
+                      0u);
+        }
     }
 }
 
