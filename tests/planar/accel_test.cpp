@@ -642,13 +642,14 @@ const std::vector<Taken>& takenTable() {
 
 // The times the form was taken while run ran, from the kit's state after
 // setup, with the routine starting `before` ns before a retrace (none for
-// 0).
+// 0); no form may have cost more than it was admitted for.
 uint64_t timesTaken(const Taken& row, int64_t before, const std::function<void()>& run) {
     prepare(kStates[0]);
     if (row.setup) row.setup();
     if (before != 0) pc::skipTo(pc::retraceStart(pc::frameCount() + 1) - uint64_t(before));
-    const uint64_t from = pc::accelTaken(row.form);
+    const uint64_t from = pc::accelTaken(row.form), overruns = pc::accelOverruns();
     run();
+    EXPECT_EQ(pc::accelOverruns(), overruns) << "a form cost more than it was admitted for";
     return pc::accelTaken(row.form) - from;
 }
 
@@ -724,8 +725,9 @@ TEST(Accel, TheTableNamesEveryForm) {
 // Runs the call with the fast forms off and then on, from where
 // startAt() moves the clock until finish() has moved it past what must be
 // seen: the machine after it and every frame the hooks saw must be the same
-// either way. With watchRetrace the hooks also note, at each retrace, the
-// moment and the registers a routine leaves on its way.
+// either way, and no form may cost more than it was admitted for. With
+// watchRetrace the hooks also note, at each retrace, the moment and the
+// registers a routine leaves on its way.
 template <class Start, class Finish>
 void expectSameEitherWay(const Call& call, const std::string& when, bool watchRetrace, Start startAt,
                          Finish finish) {
@@ -744,7 +746,9 @@ void expectSameEitherWay(const Call& call, const std::string& when, bool watchRe
         pc::setHooks(hooks);
         startAt();
         shown[on].clear();
+        const uint64_t overruns = pc::accelOverruns();
         call.run();
+        EXPECT_EQ(pc::accelOverruns(), overruns) << "a form cost more than it was admitted for";
         finish();
         pc::setHooks({});
         after[on] = snapshot();
