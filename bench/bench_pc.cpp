@@ -2,13 +2,16 @@
 // memcpy of a 320 x 200 screen: single pokes, latched peek/poke copies, the
 // string instructions, composing a frame, and a program that only waits for
 // the vertical retrace. Each benchmark reports its time as a multiple of the
-// matching baseline (x_memset, x_memcpy).
+// matching baseline (x_memset, x_memcpy; the planar rep stosb also of a
+// memset of the 256,000 plane bytes it stores, x_memset_planes), for its
+// mean iteration and, as _least, its least.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dos/dos.h"
@@ -24,17 +27,22 @@ constexpr uint16_t kVideo = 0xA000;
 
 using Clock = std::chrono::steady_clock;
 
-uint8_t hostA[kScreen], hostB[kScreen];
+// The planes' bytes a planar write of all four planes stores for every
+// address of a screen.
+constexpr uint32_t kPlaneBytes = 4 * kScreen;
+
+uint8_t hostA[kScreen], hostB[kScreen], hostPlanes[kPlaneBytes];
 
 // The best of many runs, in ns: the baselines the ratios are taken to.
+// Each run is timed by itself, as Ratio times an iteration, so that the
+// clock's own cost falls on both sides of a ratio.
 template <typename Fn>
 double bestOf(Fn fn) {
     double best = 1e30;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 2000; ++round) {
         auto t0 = Clock::now();
-        for (int i = 0; i < 10; ++i) fn(i);
-        double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / 10;
-        best = std::min(best, ns);
+        fn(round);
+        best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
     }
     return best;
 }
@@ -44,6 +52,18 @@ double memsetNs() {
         uint8_t* dst = hostA;
         benchmark::DoNotOptimize(dst);
         std::memset(dst, i, kScreen);
+        benchmark::ClobberMemory();
+    });
+    return ns;
+}
+
+// memset of the 256,000 plane bytes that 64,000 planar writes of all four
+// planes store: the least a planar rep stosb must cost.
+double planesMemsetNs() {
+    static double ns = bestOf([](int i) {
+        uint8_t* dst = hostPlanes;
+        benchmark::DoNotOptimize(dst);
+        std::memset(dst, i, kPlaneBytes);
         benchmark::ClobberMemory();
     });
     return ns;
@@ -62,19 +82,26 @@ double memcpyNs() {
 
 // Times the loop body itself, so that set-up between iterations (a paused
 // timer) does not enter the ratio.
+// The ratio NAME is the mean iteration's; NAME_least the least
+// iteration's, the baseline's like (other work on the machine can only add
+// time to either).
 class Ratio {
 public:
     explicit Ratio(benchmark::State& state) : state_(state) {}
     void start() { t0_ = Clock::now(); }
-    void stop() { total_ += std::chrono::duration<double, std::nano>(Clock::now() - t0_).count(); }
-    void report(const char* name, double baseline) {
+    void stop() {
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0_).count();
+        total_ += ns, least_ = std::min(least_, ns);
+    }
+    void report(const std::string& name, double baseline) {
         state_.counters[name] = total_ / double(state_.iterations()) / baseline;
+        state_.counters[name + "_least"] = least_ / baseline;
     }
 
 private:
     benchmark::State& state_;
     Clock::time_point t0_;
-    double total_ = 0;
+    double total_ = 0, least_ = 1e30;
 };
 
 // The kit's unchained mode: BIOS mode 0x13, then chain-4 off, byte addressing.
@@ -157,6 +184,7 @@ void BM_repStosb_64000(benchmark::State& state) {
         ratio.stop();
     }
     ratio.report("x_memset", memsetNs());
+    ratio.report("x_memset_planes", planesMemsetNs());
 }
 BENCHMARK(BM_repStosb_64000);
 

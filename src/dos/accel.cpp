@@ -26,6 +26,18 @@ bool linePoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, siz
 bool rowRuns(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points) {
     return pc::accel::rowRuns(at(table), runs, n, colour, points);
 }
+bool disc(FarPtr table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour,
+          const Window* window) {
+    const pc::accel::Window w =
+        window ? pc::accel::Window{window->x1, window->x2, window->y1, window->y2} : pc::accel::Window{};
+    return pc::accel::disc(at(table), xc, yc, r, steps, n, colour, window ? &w : nullptr);
+}
+bool circle(FarPtr table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour,
+            const Window* window) {
+    const pc::accel::Window w =
+        window ? pc::accel::Window{window->x1, window->x2, window->y1, window->y2} : pc::accel::Window{};
+    return pc::accel::circle(at(table), xc, yc, r, steps, n, colour, window ? &w : nullptr);
+}
 bool spriteBlock(FarPtr src, int16_t rowStep, int16_t colStep, uint16_t cols, uint16_t rows, uint16_t repX,
                  uint16_t repY, uint16_t dstSeg, uint16_t x, int16_t dstPitch) {
     return pc::accel::spriteBlock(at(src), rowStep, colStep, cols, rows, repX, repY, dstSeg, x, dstPitch);

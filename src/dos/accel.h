@@ -60,6 +60,32 @@ bool linePoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, siz
 /// with points its points (row, x, x).
 bool rowRuns(FarPtr table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
 
+/// pCFCircle's clip window: columns x1 to x2, rows y1 to y2.
+struct Window {
+    int16_t x1;  ///< the first column
+    int16_t x2;  ///< the last column
+    int16_t y1;  ///< the first row
+    int16_t y2;  ///< the last row
+};
+/// pFCircle's runs through PageRuns for 0 <= r <= 1024, or with a window
+/// pCFCircle's, each cut to the window's columns and drawn only on its
+/// rows, given the midpoint walk's n steps as pairs (|x|, |y|): the run
+/// xc - r to xc + r on row yc, then for each step xc - x to xc + x on the
+/// rows yc + y and yc - y, xc - y to xc + y on yc + x and yc - x. Inside
+/// the form nothing observes the order of the stores: it stores each row's
+/// union once and charges every run as the routine makes it. Taken where
+/// the table gives the rows of 320 pixels one after another.
+bool disc(FarPtr table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour,
+          const Window* window);
+/// pCircle's points through PageRuns for 0 <= r <= 1024, given the same
+/// steps: the points xc + r, xc - r on row yc and xc on the rows yc + r and
+/// yc - r, then for each step the eight (xc -+ x, yc -+ y) and
+/// (xc -+ y, yc -+ x); or with a window pCCircle's, those of them in the
+/// window alone. Taken where the table gives the rows of 320 pixels one
+/// after another.
+bool circle(FarPtr table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour,
+            const Window* window);
+
 // --- Column walks (planar/colwalk.h, planar/bitimg.cpp) ----------------------
 
 /// The whole column walk of the sprites and zoomed sprites (columnWalk in

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "dos/accel.h"
 #include "dos/dos.h"
 #include "planar/mode.h"
 #include "planar/pageruns.h"
@@ -264,6 +265,13 @@ void pCLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
 // itself.
 void pCCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     PageRuns& list = pageRuns();
+    list.draw();
+    if (r >= 0 && r <= kDiscReach) {
+        int16_t* const steps = discSteps();
+        const dos::accel::Window window{_XL, _XR, _YL, _YR};
+        if (dos::accel::circle(_PSEG, xc, yc, r, steps, walkSteps(r, steps), uint8_t(colour), &window))
+            return;
+    }
     list.start(colour, true);
     pCircleWalk<true>(xc, yc, r, [&](int32_t x, int32_t y) {
         if (inWindow(x, y)) list.point(y, x);
@@ -276,6 +284,12 @@ void pCCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
 // its first run, from xc - |r| to xc + |r|.
 void pCFCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     PageRuns& list = pageRuns();
+    list.draw();
+    if (r >= 0 && r <= kDiscReach) {
+        int16_t* const steps = discSteps();
+        const dos::accel::Window window{_XL, _XR, _YL, _YR};
+        if (dos::accel::disc(_PSEG, xc, yc, r, steps, walkSteps(r, steps), uint8_t(colour), &window)) return;
+    }
     list.start(colour, false);
     pCircleWalk<false>(xc, yc, r, [&](int32_t row, int32_t xa, int32_t xb) {
         if (xa > xb) std::swap(xa, xb);

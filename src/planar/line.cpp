@@ -224,6 +224,12 @@ void pLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
 // points, |r| from the centre. The whole circle must lie on the page.
 void pCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     PageRuns& list = pageRuns();
+    list.draw();
+    if (r >= 0 && r <= kDiscReach) {
+        int16_t* const steps = discSteps();
+        if (dos::accel::circle(_PSEG, xc, yc, r, steps, walkSteps(r, steps), uint8_t(colour), nullptr))
+            return;
+    }
     list.start(colour, true);
     // Each group of points written into the list together.
     uint16_t* e = nullptr;
@@ -244,6 +250,11 @@ void pCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
 void pFCircle(int16_t xc, int16_t yc, int16_t r, uint16_t colour) {
     if (r < 0) return;
     PageRuns& list = pageRuns();
+    list.draw();
+    if (r <= kDiscReach) {
+        int16_t* const steps = discSteps();
+        if (dos::accel::disc(_PSEG, xc, yc, r, steps, walkSteps(r, steps), uint8_t(colour), nullptr)) return;
+    }
     list.start(colour, false);
     // Each group of runs written into the list together. For r = 0 the
     // walk's first step asks for runs from xc + 1 down to xc - 1: the ends

@@ -6,6 +6,7 @@
 #include "dos/accel.h"
 #include "planar/mode.h"
 #include "planar/prim.h"
+#include "planar/primwalk.h"
 
 namespace {
 
@@ -14,6 +15,11 @@ PageRuns thePageRuns;
 }  // namespace
 
 PageRuns& pageRuns() { return thePageRuns; }
+
+int16_t* discSteps() {
+    static int16_t steps[2 * kDiscSteps];
+    return steps;
+}
 
 void PageRuns::draw() {
     const size_t n = n_;

@@ -29,6 +29,21 @@ inline void midpointWalk(int32_t r, Step&& step) {
     }
 }
 
+// The walk's steps for dos::accel::disc and circle, as pairs (|x|, |y|) (y is -1 in
+// the one step of radius 0): kDiscSteps of them at most, for a radius of
+// at most kDiscReach. Returns their number; steps lies in discSteps().
+constexpr int32_t kDiscReach = 1024;
+constexpr size_t kDiscSteps = kDiscReach + 2;
+int16_t* discSteps();
+inline size_t walkSteps(int32_t r, int16_t* steps) {
+    size_t n = 0;
+    midpointWalk(r, [&](int32_t x, int32_t y) {
+        steps[2 * n] = int16_t(x), steps[2 * n + 1] = int16_t(y < 0 ? -y : y);
+        ++n;
+    });
+    return n;
+}
+
 // pCircleWalk's groups for a caller that takes its calls one by one.
 struct NoGroups {
     void operator()(size_t) const {}

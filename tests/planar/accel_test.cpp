@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/evga.h"
+#include "dos/accel.h"
 #include "dos/dos.h"
 #include "image/loadpic.h"
 #include "image/pcx_files.h"
@@ -137,13 +138,35 @@ void expectSameEitherWay(const RegState& st, const Call& call) {
 uint16_t seg(int y) { return _PSE[size_t(y)]; }
 
 // A row table of 100 rows of 80 bytes at 0x3400:0 whose first row begins at
-// segment first, and the kit drawing through it.
-void drawThroughRows(uint16_t first) {
+// segment first, each further one `step` segments on, and the kit drawing
+// through it.
+void drawThroughRows(uint16_t first, int step = 5) {
     for (uint32_t y = 0; y < 100; ++y) {
-        const uint16_t s = uint16_t(first + 5 * y);
+        const uint16_t s = uint16_t(first + step * int(y));
         pc::ram[0x34000 + 2 * y] = uint8_t(s), pc::ram[0x34001 + 2 * y] = uint8_t(s >> 8);
     }
     _PSEG = dos::MK_FP(0x3400, 0);
+}
+
+// Points of a line as line.cpp gathers them, handed to the form directly
+// (else stored as storePoints does): 40 of them, their rows out of order
+// and their masks changing now and then, and with `odd` one mask of other
+// than one plane among them, which the form must see wherever it is.
+void linePointsOf(uint8_t odd) {
+    uint16_t offsets[40];
+    uint8_t masks[40];
+    for (int i = 0; i < 40; ++i) {
+        offsets[i] = uint16_t(80 * (30 + i * 7 % 40) + i % 20);
+        masks[i] = uint8_t(0x11 << (i / 3 % 4));
+    }
+    if (odd != 0) masks[29] = odd;
+    if (dos::accel::linePoints(0xA000, offsets, masks, 40, 0xE8)) return;
+    dos::outportb(0x3C4, 2);
+    for (int i = 0; i < 40; ++i) {
+        if (i == 0 || masks[i] != masks[i - 1]) dos::outportb(0x3C5, masks[i]);
+        dos::pokeb(0xA000, offsets[i], 0xE8);
+    }
+    dos::outportb(0x3C5, 0x0F);
 }
 
 // Offsets and segments that cross the ends of the graphics window, wrap in
@@ -208,11 +231,44 @@ const std::vector<Call>& pixelCalls() {
              drawThroughRows(0xAF00);
              pCircle(160, 50, 40, 0xCB);
          }},
+        {"pFCircle of radius 1", [] { pFCircle(50, 60, 1, 0xCD); }},
+        // Rows that go upwards are not the rows one after another the disc
+        // form takes: the list takes the disc.
+        {"pFCircle through a table of rows upwards",
+         [] {
+             drawThroughRows(0xA000 + 5 * 99, -5);
+             pFCircle(160, 50, 30, 0xCE);
+         }},
+        // A window of its own, discs across each of its edges and one of
+        // radius 0 on its corner.
+        {"pCFCircle in a window",
+         [] {
+             _XL = 20, _XR = 100, _YL = 30, _YR = 80;
+             pCFCircle(25, 50, 12, 0xB4), pCFCircle(95, 60, 30, 0xB5), pCFCircle(60, 31, 9, 0xB6);
+             pCFCircle(60, 75, 40, 0xB7), pCFCircle(20, 30, 0, 0xB8);
+             _XL = 0, _XR = 319, _YL = 0, _YR = 199;
+         }},
         {"pCFCircle across the page's corner", [] { pCFCircle(310, 195, 40, 0xC3); }},
         {"pCFCircle off the page: none", [] { pCFCircle(-100, 50, 40, 0xC4); }},
         {"pCircle", [] { pCircle(160, 100, 90, 0xC5); }},
+        {"pCircle of radius 0 and 1", [] { pCircle(20, 20, 0, 0xC6), pCircle(40, 20, 1, 0xC7); }},
+        {"pCircle through a table of rows upwards",
+         [] {
+             drawThroughRows(0xA000 + 5 * 99, -5);
+             pCircle(160, 50, 30, 0xCE);
+         }},
         {"pCircle of more points than one list holds", [] { pCircle(160, 100, 300, 0xC6); }},
         {"pCCircle across the page's edge", [] { pCCircle(0, 100, 70, 0xC7); }},
+        {"pCCircle in a window",
+         [] {
+             _XL = 20, _XR = 100, _YL = 30, _YR = 80;
+             pCCircle(25, 50, 12, 0xB4), pCCircle(95, 60, 30, 0xB5), pCCircle(60, 75, 40, 0xB7);
+             pCCircle(20, 30, 0, 0xB8), pCCircle(300, 30, 5, 0xB9);
+             _XL = 0, _XR = 319, _YL = 0, _YR = 199;
+         }},
+        {"line points handed over", [] { linePointsOf(0); }},
+        {"line points with a mask of two planes", [] { linePointsOf(0x33); }},
+        {"line points with a mask of none", [] { linePointsOf(0xF0); }},
         {"pLine x-major rightwards", [] { pLine(3, 5, 250, 90, 0xE1); }},
         {"pLine x-major leftwards", [] { pLine(300, 10, 17, 60, 0xE2); }},
         {"pLine y-major rightwards", [] { pLine(40, 2, 90, 199, 0xE3); }},
@@ -220,6 +276,9 @@ const std::vector<Call>& pixelCalls() {
         {"pLineXR longer than one list", [] { pLineXR(seg(0), 0, 1100, 3, 80, 0xE5); }},
         {"pLineYL upwards, wrapping its segment", [] { pLineYL(0xA000, 9, 4, 30, -80, 0xE6); }},
         {"pLineYR across the window's end", [] { pLineYR(0xAF00, 9, 2, 60, 80, 0xE7); }},
+        // Its lowest offset a few points in, below the window, the first
+        // point at the window's start.
+        {"pLineYR upwards out of the window's start", [] { pLineYR(0x9FF0, 1024, 2, 60, -80, 0xE9); }},
         {"pCTriFill", [] { pCTriFill(10, 20, 300, 90, 120, 190, 0xD1, 0xD2); }},
         {"pCTriFill clipped", [] { pCTriFill(-50, -20, 400, 60, 100, 260, 0xD3, 0xD3); }},
     };
@@ -260,6 +319,22 @@ const std::vector<Call>& blitCalls() {
         {"pSprCp from video memory", [] { pSprCp(0xA000, 100, 80, 9, 5, seg(60), 3, 80); }},
         {"pSprCp across the window's end",
          [] { putImages(), pSprCp(kImageSeg, 0, 13, 13, 11, 0xAFF0, 1, 80); }},
+        // Rows of sixteen columns a group, the last group partial, read
+        // forwards and mirrored; one row ending at the window's last pixel,
+        // where a whole last group would pass the planes' end; a mirrored
+        // source in the first bytes of memory, which the groups would read
+        // before.
+        {"pSprCp and pSprCpMir of 37 and 64 columns",
+         [] {
+             for (int i = 0; i < 64 * 3; ++i) pc::ram[0x30000 + i] = uint8_t(i % 7 < 2 ? 0 : 0x20 + i);
+             pSprCp(kImageSeg, 0, 64, 37, 3, seg(40), 5, 80);
+             pSprCp(kImageSeg, 0, 64, 64, 3, seg(44), 6, 80);
+             pSprCpMir(kImageSeg, 0, 64, 37, 3, seg(48), 7, 80);
+             pSprCpMir(kImageSeg, 0, 64, 64, 3, seg(52), 8, 80);
+         }},
+        {"pSprCp to the window's last pixel",
+         [] { putImages(), pSprCp(kImageSeg, 0, 13, 13, 1, 0xAFFB, 320 - 13, 80); }},
+        {"pSprCpMir from the start of memory", [] { pSprCpMir(0, 0, 13, 13, 2, seg(40), 39, 80); }},
         {"pCTrpRImg2 clipped at the top",
          [] {
              putImages();
@@ -391,8 +466,7 @@ const std::vector<Taken>& takenTable() {
          41,
          {},
          [] { setReset(), pLine(3, 5, 250, 90, 0xE1); }},
-        // Shapes of 16 runs or fewer, which give way as a whole.
-        {Form::RowRuns,
+        {Form::Disc,
          {"pFCircle", [] { pFCircle(100, 90, 3, 0xC1); }},
          0,
          1,
@@ -401,12 +475,28 @@ const std::vector<Taken>& takenTable() {
              drawThroughRows(0xAF00);
              pFCircle(160, 50, 40, 0xC9);
          }},
-        {Form::RowRuns,
+        {Form::Disc,
+         {"pCFCircle", [] { pCFCircle(310, 195, 40, 0xC3); }},
+         0,
+         1,
+         {},
+         [] { setReset(), pCFCircle(310, 195, 40, 0xC3); }},
+        {Form::Circle,
          {"pCircle", [] { pCircle(160, 100, 1, 0xC5); }},
          0,
          1,
          {},
-         [] { setReset(), pCircle(160, 100, 1, 0xC5); }},
+         [] {
+             drawThroughRows(0xAF00);
+             pCircle(160, 50, 40, 0xCB);
+         }},
+        {Form::Circle,
+         {"pCCircle", [] { pCCircle(0, 100, 70, 0xC7); }},
+         0,
+         1,
+         {},
+         [] { setReset(), pCCircle(0, 100, 70, 0xC7); }},
+        // Shapes of 16 runs or fewer, which give way as a whole.
         {Form::RowRuns,
          {"pCTriFill", [] { pCTriFill(10, 20, 20, 25, 15, 30, 0xD1, 0xD2); }},
          0,
@@ -459,6 +549,81 @@ const std::vector<Taken>& takenTable() {
          1,
          [] { writeMode(1); },
          [] { vgatest::applyRegState(kStates[15]), pImgCpLU(0xA000, 8000, 80, 6, 24, 0xA000, 16003, 96); }},
+        // The kit's other routes to the forms above: the clipped routines
+        // through the row table (whose read of the row's segment comes
+        // first), the sprites mirrored, zoomed in and clipped, the one-bit
+        // image zoomed, the disc on a table the disc form does not take.
+        {Form::BytePut,
+         {"pCSetP", [] { pCSetP(5, 17, 0x3D); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCSetP(5, 17, 0x3D); }},
+        {Form::VFill,
+         {"pCLineV2", [] { pCLineV2(7, -5, 250, 0x96); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCLineV2(7, -5, 250, 0x96); }},
+        {Form::HFill,
+         {"pCLineH2", [] { pCLineH2(-9, 10, 318, 0x89); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCLineH2(-9, 10, 318, 0x89); }},
+        {Form::FillRect,
+         {"pCBar2", [] { pCBar2(3, -20, 100, 69, 0xA8); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCBar2(3, -20, 100, 69, 0xA8); }},
+        {Form::LinePoints,
+         {"pCLine", [] { pCLine(-30, 5, 250, 90, 0xEA); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCLine(-30, 5, 250, 90, 0xEA); }},
+        {Form::RowRuns,
+         {"pFCircle through a table of rows upwards",
+          [] {
+              drawThroughRows(0xA000 + 5 * 99, -5);
+              pFCircle(160, 50, 3, 0xCE);
+          }},
+         0,
+         1,
+         {},
+         [] {
+             drawThroughRows(0xA000 + 5 * 99, -5);
+             setReset(), pFCircle(160, 50, 3, 0xCE);
+         }},
+        {Form::SpriteBlock,
+         {"pSprCpMirUD", [] { putImages(), pSprCpMirUD(kImageSeg, 0, 13, 13, 11, row(40), 40, 80); }},
+         0,
+         1,
+         {},
+         [] { setReset(), putImages(), pSprCpMirUD(kImageSeg, 0, 13, 13, 11, row(40), 40, 80); }},
+        {Form::SpriteBlock,
+         {"pZoomInSprCpUD",
+          [] { putImages(), pZoomInSprCpUD(kImageSeg, 0, 13, 13, 11, row(20), 8, 80, 3, 2); }},
+         0,
+         1,
+         {},
+         [] { setReset(), putImages(), pZoomInSprCpUD(kImageSeg, 0, 13, 13, 11, row(20), 8, 80, 3, 2); }},
+        {Form::SpriteBlock,
+         {"pCTrpRImg2", [] { putImages(), pCTrpRImg2(300, -4, dos::MK_FP(kImageSeg, 0), 13, 11); }},
+         0,
+         41,
+         {},
+         [] { setReset(), putImages(), pCTrpRImg2(300, -4, dos::MK_FP(kImageSeg, 0), 13, 11); }},
+        {Form::BitBlock,
+         {"pZoomOutBitImgCp",
+          [] { putImages(), pZoomOutBitImgCp(kImageSeg, 0x100, 2, 7, row(90), 11, 80, 0x78, 2, 3); }},
+         0,
+         1,
+         {},
+         [] {
+             setReset(), putImages(), pZoomOutBitImgCp(kImageSeg, 0x100, 2, 7, row(90), 11, 80, 0x78, 2, 3);
+         }},
         {Form::PlanarPixels,
          {"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), row(3)); }},
          0,
@@ -477,13 +642,14 @@ const std::vector<Taken>& takenTable() {
 
 // The times the form was taken while run ran, from the kit's state after
 // setup, with the routine starting `before` ns before a retrace (none for
-// 0).
+// 0); no form may have cost more than it was admitted for.
 uint64_t timesTaken(const Taken& row, int64_t before, const std::function<void()>& run) {
     prepare(kStates[0]);
     if (row.setup) row.setup();
     if (before != 0) pc::skipTo(pc::retraceStart(pc::frameCount() + 1) - uint64_t(before));
-    const uint64_t from = pc::accelTaken(row.form);
+    const uint64_t from = pc::accelTaken(row.form), overruns = pc::accelOverruns();
     run();
+    EXPECT_EQ(pc::accelOverruns(), overruns) << "a form cost more than it was admitted for";
     return pc::accelTaken(row.form) - from;
 }
 
@@ -527,6 +693,27 @@ TEST(Accel, NoFormWritesVideoMemoryThatIsMappedElsewhere) {
     }
 }
 
+// Nor is a form that writes video memory taken under a write path other
+// than the one it assumes, whatever its row's own refusal shows: set/reset
+// with a bit mask, a rotation with XOR, chain-4 addressing. (The reads and
+// the conventional-memory form take any state.)
+TEST(Accel, NoFormWritesUnderAWritePathItDoesNotAssume) {
+    pc::setAccel(true);
+    for (const Taken& row : takenTable()) {
+        if (row.form == Form::RamFill || row.form == Form::ByteGet) continue;
+        for (const size_t state : {4, 6, 12}) {
+            SCOPED_TRACE(std::string(pc::accel::formName(row.form)) + " in " + row.call.name + " under " +
+                         kStates[state].what);
+            EXPECT_EQ(timesTaken(row, row.before,
+                                 [&] {
+                                     vgatest::applyRegState(kStates[state]);
+                                     row.call.run();
+                                 }),
+                      0u);
+        }
+    }
+}
+
 // Every form has its row above.
 TEST(Accel, TheTableNamesEveryForm) {
     std::vector<bool> named(pc::accel::kForms);
@@ -538,8 +725,9 @@ TEST(Accel, TheTableNamesEveryForm) {
 // Runs the call with the fast forms off and then on, from where
 // startAt() moves the clock until finish() has moved it past what must be
 // seen: the machine after it and every frame the hooks saw must be the same
-// either way. With watchRetrace the hooks also note, at each retrace, the
-// moment and the registers a routine leaves on its way.
+// either way, and no form may cost more than it was admitted for. With
+// watchRetrace the hooks also note, at each retrace, the moment and the
+// registers a routine leaves on its way.
 template <class Start, class Finish>
 void expectSameEitherWay(const Call& call, const std::string& when, bool watchRetrace, Start startAt,
                          Finish finish) {
@@ -558,7 +746,9 @@ void expectSameEitherWay(const Call& call, const std::string& when, bool watchRe
         pc::setHooks(hooks);
         startAt();
         shown[on].clear();
+        const uint64_t overruns = pc::accelOverruns();
         call.run();
+        EXPECT_EQ(pc::accelOverruns(), overruns) << "a form cost more than it was admitted for";
         finish();
         pc::setHooks({});
         after[on] = snapshot();

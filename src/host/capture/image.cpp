@@ -76,12 +76,18 @@ int keptLineStep(const pc::Frame& frame, bool scanlines) {
 // Picked out at fixed shifts instead, a byte at a time, they let the
 // compiler assemble vectors of four looked-up colours, which cost more than
 // the stores they save (and on the machines measured so did the
-// processor's own gather).
+// processor's own gather). Eight of one index (a picture's flat
+// stretches) are one colour stored eight times, with one lookup.
 void indicesToArgb(const uint8_t* indices, size_t n, const uint32_t* colours, uint32_t* out) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t k;
         std::memcpy(&k, indices + i, 8);
+        if (k == 0x0101010101010101ull * (k & 0xFF)) {
+            const uint32_t c = colours[k & 0xFF];
+            for (size_t j = 0; j < 8; ++j) out[i + j] = c;
+            continue;
+        }
         if constexpr (std::endian::native == std::endian::big) k = __builtin_bswap64(k);
         for (int j = 0; j < 8; j += 2, k >>= 16) {
             out[i + size_t(j)] = colours[k & 0xFF];

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "host/keys/quote.h"
+
 namespace host {
 
 namespace {
@@ -82,6 +84,13 @@ void WebpWriter::add(const IndexedImage& image, uint64_t timeCs) {
 
 void WebpWriter::write(uint64_t delayCs) {
     if (!encoder_) {
+        // A frame the format cannot hold is refused before the encoder
+        // allocates canvases of its size (gigabytes, for a tall mode at
+        // --capture-scale 8) only to fail with its own number for it.
+        if (done_.width > WEBP_MAX_DIMENSION || done_.height > WEBP_MAX_DIMENSION)
+            return fail("a WebP holds at most " + std::to_string(WEBP_MAX_DIMENSION) + " x " +
+                        std::to_string(WEBP_MAX_DIMENSION) + " pixels; the frames are " +
+                        std::to_string(done_.width) + " x " + std::to_string(done_.height));
         WebPAnimEncoderOptions options;
         if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(config_) || !WebPPictureInit(picture_))
             return fail("the WebP library does not match its headers");
@@ -148,7 +157,7 @@ bool WebpWriter::finish(uint64_t endCs, std::string& error) {
         return !failed_;
     }
     if (failed_) {
-        error = "cannot write '" + file_.path() + "': " + failure_;
+        error = "cannot write " + quotePath(file_.path()) + ": " + failure_;
         file_.abandon();
         return false;
     }
@@ -166,9 +175,9 @@ void WebpWriter::abandon() {
     }
 }
 
-// --- Reading (tests) -----------------------------------------------------------
+// --- Reading ----------------------------------------------------------------------
 
-bool readWebp(const std::vector<uint8_t>& data, std::vector<AnimationFrame>& frames, std::string& error) {
+bool decodeWebp(const std::vector<uint8_t>& data, const AnimationFrameVisitor& each, std::string& error) {
     WebPData in{data.data(), data.size()};
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) {
@@ -183,7 +192,8 @@ bool readWebp(const std::vector<uint8_t>& data, std::vector<AnimationFrame>& fra
     }
     WebPAnimInfo info;
     WebPAnimDecoderGetInfo(decoder, &info);
-    frames.clear();
+    RgbImage canvas;
+    canvas.resize(int(info.canvas_width), int(info.canvas_height));
     int before = 0;
     while (WebPAnimDecoderHasMoreFrames(decoder)) {
         uint8_t* rgba = nullptr;
@@ -193,17 +203,26 @@ bool readWebp(const std::vector<uint8_t>& data, std::vector<AnimationFrame>& fra
             WebPAnimDecoderDelete(decoder);
             return false;
         }
-        AnimationFrame f;
-        f.image.resize(int(info.canvas_width), int(info.canvas_height));
-        for (size_t i = 0; i < f.image.pixels.size(); ++i)
-            f.image.pixels[i] = {rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]};
+        for (size_t i = 0; i < canvas.pixels.size(); ++i)
+            canvas.pixels[i] = {rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]};
         // A frame's timestamp is when it ends; a duration is whole centiseconds here.
-        f.delayCs = (timestamp - before) / 10;
+        const int delayCs = (timestamp - before) / 10;
         before = timestamp;
-        frames.push_back(std::move(f));
+        if (!each(canvas, delayCs)) break;
     }
     WebPAnimDecoderDelete(decoder);
     return true;
+}
+
+bool readWebp(const std::vector<uint8_t>& data, std::vector<AnimationFrame>& frames, std::string& error) {
+    frames.clear();
+    return decodeWebp(
+        data,
+        [&](const RgbImage& canvas, int delayCs) {
+            frames.push_back({canvas, delayCs});
+            return true;
+        },
+        error);
 }
 
 }  // namespace host

@@ -29,8 +29,10 @@ enum class Form : uint8_t {
     LatchedRows,   // rows copied through the latches
     PlanarPixels,  // a picture's pixels, a Map Mask write each
     RamFill,       // a run of bytes in conventional memory
+    Disc,          // a disc's runs, each row's union once
+    Circle,        // a circle's points
 };
-constexpr size_t kForms = 15;
+constexpr size_t kForms = 17;
 const char* formName(Form form);
 
 // spans.cpp
@@ -41,6 +43,15 @@ bool hFill(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t colour);
 bool fillRect(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t count, uint8_t colour);
 bool linePoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n, uint8_t colour);
 bool rowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
+
+// discs.cpp; the clip window, columns x1 to x2 and rows y1 to y2.
+struct Window {
+    int32_t x1, x2, y1, y2;
+};
+bool disc(FarAddress table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n, uint8_t colour,
+          const Window* cut);
+bool circle(FarAddress table, int16_t xc, int16_t yc, int16_t r, const int16_t* steps, size_t n,
+            uint8_t colour, const Window* cut);
 
 // columns.cpp
 bool spriteBlock(FarAddress src, int16_t rowStep, int16_t colStep, uint16_t cols, uint16_t rows,

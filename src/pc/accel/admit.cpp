@@ -20,9 +20,9 @@ void overran([[maybe_unused]] Form form) {
 
 const char* formName(Form form) {
     static const char* const kNames[kForms] = {
-        "BytePut",    "ByteGet",     "VFill",       "HFill",        "FillRect",
-        "LinePoints", "RowRuns",     "SpriteBlock", "SpriteColumn", "BitBlock",
-        "BitColumn",  "NibbleBlock", "LatchedRows", "PlanarPixels", "RamFill",
+        "BytePut",     "ByteGet",      "VFill",        "HFill",    "FillRect",  "LinePoints",
+        "RowRuns",     "SpriteBlock",  "SpriteColumn", "BitBlock", "BitColumn", "NibbleBlock",
+        "LatchedRows", "PlanarPixels", "RamFill",      "Disc",     "Circle",
     };
     return size_t(form) < kForms ? kNames[size_t(form)] : "?";
 }

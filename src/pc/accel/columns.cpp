@@ -26,8 +26,11 @@ uint64_t columnCost(uint64_t pixels, uint64_t stores) {
 bool spriteBlock(FarAddress src, int16_t rowStep, int16_t colStep, uint16_t cols, uint16_t rows,
                  uint16_t repX, uint16_t repY, uint16_t dstSeg, uint16_t x, int16_t dstPitch) {
     const uint64_t columns = uint64_t(cols) * repX, pixels = columns * rows * repY;
-    const Geometry g{pixelBlock(dstSeg, x, dstPitch, columns, uint64_t(rows) * repY),
-                     block(src.seg, src.off, colStep, cols, rowStep, rows)};
+    // The rows' loads reach up to 15 bytes before the source bytes and 17
+    // past them (vga::spriteBlock), all in conventional memory.
+    Reach read = block(src.seg, src.off, colStep, cols, rowStep, rows);
+    read.lo -= 15, read.hi += 17;
+    const Geometry g{pixelBlock(dstSeg, x, dstPitch, columns, uint64_t(rows) * repY), read};
     const uint64_t endsBy = clk.now + walkCost(columns, pixels, pixels);
     if (!admit(Form::SpriteBlock, walkCost(columns, pixels, pixels), Path::PlainPlanar, g)) return false;
     const uint64_t stores =

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "pc/accel/forms.h"
 
 namespace pc::accel {
@@ -20,6 +24,15 @@ bool bytePut(uint16_t seg, uint16_t x, uint8_t colour) {
 // outport(0x3CE, x << 8 | 4), then the read, wherever it is.
 bool byteGet(uint16_t seg, uint16_t x, uint8_t& value) {
     const uint32_t at = linearOf(seg, uint16_t(x >> 2));
+    // The kit's own case, a pixel of a page under one-plane reads: the
+    // plane is x's, and no region needs working out.
+    if (vga::onePlaneReads() && at - kVgaWindowStart < kVgaWindowEnd - kVgaWindowStart) {
+        constexpr uint64_t kCost = 2 * kPortCostNs + kVideoByteCostNs;
+        if (!admit(Form::ByteGet, kCost, Path::Any, {})) return false;
+        value = vga::readPlaneByte(at - kVgaWindowStart, x & 3);
+        charge(kCost);
+        return true;
+    }
     if (!admit(Form::ByteGet, 2 * kPortCostNs + byteCost(regionOf(at)), Path::Any, {})) return false;
     vga::gcOutWord(0x04, uint8_t(x));
     charge(2 * kPortCostNs);
@@ -65,25 +78,78 @@ bool fillRect(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t co
     const uint64_t cost =
         (b1 == b2 ? 4 : 6) * kPortCostNs + uint64_t(count) * (b2 - b1 + 1) * kVideoByteCostNs;
     if (!admit(Form::FillRect, cost, Path::PlainPlanar, {rect})) return false;
+    charge(cost);
     vga::fillPixelRows(pixelAt(linearOf(seg, uint16_t(b1)), x1 & 3), uint32_t(x2 - x1) + 1, count, 4 * pitch,
                        colour, 0x0F);
-    charge(cost);
     return true;
 }
 
 // outportb(0x3C4, 2), the first mask, a mask wherever one differs from
 // the one before, the stores, 0x0F after the last.
-bool linePoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n, uint8_t colour) {
-    // Whether a Map Mask enables more or fewer planes than one.
-    static constexpr uint8_t kNotOne[16] = {1, 0, 0, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
-    uint32_t lowest = 0xFFFF, highest = 0;
-    unsigned other = 0, changes = 0;
-    for (size_t i = 0; i < n; ++i) {
-        lowest = std::min<uint32_t>(lowest, offsets[i]);
-        highest = std::max<uint32_t>(highest, offsets[i]);
-        other |= kNotOne[masks[i] & 0x0F];
-        changes += i != 0 && masks[i] != masks[i - 1];
+namespace {
+
+// The least and greatest of n offsets.
+void offsetRange(const uint16_t* offsets, size_t n, uint32_t& lowest, uint32_t& highest) {
+    size_t i = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Eight at a time, as signed words less 0x8000 (SSE2 has no unsigned
+    // word minimum).
+    if (n >= 8) {
+        const __m128i bias = _mm_set1_epi16(int16_t(0x8000));
+        __m128i lo = _mm_set1_epi16(0x7FFF), hi = _mm_set1_epi16(int16_t(0x8000));
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v =
+                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets + i)), bias);
+            lo = _mm_min_epi16(lo, v), hi = _mm_max_epi16(hi, v);
+        }
+        // The shift is an immediate: spelt out, not a loop.
+        lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 8)), hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 8));
+        lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 4)), hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 4));
+        lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 2)), hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 2));
+        lowest = std::min<uint32_t>(lowest, uint16_t(_mm_cvtsi128_si32(lo) ^ 0x8000));
+        highest = std::max<uint32_t>(highest, uint16_t(_mm_cvtsi128_si32(hi) ^ 0x8000));
     }
+#endif
+    for (; i < n; ++i)
+        lowest = std::min<uint32_t>(lowest, offsets[i]), highest = std::max<uint32_t>(highest, offsets[i]);
+}
+
+// Of n Map Mask values: whether any enables more or fewer planes than one
+// (the low four bits), and how many differ from the one before.
+void maskChanges(const uint8_t* masks, size_t n, bool& other, uint32_t& changes) {
+    static constexpr uint8_t kNotOne[16] = {1, 0, 0, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
+    uint32_t bad = 0;
+    if (n != 0) bad = kNotOne[masks[0] & 0x0F];
+    size_t i = 1;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Sixteen at a time against the sixteen one before: one plane is a
+    // nibble m with m & (m - 1) = 0 that is not 0.
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi8(0x0F), one = _mm_set1_epi8(1);
+    __m128i notOne = zero, differ = zero;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + i - 1));
+        const __m128i nibble = _mm_and_si128(m, low);
+        const __m128i rest = _mm_and_si128(nibble, _mm_sub_epi8(nibble, one));
+        notOne = _mm_or_si128(
+            notOne, _mm_or_si128(_mm_cmpeq_epi8(nibble, zero),
+                                 _mm_xor_si128(_mm_cmpeq_epi8(rest, zero), _mm_cmpeq_epi8(zero, zero))));
+        differ = _mm_add_epi64(differ, _mm_sad_epu8(_mm_andnot_si128(_mm_cmpeq_epi8(m, before), one), zero));
+    }
+    bad |= uint32_t(_mm_movemask_epi8(notOne));
+    changes += uint32_t(_mm_cvtsi128_si32(differ) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(differ, differ)));
+#endif
+    for (; i < n; ++i) bad |= kNotOne[masks[i] & 0x0F], changes += masks[i] != masks[i - 1];
+    other = bad != 0;
+}
+
+}  // namespace
+
+bool linePoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n, uint8_t colour) {
+    uint32_t lowest = 0xFFFF, highest = 0, changes = 0;
+    bool other;
+    offsetRange(offsets, n, lowest, highest);
+    maskChanges(masks, n, other, changes);
     const uint32_t base = uint32_t(seg) << 4;
     const Reach points = n == 0 || other ? Reach{} : Reach{base + lowest, base + highest};
     const uint64_t cost = (3 + changes) * kPortCostNs + n * kVideoByteCostNs;

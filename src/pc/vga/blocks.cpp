@@ -3,6 +3,7 @@
 // nibble-masked rows.
 #include "pc/vga/blocks.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -45,6 +46,71 @@ inline uint32_t transparentGroup(uint8_t* __restrict out, uint64_t v) {
     return uint32_t(((set >> 7) * 0x0101010101010101ull) >> 56);
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// Sixteen source bytes v onto the sixteen destination bytes at out, each
+// unless it is 0, in the lanes `lanes` sets alone; returns the bytes
+// stored.
+[[gnu::always_inline]] inline uint32_t transparent16(uint8_t* out, __m128i v, __m128i lanes) {
+    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    const __m128i take = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), lanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(_mm_and_si128(take, v), _mm_andnot_si128(take, o)));
+    const __m128i n = _mm_sad_epu8(_mm_and_si128(take, _mm_set1_epi8(1)), _mm_setzero_si128());
+    return uint32_t(_mm_cvtsi128_si32(n) + _mm_extract_epi16(n, 4));
+}
+
+// The first k (< 16) of sixteen lanes.
+[[gnu::always_inline]] inline __m128i firstLanes(uint32_t k) {
+    alignas(16) static constexpr uint8_t kSet[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSet + 16 - k));
+}
+
+// Sixteen bytes in reverse order (four shuffles: SSE2 has no byte shuffle).
+[[gnu::always_inline]] inline __m128i reversed16(__m128i v) {
+    v = _mm_shuffle_epi32(v, 0x1B);
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+    return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+}
+
+// A row of sixteen columns a group, the columns' source bytes from
+// at(c) for columns c to c + 15. The last group covers what is left: its
+// lanes past the row's end store the destination bytes back as they were,
+// and it is taken so only where those bytes lie in the planes; else the
+// row's tail goes one by one through `tail` (from column c on).
+template <class At, class Tail>
+[[gnu::always_inline]] inline uint32_t transparentGroups(uint8_t* __restrict out, uint32_t n, At at,
+                                                         Tail tail) {
+    const __m128i all = _mm_set1_epi8(char(0xFF));
+    uint32_t stores = 0, c = 0;
+    for (; c + 16 <= n; c += 16) stores += transparent16(out + c, at(c), all);
+    if (c == n) return stores;
+    if (out + c + 16 <= memory.bytes() + 4 * kPlaneSize)
+        return stores + transparent16(out + c, at(c), firstLanes(n - c));
+    return stores + tail(c);
+}
+
+// The row read forwards, and the mirrored row, which reads its source from
+// the given byte leftwards. A group's loads reach up to 15 bytes past the
+// row's source bytes (before them, mirrored), which are never stored.
+inline uint32_t transparentRowForward(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
+    return transparentGroups(
+        out, n, [&](uint32_t c) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c)); },
+        [&](uint32_t c) { return transparentRow(out + c, in + c, n - c); });
+}
+inline uint32_t transparentRowMirrored(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
+    return transparentGroups(
+        out, n,
+        [&](uint32_t c) {
+            return reversed16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in - c - 15)));
+        },
+        [&](uint32_t c) { return transparentRow(out + c, in - c, n - c, -1); });
+}
+#else
+inline uint32_t transparentRowForward(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
+    return transparentRow(out, in, n);
+}
+
 // Eight bytes at a time, reversed by one byte swap.
 inline uint32_t transparentRowMirrored(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t n) {
     uint32_t stores = 0, c = 0;
@@ -60,6 +126,7 @@ inline uint32_t transparentRowMirrored(uint8_t* __restrict out, const uint8_t* _
     }
     return stores;
 }
+#endif
 
 // The halved row's columns from c on, one by one.
 [[gnu::always_inline]] inline uint32_t halfRowTail(uint8_t* __restrict out, const uint8_t* __restrict in,
@@ -149,13 +216,18 @@ uint64_t spriteBlock(const uint8_t* src, ptrdiff_t across, ptrdiff_t down, uint3
     const auto rowsBy = [&](auto row) {
         uint64_t n = 0;
         const uint8_t* in = src;
+        if (repY == 1) {  // the sprites' own: one loop, nothing set up afresh a row
+            for (uint32_t r = 0; r < rows; ++r, in += down, start += rowPixels) n += row(start, in);
+            return n;
+        }
         for (uint32_t r = 0; r < rows; ++r, in += down)
             for (uint32_t j = 0; j < repY; ++j, start += rowPixels) n += row(start, in);
         return n;
     };
     uint64_t stores;
     if (repX == 1 && across == 1) {
-        stores = rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRow(out, in, cols); });
+        stores =
+            rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRowForward(out, in, cols); });
     } else if (repX == 1 && across == -1) {
         stores =
             rowsBy([&](uint8_t* out, const uint8_t* in) { return transparentRowMirrored(out, in, cols); });
@@ -186,11 +258,52 @@ uint64_t spriteBlock(const uint8_t* src, ptrdiff_t across, ptrdiff_t down, uint3
     return stores;
 }
 
+namespace {
+
+// By source byte, its eight pixels' bytes in a word as they lie in the
+// planes (bit 7 the first, in the word's low byte): 0xFF for a set bit.
+constexpr auto kBitBytes = [] {
+    struct {
+        uint64_t mask[256];
+    } t{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (0x80 >> i)) t.mask[b] |= uint64_t(0xFF) << (8 * i);
+    return t;
+}();
+
+// A one-bit row shown once across: each source byte's eight pixels stored
+// together where its bits are set, no branch on them. Returns the pixels
+// stored.
+inline uint32_t bitRow(uint8_t* out, const uint8_t* src, uint32_t bytes, uint64_t colours) {
+    uint32_t stores = 0;
+    for (uint32_t b = 0; b < bytes; ++b, out += 8) {
+        uint64_t set = kBitBytes.mask[src[b]];
+        if constexpr (std::endian::native == std::endian::big) set = __builtin_bswap64(set);
+        uint64_t o;
+        std::memcpy(&o, out, 8);
+        o = (o & ~set) | (colours & set);
+        std::memcpy(out, &o, 8);
+        // The bytes set, summed into the top byte by one multiply.
+        stores += uint32_t(((set & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56);
+    }
+    return stores;
+}
+
+}  // namespace
+
 uint64_t bitBlock(const uint8_t* src, uint32_t bytes, uint32_t rows, uint32_t fx, uint32_t fy, uint32_t p,
                   int32_t rowPixels, uint8_t colour, uint8_t m) {
     notePixelRows(p, 8 * bytes * fx, rows * fy, rowPixels);
     uint8_t* start = memory.bytes() + p;
     uint64_t stores = 0;
+    if (fx == 1) {
+        const uint64_t colours = 0x0101010101010101ull * colour;
+        for (uint32_t r = 0; r < rows; ++r, src += bytes)
+            for (uint32_t j = 0; j < fy; ++j, start += rowPixels) stores += bitRow(start, src, bytes, colours);
+        leaveMapMask(m);
+        return stores;
+    }
     for (uint32_t r = 0; r < rows; ++r, src += bytes) {
         for (uint32_t j = 0; j < fy; ++j, start += rowPixels) {
             uint8_t* out = start;

@@ -61,6 +61,22 @@ inline bool latchedPlanarWrites() {
     detail::gcWritePair(index, value);
 }
 
+// --- Reads -------------------------------------------------------------------
+
+// Reads in read mode 0 under planar addressing without odd/even: every
+// address reads one plane, Read Map Select's.
+inline bool onePlaneReads() { return detail::readPath.onePlane; }
+
+// Under one-plane reads (above): outport(0x3CE, plane << 8 | 4) and the
+// read of address a (< 64 KiB), which loads the latches; returns the byte
+// read, plane `plane` of a.
+[[gnu::always_inline]] inline uint8_t readPlaneByte(uint32_t a, uint8_t plane) {
+    detail::lineSetupStale = true;  // as any graphics controller write
+    detail::gcWriteReadMapOnePlane(plane);
+    detail::memory.latches = detail::loadWord(a, detail::memory);
+    return uint8_t(detail::memory.latches >> detail::readPath.planeShift[0]);
+}
+
 // --- Stores of one colour ---------------------------------------------------
 
 namespace detail {
@@ -108,6 +124,27 @@ template <size_t k>
     fillEnds<8>(p, n, w2);
 }
 
+// Two runs of n bytes of v, from p and from q, with one choice of stores
+// for both (p == q stores one).
+template <size_t k>
+[[gnu::always_inline]] inline void fillEndsTwice(uint8_t* p, uint8_t* q, size_t n, const uint64_t* w2) {
+    fillEnds<k>(p, n, w2);
+    fillEnds<k>(q, n, w2);
+}
+[[gnu::always_inline]] inline void fillBytesTwice(uint8_t* p, uint8_t* q, uint8_t v, size_t n) {
+    if (n <= 16 || n > 256) {
+        fillBytes(p, v, n);
+        fillBytes(q, v, n);
+        return;
+    }
+    const uint64_t w = 0x0101010101010101ull * v;
+    const uint64_t w2[2] = {w, w};
+    if (n <= 32) return fillEndsTwice<1>(p, q, n, w2);
+    if (n <= 64) return fillEndsTwice<2>(p, q, n, w2);
+    if (n <= 128) return fillEndsTwice<4>(p, q, n, w2);
+    fillEndsTwice<8>(p, q, n, w2);
+}
+
 // The pixels first to last noted written.
 inline void notePixels(uint32_t first, uint32_t last) {
     memory.noteWritten(first >> 2, (last >> 2) - (first >> 2) + 1);
@@ -131,12 +168,20 @@ inline void notePixelRows(uint32_t p, uint32_t n, uint32_t rows, int32_t down) {
 // rows rows of n >= 1 pixels of value v, the first from pixel p on, each
 // further one `down` pixels on (either sign; rows may overlap); then the
 // Map Mask m. Plain planar writes.
+// (The Map Mask is left first, so that a long run's memset is the last
+// thing done and its caller keeps nothing across it.)
 [[gnu::always_inline]] inline void fillPixelRows(uint32_t p, uint32_t n, uint32_t rows, int32_t down,
                                                  uint8_t v, uint8_t m) {
+    leaveMapMask(m);
     if (rows != 0) detail::notePixelRows(p, n, rows, down);
     uint8_t* out = detail::memory.bytes() + p;
-    for (uint32_t r = 0; r < rows; ++r, out += down) detail::fillBytes(out, v, n);
-    leaveMapMask(m);
+    if (down == int32_t(n)) {
+        // Rows one after another, nothing between them (whole rows of the
+        // page): one run.
+        detail::fillBytes(out, v, size_t(n) * rows);
+    } else {
+        for (uint32_t r = 0; r < rows; ++r, out += down) detail::fillBytes(out, v, n);
+    }
 }
 
 // The same for a column: rows pixels, the first p, each further one down
@@ -159,6 +204,21 @@ inline void fillPixelRuns(const uint32_t* start, const uint16_t* length, size_t 
     }
     for (size_t i = 0; checkpoint::kWritesTracked && i < n; ++i) {
         if (length[i] != 0) detail::notePixels(start[i], start[i] + length[i] - 1);
+    }
+    leaveMapMask(m);
+}
+
+// Runs in pairs of one length, as a shape symmetric about a row has them:
+// for i < n, length[i] pixels of value v from pixel above[i] on and from
+// pixel below[i] on (one run where the two are the same); then the Map
+// Mask m. Plain planar writes.
+inline void fillPixelRunPairs(const uint32_t* above, const uint32_t* below, const uint16_t* length, size_t n,
+                              uint8_t v, uint8_t m) {
+    uint8_t* const bytes = detail::memory.bytes();
+    for (size_t i = 0; i < n; ++i) detail::fillBytesTwice(bytes + above[i], bytes + below[i], v, length[i]);
+    for (size_t i = 0; checkpoint::kWritesTracked && i < n; ++i) {
+        detail::notePixels(above[i], above[i] + length[i] - 1);
+        detail::notePixels(below[i], below[i] + length[i] - 1);
     }
     leaveMapMask(m);
 }
@@ -208,9 +268,9 @@ void nibbleRows(const uint8_t* src, uint32_t bytes, uint32_t rows, uint32_t at, 
 // further column `across` bytes on and row `down` bytes on, either sign),
 // each shown as repX pixels across and repY rows down from pixel p, rows
 // `rowPixels` apart; a pixel is stored unless its byte is 0. Then the Map
-// Mask m. Returns the pixels stored. Plain planar writes. The rows that
-// read every second source byte may read up to 17 bytes past the last one
-// they use, which src must hold.
+// Mask m. Returns the pixels stored. Plain planar writes. A row may read
+// up to 17 bytes past the last source byte it uses, and a mirrored one up
+// to 15 before its leftmost, which src must hold; they are never stored.
 uint64_t spriteBlock(const uint8_t* src, ptrdiff_t across, ptrdiff_t down, uint32_t cols, uint32_t rows,
                      uint32_t repX, uint32_t repY, uint32_t p, int32_t rowPixels, uint8_t m);
 
@@ -231,15 +291,16 @@ template <uint32_t k, class Take>
     uint32_t stores = 0;
     const ptrdiff_t next = ptrdiff_t(down) * (k != 0 ? k : repeat);
     for (uint32_t r = 0; r < rows; ++r, src += srcStep, out += next) {
+        // Without a branch on the source byte: a sprite's transparent
+        // pixels come at random.
         const int v = take(*src);
-        if (v < 0) continue;
-        if constexpr (k != 0) {
-            for (uint32_t j = 0; j < k; ++j) out[ptrdiff_t(j) * down] = uint8_t(v);
-            stores += k;
-        } else {
-            for (uint32_t j = 0; j < repeat; ++j) out[ptrdiff_t(j) * down] = uint8_t(v);
-            stores += repeat;
+        const bool store = v >= 0;
+        const uint32_t n = k != 0 ? k : repeat;
+        for (uint32_t j = 0; j < n; ++j) {
+            uint8_t& b = out[ptrdiff_t(j) * down];
+            b = store ? uint8_t(v) : b;
         }
+        stores += store ? n : 0;
     }
     return stores;
 }

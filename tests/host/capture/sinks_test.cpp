@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "host/capture/gif_writer.h"
 #include "host/capture/image.h"
 #include "host/capture/webp_writer.h"
+#include "host/sanitizer.h"
 #include "host/temp_dir.h"
 #include "pc/beam.h"
 
@@ -144,9 +146,85 @@ TEST_P(AnimationCaptureTest, AChangeOfModeScalesEveryFrameToTheLargest) {
     EXPECT_EQ(d.frames[0].delayCs, int(frameTimeCs(20) - frameTimeCs(10)));
 }
 
+// The peak of this process's resident memory, in bytes (Linux's high-water
+// mark), and its reset to what is resident now.
+uint64_t peakResident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+bool resetPeakResident() { return bool(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+// Growing to a larger mode's size after a long run remakes the animation a
+// frame at a time: its memory is the file's and a frame's, not that of
+// every frame decoded at once (a minute of mode 0x13 is 700 MB of pictures).
+TEST_P(AnimationCaptureTest, GrowingAfterALongRunTakesAFramesMemory) {
+    if (hosttest::kAsan) GTEST_SKIP() << "AddressSanitizer keeps freed memory resident";
+    constexpr int kFrames = 1200;  // one in two a new picture: 600 pictures of 320 x 200
+    hosttest::TempDir dir;
+    const std::string path = dir / (std::string("run.") + extensionOf(GetParam()));
+    AnimationCapture animation;
+    std::string error;
+    ASSERT_TRUE(animation.open(path, GetParam(), CaptureFormat{}, 0, error)) << error;
+    pc::Frame f = makeFrame(1, true, 0);
+    f.width = 320;
+    f.height = 400;
+    f.pixels.assign(320 * 400, 0);
+    for (int n = 1; n <= kFrames; ++n) {
+        f.number = uint64_t(n);
+        f.startPs = pc::frameStartPs(f.number);
+        f.endPs = pc::frameStartPs(f.number + 1);
+        f.pixels[size_t(n / 2 * 61 % (320 * 400))] = uint8_t(n);
+        animation.frame(f);
+    }
+    pc::Frame large = makeFrame(kFrames + 1, true, 9);
+    large.width = 640;
+    large.height = 480;
+    large.doubled = false;
+    large.pixels.assign(640 * 480, 9);
+    if (!resetPeakResident()) GTEST_SKIP() << "no /proc/self/clear_refs to measure with";
+    const uint64_t before = peakResident();
+    animation.frame(large);
+    const uint64_t grown = peakResident() - before;
+    const uint64_t allDecoded = uint64_t(kFrames / 2) * 320 * 200 * sizeof(pc::Rgb);
+    EXPECT_LT(grown, allDecoded / 4) << "the animation took " << grown / 1000000 << " MB to grow";
+    ASSERT_TRUE(animation.close(nullptr, error)) << error;
+    std::vector<AnimationFrame> frames;
+    const std::vector<uint8_t> bytes = hosttest::readBytes(path);
+    ASSERT_TRUE(GetParam() == AnimationFormat::Gif ? readGif(bytes, frames, error)
+                                                   : readWebp(bytes, frames, error))
+        << error;
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames.front().image.width, 640);
+    EXPECT_EQ(frames.back().image.pixels, grey(640 * 480, 9));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, AnimationCaptureTest,
                          ::testing::Values(AnimationFormat::Gif, AnimationFormat::Webp),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// A frame wider than a WebP holds (a wide mode at --capture-scale 8): the
+// file is refused with the reason and its name, whether it is made in
+// memory (the command line's) or written as it goes (the window's), and
+// nothing is left.
+TEST(WebpCapture, AFrameTooLargeForTheFormatIsRefusedNamingTheFile) {
+    pc::Frame wide = makeFrame(10, true, 5);
+    wide.width = 16384;
+    wide.pixels.assign(size_t(wide.width) * size_t(wide.height), 5);
+    for (OutputFile::Claim claim : {OutputFile::Claim::Replace, OutputFile::Claim::NewName}) {
+        hosttest::TempDir dir;
+        const std::string path = dir / "wide.webp";
+        AnimationCapture animation;
+        std::string error;
+        ASSERT_TRUE(animation.open(path, AnimationFormat::Webp, CaptureFormat{}, 0, error, claim)) << error;
+        animation.frame(wide);
+        EXPECT_FALSE(animation.close(nullptr, error));
+        EXPECT_EQ(error, "cannot write '" + path +
+                             "': a WebP holds at most 16383 x 16383 pixels; the frames are " + "16384 x 2");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
 
 TEST(CaptureFrame, FoldsThePalettesOfAFrameWhoseColoursChangedAsItWasDrawn) {
     // Index 5 turns red from scan line 2 down; index 9 is used nowhere.
@@ -183,17 +261,20 @@ TEST(CaptureFrame, FoldsThePalettesOfAFrameWhoseColoursChangedAsItWasDrawn) {
 }
 
 // The window's and the harness's conversion: each kept line in the colours
-// it was drawn in, a width with a tail past the eight-pixel groups.
+// it was drawn in, a width with a tail past the eight-pixel groups, and
+// groups of eight of one index on the even lines.
 TEST(FrameToArgb, GivesEachKeptLineItsOwnColours) {
     pc::Frame f;
     f.width = 13;
     f.height = 6;
     f.pixels.resize(78);
-    for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = uint8_t(i * 37);
+    for (size_t i = 0; i < f.pixels.size(); ++i)
+        f.pixels[i] = i % 13 < 8 && i / 13 % 2 == 0 ? uint8_t(i / 13 * 11) : uint8_t(i * 37);
     for (int i = 0; i < 256; ++i) f.palette[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i ^ 0x5A)};
-    // From line 3 on, the index of line 4's tail pixel (a line both kinds keep).
-    const pc::Rgb red{255, 0, 0};
-    f.paletteChanges = {{3, f.pixels[13 * 4 + 12], red}};
+    // From line 3 on, the index of line 4's tail pixel (a line both kinds
+    // keep) and that of its group of eight.
+    const pc::Rgb red{255, 0, 0}, blue{0, 0, 255};
+    f.paletteChanges = {{3, f.pixels[13 * 4 + 12], red}, {3, f.pixels[13 * 4], blue}};
     for (bool scanlines : {true, false}) {
         SCOPED_TRACE(scanlines ? "every line" : "every second line");
         std::vector<uint32_t> argb(5, 0);  // storage of the wrong size is reused
@@ -207,6 +288,7 @@ TEST(FrameToArgb, GivesEachKeptLineItsOwnColours) {
                     << x << "," << y;
         }
         EXPECT_TRUE(std::count(argb.begin(), argb.end(), 0xFFFF0000u) > 0) << "the change shows nowhere";
+        EXPECT_EQ(std::count(argb.begin(), argb.end(), 0xFF0000FFu), 8) << "the group's change";
     }
     EXPECT_EQ(argbOf(red), 0xFFFF0000u);
 }
