@@ -307,8 +307,9 @@ void Run::beginAttempt() {
     hooks.retraceStart = [this](uint64_t f) { onRetrace(f); };
     hooks.frame = [this](pc::Frame& f) { onFrame(f); };
     hooks.needPicture = [this](uint64_t f) { return needPicture(f); };
-    // While replaying, keys are still to come.
-    hooks.inputExhausted = [this] { return !replaying_ && !live_ && scriptOver(); };
+    // While replaying, keys are still to come; under --frames the program
+    // waits for them until the run's last frame.
+    hooks.inputExhausted = [this] { return !replaying_ && !live_ && opt_.frames < 0 && scriptOver(); };
     pc::setHooks(std::move(hooks));
     if (!replaying_) goLive();
 }

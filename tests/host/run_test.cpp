@@ -101,14 +101,21 @@ TEST_F(RunTest, StopsAProgramStillRunningLongAfterTheScript) {
 }
 
 TEST_F(RunTest, FrameLimitStopsWithStatusZero) {
-    RunOptions o;
-    o.scene = "test-busy";
-    o.frames = 50;
-    RunResult r = runHeadless(o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.stoppedByFrameLimit);
-    EXPECT_EQ(r.frames, 50u);
-    EXPECT_EQ(r.lastFrame.number, 50u);
+    // Busy, or waiting in getch once the script has ended: either runs to
+    // the limit.
+    for (const char* scene : {"test-busy", "test-echo"}) {
+        SCOPED_TRACE(scene);
+        pc::reset();
+        RunOptions o;
+        o.scene = scene;
+        o.frames = 50;
+        RunResult r = runHeadless(o);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.error, "");
+        EXPECT_TRUE(r.stoppedByFrameLimit);
+        EXPECT_EQ(r.frames, 50u);
+        EXPECT_EQ(r.lastFrame.number, 50u);
+    }
 }
 
 TEST_F(RunTest, BadInputStopsBeforeTheRun) {

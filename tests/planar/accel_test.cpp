@@ -560,6 +560,81 @@ const std::vector<Taken>& takenTable() {
          1,
          [] { writeMode(1); },
          [] { vgatest::applyRegState(kStates[15]), pImgCpLU(0xA000, 8000, 80, 6, 24, 0xA000, 16003, 96); }},
+        // The kit's other routes to the forms above: the clipped routines
+        // through the row table (whose read of the row's segment comes
+        // first), the sprites mirrored, zoomed in and clipped, the one-bit
+        // image zoomed, the disc on a table the disc form does not take.
+        {Form::BytePut,
+         {"pCSetP", [] { pCSetP(5, 17, 0x3D); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCSetP(5, 17, 0x3D); }},
+        {Form::VFill,
+         {"pCLineV2", [] { pCLineV2(7, -5, 250, 0x96); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCLineV2(7, -5, 250, 0x96); }},
+        {Form::HFill,
+         {"pCLineH2", [] { pCLineH2(-9, 10, 318, 0x89); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCLineH2(-9, 10, 318, 0x89); }},
+        {Form::FillRect,
+         {"pCBar2", [] { pCBar2(3, -20, 100, 69, 0xA8); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCBar2(3, -20, 100, 69, 0xA8); }},
+        {Form::LinePoints,
+         {"pCLine", [] { pCLine(-30, 5, 250, 90, 0xEA); }},
+         0,
+         41,
+         {},
+         [] { setReset(), pCLine(-30, 5, 250, 90, 0xEA); }},
+        {Form::RowRuns,
+         {"pFCircle through a table of rows upwards",
+          [] {
+              drawThroughRows(0xA000 + 5 * 99, -5);
+              pFCircle(160, 50, 3, 0xCE);
+          }},
+         0,
+         1,
+         {},
+         [] {
+             drawThroughRows(0xA000 + 5 * 99, -5);
+             setReset(), pFCircle(160, 50, 3, 0xCE);
+         }},
+        {Form::SpriteBlock,
+         {"pSprCpMirUD", [] { putImages(), pSprCpMirUD(kImageSeg, 0, 13, 13, 11, row(40), 40, 80); }},
+         0,
+         1,
+         {},
+         [] { setReset(), putImages(), pSprCpMirUD(kImageSeg, 0, 13, 13, 11, row(40), 40, 80); }},
+        {Form::SpriteBlock,
+         {"pZoomInSprCpUD",
+          [] { putImages(), pZoomInSprCpUD(kImageSeg, 0, 13, 13, 11, row(20), 8, 80, 3, 2); }},
+         0,
+         1,
+         {},
+         [] { setReset(), putImages(), pZoomInSprCpUD(kImageSeg, 0, 13, 13, 11, row(20), 8, 80, 3, 2); }},
+        {Form::SpriteBlock,
+         {"pCTrpRImg2", [] { putImages(), pCTrpRImg2(300, -4, dos::MK_FP(kImageSeg, 0), 13, 11); }},
+         0,
+         41,
+         {},
+         [] { setReset(), putImages(), pCTrpRImg2(300, -4, dos::MK_FP(kImageSeg, 0), 13, 11); }},
+        {Form::BitBlock,
+         {"pZoomOutBitImgCp",
+          [] { putImages(), pZoomOutBitImgCp(kImageSeg, 0x100, 2, 7, row(90), 11, 80, 0x78, 2, 3); }},
+         0,
+         1,
+         {},
+         [] {
+             setReset(), putImages(), pZoomOutBitImgCp(kImageSeg, 0x100, 2, 7, row(90), 11, 80, 0x78, 2, 3);
+         }},
         {Form::PlanarPixels,
          {"pLoadPcx", [] { pLoadPcx(pictureFile().c_str(), row(3)); }},
          0,
@@ -578,13 +653,14 @@ const std::vector<Taken>& takenTable() {
 
 // The times the form was taken while run ran, from the kit's state after
 // setup, with the routine starting `before` ns before a retrace (none for
-// 0).
+// 0); no form may have cost more than it was admitted for.
 uint64_t timesTaken(const Taken& row, int64_t before, const std::function<void()>& run) {
     prepare(kStates[0]);
     if (row.setup) row.setup();
     if (before != 0) pc::skipTo(pc::retraceStart(pc::frameCount() + 1) - uint64_t(before));
-    const uint64_t from = pc::accelTaken(row.form);
+    const uint64_t from = pc::accelTaken(row.form), overruns = pc::accelOverruns();
     run();
+    EXPECT_EQ(pc::accelOverruns(), overruns) << "a form cost more than it was admitted for";
     return pc::accelTaken(row.form) - from;
 }
 
@@ -628,6 +704,27 @@ TEST(Accel, NoFormWritesVideoMemoryThatIsMappedElsewhere) {
     }
 }
 
+// Nor is a form that writes video memory taken under a write path other
+// than the one it assumes, whatever its row's own refusal shows: set/reset
+// with a bit mask, a rotation with XOR, chain-4 addressing. (The reads and
+// the conventional-memory form take any state.)
+TEST(Accel, NoFormWritesUnderAWritePathItDoesNotAssume) {
+    pc::setAccel(true);
+    for (const Taken& row : takenTable()) {
+        if (row.form == Form::RamFill || row.form == Form::ByteGet) continue;
+        for (const size_t state : {4, 6, 12}) {
+            SCOPED_TRACE(std::string(pc::accel::formName(row.form)) + " in " + row.call.name + " under " +
+                         kStates[state].what);
+            EXPECT_EQ(timesTaken(row, row.before,
+                                 [&] {
+                                     vgatest::applyRegState(kStates[state]);
+                                     row.call.run();
+                                 }),
+                      0u);
+        }
+    }
+}
+
 // Every form has its row above.
 TEST(Accel, TheTableNamesEveryForm) {
     std::vector<bool> named(pc::accel::kForms);
@@ -639,8 +736,9 @@ TEST(Accel, TheTableNamesEveryForm) {
 // Runs the call with the fast forms off and then on, from where
 // startAt() moves the clock until finish() has moved it past what must be
 // seen: the machine after it and every frame the hooks saw must be the same
-// either way. With watchRetrace the hooks also note, at each retrace, the
-// moment and the registers a routine leaves on its way.
+// either way, and no form may cost more than it was admitted for. With
+// watchRetrace the hooks also note, at each retrace, the moment and the
+// registers a routine leaves on its way.
 template <class Start, class Finish>
 void expectSameEitherWay(const Call& call, const std::string& when, bool watchRetrace, Start startAt,
                          Finish finish) {
@@ -659,7 +757,9 @@ void expectSameEitherWay(const Call& call, const std::string& when, bool watchRe
         pc::setHooks(hooks);
         startAt();
         shown[on].clear();
+        const uint64_t overruns = pc::accelOverruns();
         call.run();
+        EXPECT_EQ(pc::accelOverruns(), overruns) << "a form cost more than it was admitted for";
         finish();
         pc::setHooks({});
         after[on] = snapshot();

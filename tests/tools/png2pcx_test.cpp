@@ -13,24 +13,14 @@
 
 #include "host/capture/png_writer.h"
 #include "host/device_node.h"
+#include "host/sanitizer.h"
 #include "host/temp_dir.h"
 #include "host/vgademo_process.h"
 
 namespace {
 
+using hosttest::kAsan;
 using hosttest::TempDir;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAsan = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAsan = true;
-#else
-constexpr bool kAsan = false;
-#endif
-#else
-constexpr bool kAsan = false;
-#endif
 
 struct Result {
     int status = -1;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,12 +73,17 @@ public:
     virtual uint64_t size() const = 0;
 };
 
-// A decoded frame of an animation (for tests): the canvas after the frame
+// A decoded frame of an animation (tests, and an animation made again at a
+// larger size, host/capture/sinks.h): the canvas after the frame
 // as a viewer shows it (each pixel in the colour it was last drawn in), and
 // how long it is shown.
 struct AnimationFrame {
     RgbImage image;
     int delayCs = 0;
 };
+
+// Given each frame of an animation being decoded: the canvas after it (the
+// decoder's own, valid for the call) and how long it is shown; false stops.
+using AnimationFrameVisitor = std::function<bool(const RgbImage& canvas, int delayCs)>;
 
 }  // namespace host

@@ -392,7 +392,7 @@ void GifWriter::abandon() {
     held_.clear();
 }
 
-// --- Reading (tests) -----------------------------------------------------------
+// --- Reading ----------------------------------------------------------------------
 
 namespace {
 
@@ -416,9 +416,26 @@ void toPalette(const ColorMapObject* map, std::array<pc::Rgb, 256>& palette) {
         palette[i] = {map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue};
 }
 
+// The rows of an image in the order the file stores them: an interlaced
+// one's in its four passes.
+std::vector<int> storedRows(int height, bool interlaced) {
+    std::vector<int> rows;
+    rows.reserve(size_t(std::max(height, 0)));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y) rows.push_back(y);
+        return rows;
+    }
+    constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
+    return rows;
+}
+
 }  // namespace
 
-bool readGif(const std::vector<uint8_t>& data, std::vector<GifFrame>& frames, std::string& error) {
+// Record by record, so that only the canvas and one image's line are held,
+// however many frames the file has.
+bool decodeGif(const std::vector<uint8_t>& data, const AnimationFrameVisitor& each, std::string& error) {
     GifSource src{&data};
     int err = 0;
     GifFileType* gif = DGifOpen(&src, readFromMemory, &err);
@@ -426,39 +443,69 @@ bool readGif(const std::vector<uint8_t>& data, std::vector<GifFrame>& frames, st
         error = GifErrorString(err);
         return false;
     }
-    if (DGifSlurp(gif) == GIF_ERROR) {
-        error = GifErrorString(gif->Error);
+    auto fail = [&](std::string message) {
+        error = std::move(message);
         DGifCloseFile(gif, &err);
         return false;
-    }
-    frames.clear();
+    };
     RgbImage canvas;
     canvas.resize(gif->SWidth, gif->SHeight);
     std::array<pc::Rgb, 256> colours{};
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& im = gif->SavedImages[i];
-        const GifImageDesc& d = im.ImageDesc;
-        GraphicsControlBlock gcb{};
-        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif, i, &gcb);
-        toPalette(d.ColorMap ? d.ColorMap : gif->SColorMap, colours);
-        for (int y = 0; y < d.Height; ++y)
+    std::vector<GifPixelType> line;
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    int frame = 0;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) return fail(GifErrorString(gif->Error));
+        if (type == TERMINATE_RECORD_TYPE) break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return fail(GifErrorString(gif->Error));
+            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+                DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_ERROR)
+                return fail(GifErrorString(gif->Error));
+            while (block)
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return fail(GifErrorString(gif->Error));
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(gif) == GIF_ERROR) return fail(GifErrorString(gif->Error));
+        const GifImageDesc& d = gif->Image;
+        const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+        toPalette(map, colours);
+        if (d.Width <= 0 || d.Height <= 0) return fail("frame " + std::to_string(frame) + " is empty");
+        line.resize(size_t(d.Width));
+        for (int y : storedRows(d.Height, d.Interlace)) {
+            if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return fail(GifErrorString(gif->Error));
             for (int x = 0; x < d.Width; ++x) {
+                const uint8_t v = line[size_t(x)];
+                if (v == gcb.TransparentColor) continue;
+                if (!map || v >= map->ColorCount)
+                    return fail("frame " + std::to_string(frame) + " has an index outside its colour table");
                 const int cx = d.Left + x, cy = d.Top + y;
-                const uint8_t v = im.RasterBits[size_t(y) * d.Width + x];
-                const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-                if (v != gcb.TransparentColor && (!map || v >= map->ColorCount)) {
-                    error = "frame " + std::to_string(i) + " has an index outside its colour table";
-                    DGifCloseFile(gif, &err);
-                    return false;
-                }
-                if (cx < canvas.width && cy < canvas.height && v != gcb.TransparentColor)
-                    canvas.at(cx, cy) = colours[v];
+                if (cx < canvas.width && cy < canvas.height) canvas.at(cx, cy) = colours[v];
             }
-        frames.push_back({canvas, gcb.DelayTime});
+        }
+        if (!each(canvas, gcb.DelayTime)) break;
+        ++frame;
+        gcb = GraphicsControlBlock{};
+        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     }
     DGifCloseFile(gif, &err);
     return true;
+}
+
+bool readGif(const std::vector<uint8_t>& data, std::vector<GifFrame>& frames, std::string& error) {
+    frames.clear();
+    return decodeGif(
+        data,
+        [&](const RgbImage& canvas, int delayCs) {
+            frames.push_back({canvas, delayCs});
+            return true;
+        },
+        error);
 }
 
 }  // namespace host

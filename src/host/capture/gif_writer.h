@@ -14,12 +14,14 @@
 // pixels in a transparent index where that codes smaller. The file's own
 // colour table holds the colours of the first two seconds' images (they are
 // held until then); a frame that needs others carries a table of its own.
-// Memory stays flat however long the run; the same images and times give
-// the same bytes. A file is written through host/output/output_file.h.
+// Written to a file, memory stays flat however long the run; the same
+// images and times give the same bytes. A file is written through
+// host/output/output_file.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,8 +100,15 @@ private:
     std::vector<uint8_t> stored_;   // the rectangle's pixels as stored
 };
 
+// Decodes a GIF file a frame at a time, as a viewer shows it: `each` is
+// given the canvas after every frame and how long it is shown, and may stop
+// the decoding by returning false. False with error when the data is not a
+// GIF this reads; the frames before the fault have been given.
+bool decodeGif(const std::vector<uint8_t>& data, const AnimationFrameVisitor& each, std::string& error);
+
 // A decoded frame of a GIF file (for tests).
 using GifFrame = AnimationFrame;
+// Every frame of a GIF file at once (decodeGif's).
 bool readGif(const std::vector<uint8_t>& data, std::vector<GifFrame>& frames, std::string& error);
 
 }  // namespace host

@@ -93,23 +93,33 @@ void indexedOf(const RgbImage& rgb, IndexedImage& out) {
 
 }  // namespace
 
+// A frame at a time, from the file made so far into a new one: the memory
+// it takes is that of the two files and a frame, however long the run.
 void AnimationCapture::grow(Size size, uint64_t atCs) {
     std::string error;
-    std::vector<AnimationFrame> frames;
-    if (!writer_->finish(atCs, error) || !(format_ == AnimationFormat::Webp ? readWebp(bytes_, frames, error)
-                                                                            : readGif(bytes_, frames, error)))
-        return;  // nothing to grow from: the size stays
+    if (!writer_->finish(atCs, error)) return;  // nothing to grow from: the size stays
+    std::vector<uint8_t> made;
+    made.swap(bytes_);
     std::unique_ptr<AnimationWriter> writer = newWriter();
-    bytes_.clear();
-    if (!writer->openMemory(&bytes_, error)) return;
+    if (!writer->openMemory(&bytes_, error)) {
+        bytes_.swap(made);
+        return;
+    }
     if (minDelayCs_) writer->setMinDelay(minDelayCs_);
     IndexedImage raw, scaled;
     uint64_t t = firstCs_;
-    for (const AnimationFrame& f : frames) {
-        indexedOf(f.image, raw);
+    const AnimationFrameVisitor remake = [&](const RgbImage& canvas, int delayCs) {
+        indexedOf(canvas, raw);
         scaleCapture(raw, capture_, size, scaled);
         writer->add(scaled, t);
-        t += uint64_t(f.delayCs);
+        t += uint64_t(delayCs);
+        return true;
+    };
+    if (!(format_ == AnimationFormat::Webp ? decodeWebp(made, remake, error)
+                                           : decodeGif(made, remake, error))) {
+        writer->abandon();
+        bytes_.swap(made);  // what was made stays as it was
+        return;
     }
     writer_ = std::move(writer);
     size_ = size;

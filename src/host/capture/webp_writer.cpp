@@ -166,9 +166,9 @@ void WebpWriter::abandon() {
     }
 }
 
-// --- Reading (tests) -----------------------------------------------------------
+// --- Reading ----------------------------------------------------------------------
 
-bool readWebp(const std::vector<uint8_t>& data, std::vector<AnimationFrame>& frames, std::string& error) {
+bool decodeWebp(const std::vector<uint8_t>& data, const AnimationFrameVisitor& each, std::string& error) {
     WebPData in{data.data(), data.size()};
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) {
@@ -183,7 +183,8 @@ bool readWebp(const std::vector<uint8_t>& data, std::vector<AnimationFrame>& fra
     }
     WebPAnimInfo info;
     WebPAnimDecoderGetInfo(decoder, &info);
-    frames.clear();
+    RgbImage canvas;
+    canvas.resize(int(info.canvas_width), int(info.canvas_height));
     int before = 0;
     while (WebPAnimDecoderHasMoreFrames(decoder)) {
         uint8_t* rgba = nullptr;
@@ -193,17 +194,26 @@ bool readWebp(const std::vector<uint8_t>& data, std::vector<AnimationFrame>& fra
             WebPAnimDecoderDelete(decoder);
             return false;
         }
-        AnimationFrame f;
-        f.image.resize(int(info.canvas_width), int(info.canvas_height));
-        for (size_t i = 0; i < f.image.pixels.size(); ++i)
-            f.image.pixels[i] = {rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]};
+        for (size_t i = 0; i < canvas.pixels.size(); ++i)
+            canvas.pixels[i] = {rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]};
         // A frame's timestamp is when it ends; a duration is whole centiseconds here.
-        f.delayCs = (timestamp - before) / 10;
+        const int delayCs = (timestamp - before) / 10;
         before = timestamp;
-        frames.push_back(std::move(f));
+        if (!each(canvas, delayCs)) break;
     }
     WebPAnimDecoderDelete(decoder);
     return true;
+}
+
+bool readWebp(const std::vector<uint8_t>& data, std::vector<AnimationFrame>& frames, std::string& error) {
+    frames.clear();
+    return decodeWebp(
+        data,
+        [&](const RgbImage& canvas, int delayCs) {
+            frames.push_back({canvas, delayCs});
+            return true;
+        },
+        error);
 }
 
 }  // namespace host

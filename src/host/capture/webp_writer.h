@@ -64,6 +64,10 @@ private:
     uint64_t coded_ = 0;  // the size of the last frame's coding
 };
 
+// Decodes an animated WebP file a frame at a time, as decodeGif
+// (host/capture/gif_writer.h) does a GIF.
+bool decodeWebp(const std::vector<uint8_t>& data, const AnimationFrameVisitor& each, std::string& error);
+
 // Decodes an animated WebP file (for tests): every frame as shown, with how
 // long it is shown. False with error when the data is none.
 bool readWebp(const std::vector<uint8_t>& data, std::vector<AnimationFrame>& frames, std::string& error);

@@ -32,6 +32,12 @@ CLI::Validator quiet(CLI::Validator check) {
     return check;
 }
 
+// A file or directory option's check: "" names none, and taking it for
+// the option left out would let `--gif "$OUT"` with OUT unset end with
+// status 0 and no file.
+const CLI::Validator kNamed = quiet(CLI::Validator(
+    [](std::string& path) { return path.empty() ? std::string("the name is empty") : std::string(); }, ""));
+
 std::string footer() {
     std::string text = "\nScenes:\n";
     for (const Scene& s : scenes()) {
@@ -127,20 +133,24 @@ int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine
                       ->type_name("NAME")
                       ->capture_default_str();
     app.add_flag("--headless", out.headless, "No window; also chosen when no display can be opened");
-    auto* keys = app.add_option("--keys", out.keysFile, "Key script to replay")->type_name("FILE");
+    auto* keys =
+        app.add_option("--keys", out.keysFile, "Key script to replay")->type_name("FILE")->check(kNamed);
     auto* inlineKeys =
         app.add_option("--keys-inline", out.keysInline, "Key script given inline, ';' between events")
             ->type_name("TEXT");
     keys->excludes(inlineKeys);
     app.add_option("--record-keys", run.recordKeysPath, "Write the keys of the session as a key script")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNamed);
     app.add_option("--frame-hashes", run.frameHashesPath,
                    "Write each frame's number and a hash of its picture, to compare runs")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNamed);
     auto* framesOpt = app.add_option("--frames", frames, "Stop after frame N (status 0)")->type_name("N");
-    app.add_option("--gif", run.gifPath, "Animated GIF of the run")->type_name("FILE");
+    app.add_option("--gif", run.gifPath, "Animated GIF of the run")->type_name("FILE")->check(kNamed);
     app.add_option("--webp", run.webpPath, "Animated WebP of the run (lossless, far smaller than the GIF)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNamed);
     app.add_option("--fps,--gif-fps", run.fps,
                    "At most N (1 to 50) animation frames a second, for a smaller file (default 50)")
         ->type_name("N")
@@ -157,7 +167,7 @@ int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine
         ->type_name("FORMAT")
         ->check(quiet(CLI::IsMember({"webp", "gif"})))
         ->capture_default_str();
-    app.add_option("--png", run.pngPath, "PNG of the last frame")->type_name("FILE");
+    app.add_option("--png", run.pngPath, "PNG of the last frame")->type_name("FILE")->check(kNamed);
     app.add_option("--png-at", pngAt, "PNG of frame N (repeatable)")->type_name("N:FILE");
     std::vector<std::string> pngVram;
     app.add_option("--png-vram", pngVram,
@@ -178,15 +188,19 @@ int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine
         ->type_name("RULE");
     app.add_option("--break-png", run.breakPngPath,
                    "PNG of the picture and the video memory view at the first breakpoint hit")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNamed);
     app.add_option("--state-at", stateAt, "Save the machine's state at frame N (repeatable)")->type_name("N:FILE");
-    auto* state = app.add_option("--state", run.statePath, "Start from a state saved by --state-at or the window")
-                      ->type_name("FILE");
+    auto* state =
+        app.add_option("--state", run.statePath, "Start from a state saved by --state-at or the window")
+            ->type_name("FILE")
+            ->check(kNamed);
     app.add_flag("--scanlines", run.scanlines,
                  "Captures keep both scan lines of a double-scanned mode's rows (default: one, 320 x 200 in "
                  "mode 0x13)");
     app.add_option("--dir", run.dir, "The program's working directory (default: the demo's data files)")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(kNamed);
     app.add_flag("--turbo", out.turbo, "Run as fast as possible in the window");
     app.add_option("--scale", out.scale,
                    "Window scale, 1 to 8 (at most what the screen holds)")
@@ -218,7 +232,8 @@ int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine
         ->check(quiet(CLI::ExistingDirectory));
     auto* trace = app.add_option("--trace", run.tracePath,
                                  "Write every port access, interrupt and mode set of the run, one line each")
-                      ->type_name("FILE");
+                      ->type_name("FILE")
+                      ->check(kNamed);
     std::string tracePorts;
     auto* tracePortsOpt = app.add_option("--trace-ports", tracePorts,
                    "Only these in the trace: ports (3d4, 3c0-3cf) and units (" + traceUnitsHelp() + ")")

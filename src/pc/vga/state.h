@@ -302,10 +302,12 @@ extern RegisterWrites registerWrites;
 
 // Set when a register that shapes the picture's lines may have changed (a
 // write to the attribute controller, the graphics controller or the CRT
-// controller, a mode set): scan-out then reads them again for its next run
-// of lines. The port writes (ports.cpp, and blocks.h's gcOutWord, the same
-// write), the mode set (modes.cpp), a return to a checkpoint
-// (checkpoint.cpp) and scan-out's own reset set it; scanout.cpp clears it.
+// controller, the sequencer's Clocking Mode or Character Map Select, a mode
+// set): scan-out then reads them again for its next run of lines. The port
+// writes (ports.cpp, and blocks.h's gcOutWord, the same write), the
+// sequencer's own writes of those two (seq.cpp), the mode set (modes.cpp),
+// a return to a checkpoint (checkpoint.cpp) and scan-out's own reset set
+// it; scanout.cpp clears it.
 extern bool lineSetupStale;
 
 // Each unit's own functions, by the file that implements them. Port writes

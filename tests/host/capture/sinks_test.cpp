@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "host/capture/gif_writer.h"
 #include "host/capture/image.h"
 #include "host/capture/webp_writer.h"
+#include "host/sanitizer.h"
 #include "host/temp_dir.h"
 #include "pc/beam.h"
 
@@ -142,6 +144,60 @@ TEST_P(AnimationCaptureTest, AChangeOfModeScalesEveryFrameToTheLargest) {
     EXPECT_EQ(d.frames[1].image.pixels, grey(48, 9));
     EXPECT_EQ(d.frames[2].image.pixels, grey(48, 5));
     EXPECT_EQ(d.frames[0].delayCs, int(frameTimeCs(20) - frameTimeCs(10)));
+}
+
+// The peak of this process's resident memory, in bytes (Linux's high-water
+// mark), and its reset to what is resident now.
+uint64_t peakResident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+bool resetPeakResident() { return bool(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+// Growing to a larger mode's size after a long run remakes the animation a
+// frame at a time: its memory is the file's and a frame's, not that of
+// every frame decoded at once (a minute of mode 0x13 is 700 MB of pictures).
+TEST_P(AnimationCaptureTest, GrowingAfterALongRunTakesAFramesMemory) {
+    if (hosttest::kAsan) GTEST_SKIP() << "AddressSanitizer keeps freed memory resident";
+    constexpr int kFrames = 1200;  // one in two a new picture: 600 pictures of 320 x 200
+    hosttest::TempDir dir;
+    const std::string path = dir / (std::string("run.") + extensionOf(GetParam()));
+    AnimationCapture animation;
+    std::string error;
+    ASSERT_TRUE(animation.open(path, GetParam(), CaptureFormat{}, 0, error)) << error;
+    pc::Frame f = makeFrame(1, true, 0);
+    f.width = 320;
+    f.height = 400;
+    f.pixels.assign(320 * 400, 0);
+    for (int n = 1; n <= kFrames; ++n) {
+        f.number = uint64_t(n);
+        f.startPs = pc::frameStartPs(f.number);
+        f.endPs = pc::frameStartPs(f.number + 1);
+        f.pixels[size_t(n / 2 * 61 % (320 * 400))] = uint8_t(n);
+        animation.frame(f);
+    }
+    pc::Frame large = makeFrame(kFrames + 1, true, 9);
+    large.width = 640;
+    large.height = 480;
+    large.doubled = false;
+    large.pixels.assign(640 * 480, 9);
+    if (!resetPeakResident()) GTEST_SKIP() << "no /proc/self/clear_refs to measure with";
+    const uint64_t before = peakResident();
+    animation.frame(large);
+    const uint64_t grown = peakResident() - before;
+    const uint64_t allDecoded = uint64_t(kFrames / 2) * 320 * 200 * sizeof(pc::Rgb);
+    EXPECT_LT(grown, allDecoded / 4) << "the animation took " << grown / 1000000 << " MB to grow";
+    ASSERT_TRUE(animation.close(nullptr, error)) << error;
+    std::vector<AnimationFrame> frames;
+    const std::vector<uint8_t> bytes = hosttest::readBytes(path);
+    ASSERT_TRUE(GetParam() == AnimationFormat::Gif ? readGif(bytes, frames, error)
+                                                   : readWebp(bytes, frames, error))
+        << error;
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames.front().image.width, 640);
+    EXPECT_EQ(frames.back().image.pixels, grey(640 * 480, 9));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AnimationCaptureTest,

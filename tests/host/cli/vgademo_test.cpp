@@ -138,6 +138,9 @@ TEST_F(VgademoTest, BadCommandLinesExitNonZeroWithAMessage) {
          "vgademo: --capture-to needs an animation (--gif or --webp)"},
         {"--headless --capture-format png", 2, "--capture-format: png not in {webp,gif}"},
         {"--headless --fps 51", 2, "--fps: Value 51 not in range 1 to 50"},
+        {"--headless --webp ''", 2, "vgademo: --webp: the name is empty"},
+        {"--headless --trace '' --trace-ports crtc", 2, "vgademo: --trace: the name is empty"},
+        {"--headless --dir ''", 2, "vgademo: --dir: the name is empty"},
         {"--headless --scene pattern --keys-inline '10 a tap'", 3,
          "vgademo: the key script ended at frame 12 and the program was still running 60 s later"},
     };
