@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "host/keys/quote.h"
+
 namespace host {
 
 namespace {
@@ -378,7 +380,7 @@ bool GifWriter::finish(uint64_t endCs, std::string& error) {
     }
     // A failed write is the file's to tell (the disk is full), the rest ours.
     if (failed_ && !file_.failed()) {
-        error = "cannot write '" + file_.path() + "': " + failure_;
+        error = "cannot write " + quotePath(file_.path()) + ": " + failure_;
         file_.abandon();
         return false;
     }

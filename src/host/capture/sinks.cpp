@@ -165,6 +165,8 @@ bool AnimationCapture::close(const pc::Frame* fallback, std::string& error) {
     }
     bool ok = writer_->finish(centiseconds(captured_ ? lastEndPs_ : pc::frameStartPs(1)), error);
     writer_.reset();
+    // A writer of a file names it; one in memory knows no name.
+    if (!ok && inMemory_) error = "cannot write " + quotePath(path_) + ": " + error;
     if (ok && inMemory_) ok = writeOutputFile(path_, bytes_, error);
     return ok;
 }

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "host/keys/quote.h"
+
 namespace host {
 
 namespace {
@@ -82,6 +84,13 @@ void WebpWriter::add(const IndexedImage& image, uint64_t timeCs) {
 
 void WebpWriter::write(uint64_t delayCs) {
     if (!encoder_) {
+        // A frame the format cannot hold is refused before the encoder
+        // allocates canvases of its size (gigabytes, for a tall mode at
+        // --capture-scale 8) only to fail with its own number for it.
+        if (done_.width > WEBP_MAX_DIMENSION || done_.height > WEBP_MAX_DIMENSION)
+            return fail("a WebP holds at most " + std::to_string(WEBP_MAX_DIMENSION) + " x " +
+                        std::to_string(WEBP_MAX_DIMENSION) + " pixels; the frames are " +
+                        std::to_string(done_.width) + " x " + std::to_string(done_.height));
         WebPAnimEncoderOptions options;
         if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(config_) || !WebPPictureInit(picture_))
             return fail("the WebP library does not match its headers");
@@ -148,7 +157,7 @@ bool WebpWriter::finish(uint64_t endCs, std::string& error) {
         return !failed_;
     }
     if (failed_) {
-        error = "cannot write '" + file_.path() + "': " + failure_;
+        error = "cannot write " + quotePath(file_.path()) + ": " + failure_;
         file_.abandon();
         return false;
     }

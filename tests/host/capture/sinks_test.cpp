@@ -204,6 +204,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, AnimationCaptureTest,
                          ::testing::Values(AnimationFormat::Gif, AnimationFormat::Webp),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
+// A frame wider than a WebP holds (a wide mode at --capture-scale 8): the
+// file is refused with the reason and its name, whether it is made in
+// memory (the command line's) or written as it goes (the window's), and
+// nothing is left.
+TEST(WebpCapture, AFrameTooLargeForTheFormatIsRefusedNamingTheFile) {
+    pc::Frame wide = makeFrame(10, true, 5);
+    wide.width = 16384;
+    wide.pixels.assign(size_t(wide.width) * size_t(wide.height), 5);
+    for (OutputFile::Claim claim : {OutputFile::Claim::Replace, OutputFile::Claim::NewName}) {
+        hosttest::TempDir dir;
+        const std::string path = dir / "wide.webp";
+        AnimationCapture animation;
+        std::string error;
+        ASSERT_TRUE(animation.open(path, AnimationFormat::Webp, CaptureFormat{}, 0, error, claim)) << error;
+        animation.frame(wide);
+        EXPECT_FALSE(animation.close(nullptr, error));
+        EXPECT_EQ(error, "cannot write '" + path +
+                             "': a WebP holds at most 16383 x 16383 pixels; the frames are " + "16384 x 2");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
 TEST(CaptureFrame, FoldsThePalettesOfAFrameWhoseColoursChangedAsItWasDrawn) {
     // Index 5 turns red from scan line 2 down; index 9 is used nowhere.
     pc::Frame f = makeFrame(1, true, 5);
