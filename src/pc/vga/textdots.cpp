@@ -263,22 +263,12 @@ VGAKIT_TEXT_TARGET inline void lineVector(const Layout& l, int cells, const uint
         const __m512i h4 = h2;
         cellDots(0, glyphRow, shown, repeat, underlined, underlineRow, cursor, h0, h1);
         if (cells > 64) cellDots(1, glyphRow, shown, repeat, underlined, underlineRow, cursor, h2, h3);
-        for (int b = 0; b < l.blocks; ++b) {
-            switch (l.group[b]) {
-                case 0:
-                    blockPixels(l, b, h0, h1, inkDots, paperDots, width, out);
-                    break;
-                case 1:
-                    blockPixels(l, b, h1, h2, inkDots, paperDots, width, out);
-                    break;
-                case 2:
-                    blockPixels(l, b, h2, h3, inkDots, paperDots, width, out);
-                    break;
-                default:
-                    blockPixels(l, b, h3, h4, inkDots, paperDots, width, out);
-                    break;
-            }
-        }
+        // The blocks of each half group in turn.
+        int b = 0;
+        for (; b < l.blocks && l.group[b] == 0; ++b) blockPixels(l, b, h0, h1, inkDots, paperDots, width, out);
+        for (; b < l.blocks && l.group[b] == 1; ++b) blockPixels(l, b, h1, h2, inkDots, paperDots, width, out);
+        for (; b < l.blocks && l.group[b] == 2; ++b) blockPixels(l, b, h2, h3, inkDots, paperDots, width, out);
+        for (; b < l.blocks; ++b) blockPixels(l, b, h3, h4, inkDots, paperDots, width, out);
         return;
     }
     for (int g = 0; 64 * g < cells; ++g) {
