@@ -220,6 +220,26 @@ VGAKIT_TEXT_TARGET void glyphRows(const uint32_t* planes, const uint16_t* glyph,
             x[q] = _mm512_permutex2var_epi8(_mm512_permutex2var_epi8(at[0], two, at[1]), four,
                                             _mm512_permutex2var_epi8(at[2], two, at[3]));
         }
+        if (cells - 64 * g <= 16) {
+            // A last group of 16 cells or fewer (as an 80-column row's):
+            // the transpose's first two steps leave row 4 L + e of its
+            // cells in lane L of register e.
+            const __m512i a0 = _mm512_unpacklo_epi32(x[0], x[1]), a1 = _mm512_unpackhi_epi32(x[0], x[1]);
+            const __m512i a2 = _mm512_unpacklo_epi32(x[2], x[3]), a3 = _mm512_unpackhi_epi32(x[2], x[3]);
+            const __m512i b[4] = {_mm512_unpacklo_epi64(a0, a2), _mm512_unpackhi_epi64(a0, a2),
+                                  _mm512_unpacklo_epi64(a1, a3), _mm512_unpackhi_epi64(a1, a3)};
+            uint8_t* to = rows + 64 * size_t(g);
+            for (int e = 0; e < 4; ++e) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(e) * stride), _mm512_castsi512_si128(b[e]));
+                _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(4 + e) * stride),
+                                _mm512_extracti32x4_epi32(b[e], 1));
+                _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(8 + e) * stride),
+                                _mm512_extracti32x4_epi32(b[e], 2));
+                _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(12 + e) * stride),
+                                _mm512_extracti32x4_epi32(b[e], 3));
+            }
+            continue;
+        }
         transpose(x);
         for (int r = 0; r < 16; ++r) _mm512_store_si512(rows + size_t(r) * stride + 64 * size_t(g), x[r]);
     }
