@@ -541,6 +541,13 @@ public:
         const int cursor =
             blink_.cursor && rowScan >= s_.cursorFirst && rowScan <= s_.cursorLast ? cursorCell_ : -1;
         if (vectors_) return dots_.line(memory.words, rowScan, underlineRow, cursor, out);
+        drawCells(out, rowScan, underlineRow, cursor, pan);
+    }
+
+private:
+    // A line cell by cell, where the processor has no vector form; kept out
+    // of draw, whose every call would set up its frame.
+    [[gnu::noinline]] void drawCells(uint8_t* out, uint8_t rowScan, bool underlineRow, int cursor, int pan) {
         const uint32_t glyphRow = uint32_t(rowScan & 0x1F) * 4;
         const bool nine = s_.charDots == 9;
         uint8_t line[kMaxFetches * 9 + 8];
@@ -558,7 +565,6 @@ public:
         std::memcpy(out, line + pan, size_t(s_.width));
     }
 
-private:
     struct Cell {
         const uint8_t* glyph;  // the glyph's row 0 in plane 2 (a row every 4 bytes on)
         uint64_t ink, paper;   // the colours' DAC indices in every byte
@@ -566,7 +572,7 @@ private:
         bool lineGraphics, underlined;
     };
 
-    void look(uint16_t row, uint8_t rowScan, int pan) {
+    [[gnu::noinline]] void look(uint16_t row, uint8_t rowScan, int pan) {
         row_ = row;
         scanBits_ = rowScan & s_.scanBitsUsed;
         pan_ = pan;
