@@ -89,7 +89,8 @@ inline int litPixels(const uint8_t* px, int pitch, int width = kScreenW, int hei
 // behaviour as it was).
 int printKitDigests(const std::string& filter);
 // --once: every kit workload whose id contains the filter, its list drawn
-// once, untimed (for profiles and instruction counts).
+// once, untimed (for profiles and instruction counts); a filter ID/FORM
+// (text40_opaque/kit_aligned) draws that one form alone.
 int drawKitOnce(const std::string& filter);
 
 }  // namespace workloads

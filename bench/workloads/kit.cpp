@@ -555,10 +555,13 @@ int printKitDigests(const std::string& filter) {
 }
 
 int drawKitOnce(const std::string& filter) {
+    // ID/FORM names one form alone, so that an instruction count is that
+    // form's only.
     for (const std::string& id : allIds()) {
-        if (id.find(filter) == std::string::npos) continue;
+        if (id.find(filter.substr(0, filter.find('/'))) == std::string::npos) continue;
         const Workload& w = workload(id);
         for (const std::string& form : kitForms(w)) {
+            if (filter.find('/') != std::string::npos && filter != id + "/" + form) continue;
             const std::string error =
                 withKit(w, form, [](const auto& items, auto draw) { drawListOnce(items, draw); });
             if (!error.empty()) std::fprintf(stderr, "%s/%s: %s\n", id.c_str(), form.c_str(), error.c_str());

@@ -239,6 +239,17 @@ const std::vector<Call>& pixelCalls() {
              drawThroughRows(0xA000 + 5 * 99, -5);
              pFCircle(160, 50, 30, 0xCE);
          }},
+        // One row out of place among rows one after another, where the
+        // entries are read eight at a time and among the last few: the
+        // list takes the disc and the circle.
+        {"pFCircle and pCircle through a table with one row out of place",
+         [] {
+             for (int y : {33, 79}) {
+                 drawThroughRows(0xA000);
+                 pc::ram[0x34000 + 2 * y] ^= 0x40;
+                 pFCircle(160, 50, 30, 0xCE), pCircle(100, 50, 30, 0xCF);
+             }
+         }},
         // A window of its own, discs across each of its edges and one of
         // radius 0 on its corner.
         {"pCFCircle in a window",

@@ -154,7 +154,21 @@ void cutRuns(int32_t xc, int32_t yc, int32_t r, int32_t reach, const int16_t* st
     uint16_t first;
     std::memcpy(&first, entries, 2);
     uint32_t differ = first + 5 * (rows - 1) > 0xFFFF;
-    for (uint32_t i = 1; i < rows; ++i) {
+    uint32_t i = 1;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Eight entries at a time against eight of the rows' segments, as 16-bit
+    // words: past 0xFFFF none is wanted, which the test above has seen to.
+    if (rows >= 8) {
+        __m128i want = _mm_add_epi16(_mm_set1_epi16(int16_t(first)), _mm_setr_epi16(0, 5, 10, 15, 20, 25, 30, 35));
+        const __m128i step = _mm_set1_epi16(40);
+        __m128i bad = _mm_setzero_si128();
+        for (i = 0; i + 8 <= rows; i += 8, want = _mm_add_epi16(want, step))
+            bad = _mm_or_si128(
+                bad, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + 2 * i)), want));
+        differ |= _mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xFFFF;
+    }
+#endif
+    for (; i < rows; ++i) {
         uint16_t word;
         std::memcpy(&word, entries + 2 * i, 2);
         differ |= word ^ (first + 5 * i);
