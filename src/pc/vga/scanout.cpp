@@ -99,6 +99,7 @@
 #include "pc/clock.h"
 #include "pc/vga/shift.h"
 #include "pc/vga/state.h"
+#include "pc/vga/textdots.h"
 #include "pc/vga/vga.h"
 
 namespace pc {
@@ -405,13 +406,43 @@ inline void dotLine(uint8_t* out, const LineSetup& s, const uint32_t* words, int
     std::memcpy(out, line + pan, size_t(s.width));
 }
 
-// The fetches of a line, shaped, as plane words: into `words`, or in byte
-// mode with no row scan bits substituted (the EGA and VGA modes), the row's
-// words where they lie, short of the wrap at 64 KiB.
+// The fetches of a line, shaped, as plane words: into `words`, or where
+// the shaped addresses run on one by one (byte mode short of the wrap at
+// 64 KiB, within a bank where row scan bits replace address bits), the
+// row's words where they lie. Word and doubleword addresses step by 2 and
+// 4 wherever the address bits that come round or are replaced stay fixed
+// along the row.
+struct RowRun {
+    const uint32_t* from;  // null: the addresses do not run on
+    int stride;            // words from one fetch to the next
+};
+inline RowRun rowRun(const LineSetup& s, uint16_t row, uint8_t rowScan, int fetches) {
+    const uint32_t last = uint32_t(row) + uint32_t(fetches) - 1;
+    const uint32_t moving = row ^ last;  // the address bits that change along the row
+    if (last < 0x10000) {
+        const uint32_t* from = memory.words + memoryAddress(s.scan, row, rowScan);
+        switch (s.scan.mode) {
+            case AddressMode::Byte:
+                if (!s.scanBitsUsed || moving < 0x2000) return {from, 1};
+                break;
+            case AddressMode::Word:
+                if (moving < 0x1000) return {from, 2};
+                break;
+            case AddressMode::Doubleword:
+                if (moving < 0x800) return {from, 4};
+                break;
+        }
+    }
+    return {nullptr, 0};
+}
 inline const uint32_t* fetchWords(uint32_t* words, const LineSetup& s, uint16_t row, uint8_t rowScan,
                                   int fetches) {
-    if (s.scan.mode == AddressMode::Byte && !s.scanBitsUsed && row + fetches <= 0x10000)
-        return memory.words + row;
+    const RowRun run = rowRun(s, row, rowScan, fetches);
+    if (run.from && run.stride == 1) return run.from;
+    if (run.from) {
+        for (int c = 0; c < fetches; ++c) words[c] = run.from[run.stride * c];
+        return words;
+    }
     for (int c = 0; c < fetches; ++c)
         words[c] = memory.words[memoryAddress(s.scan, uint16_t(row + c), rowScan)];
     return words;
@@ -425,11 +456,14 @@ inline void graphicsLine(uint8_t* out, const LineSetup& s, uint16_t row, uint8_t
         case Format::Interleaved:
             if (s.charDots == 8) {
                 // Eight dots a clock: the shift's pixels are the line's.
-                const auto shift = s.format == Format::Planar ? planarShift : interleavedShift;
+                const auto shift = [&](const uint32_t* from, int n, uint8_t* to) {
+                    if (s.format == Format::Planar) return planarShift(from, n, s.colour, to);
+                    interleavedShift(from, n, s.colour, to);
+                };
                 const int n = s.chars + (pan ? 1 : 0);
-                if (!pan) return shift(words, n, s.colour, out);
+                if (!pan) return shift(words, n, out);
                 uint8_t line[kMaxFetches * 8];
-                shift(words, n, s.colour, line);
+                shift(words, n, line);
                 return std::memcpy(out, line + pan, size_t(s.width)), void();
             }
             return s.format == Format::Planar ? dotLine(out, s, words, pan, planarDots)
@@ -506,6 +540,7 @@ public:
         const bool underlineRow = rowScan == s_.underline;
         const int cursor =
             blink_.cursor && rowScan >= s_.cursorFirst && rowScan <= s_.cursorLast ? cursorCell_ : -1;
+        if (vectors_) return dots_.line(memory.words, rowScan, underlineRow, cursor, out);
         const uint32_t glyphRow = uint32_t(rowScan & 0x1F) * 4;
         const bool nine = s_.charDots == 9;
         uint8_t line[kMaxFetches * 9 + 8];
@@ -537,6 +572,19 @@ private:
         pan_ = pan;
         cells_ = s_.chars + (pan ? 1 : 0);
         cursorCell_ = -1;
+        if (vectors_) {
+            uint32_t fetched[kMaxFetches];
+            const TextCellSetup setup{s_.fontA, s_.fontB, s_.colour, s_.blink, !blink_.characters, s_.lineGraphics};
+            const RowRun run = rowRun(s_, row, rowScan, cells_);
+            if (run.from)
+                dots_.look(run.from, run.stride, cells_, s_.charDots, pan, s_.width, setup);
+            else
+                dots_.look(fetchWords(fetched, s_, row, rowScan, cells_), 1, cells_, s_.charDots, pan, s_.width, setup);
+            // The cursor's cell: the one whose CRT controller address is the cursor's.
+            const int cursor = uint16_t(s_.cursorAt - row);
+            if (s_.cursorAt >= 0 && cursor < cells_) cursorCell_ = cursor;
+            return;
+        }
         const uint8_t* plane2 = memory.bytes() + 2;
         for (int c = 0; c < cells_; ++c) {
             const uint16_t a = uint16_t(row + c);
@@ -563,6 +611,10 @@ private:
     int row_ = -1, pan_ = 0, cells_ = 0, cursorCell_ = -1;
     uint8_t scanBits_ = 0;
     Cell cell_[kMaxFetches];
+    // Where the processor has the vector instructions, the scan lines are
+    // made by them (textdots.h).
+    const bool vectors_ = textDotsVectors();
+    TextRowDots dots_;
 };
 
 // The same line address by address, every fetch shaped in full and every

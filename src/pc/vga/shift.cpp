@@ -1,5 +1,7 @@
-// The 16-colour shift (shift.h), a character clock at a time and, where the
-// processor has SSSE3's byte shuffle, sixteen at a time: the planes' bytes
+// The 16-colour shift (shift.h), a character clock at a time; sixteen at a
+// time as bit-matrix products (further on) where the processor has AVX-512
+// and the Galois field instructions; else, where it has SSSE3's byte
+// shuffle, sixteen (or with AVX2 thirty-two) at a time: the planes' bytes
 // gathered plane by plane, each nibble spread over the pixels it holds by a
 // shuffle through a 16-entry table, the four planes' bits joined, the
 // attribute palette's table looked up by another shuffle, and the pixels
@@ -202,46 +204,125 @@ __attribute__((target("avx2"))) void shiftWide(const uint32_t* words, int n, con
     shiftShuffled<Interleaved>(words + c, n - c, colour, out + 8 * c);
 }
 
+// With the Galois field instructions a character clock's shift is one
+// bit-matrix product: gf2p8affineqb makes bit i of each byte j of a
+// quadword the parity of that byte AND row i of the quadword's 8 x 8 bit
+// matrix, so with plane p's byte as row p and byte j of the other operand
+// holding bit 7 - j alone, byte j becomes pixel j's four plane bits. A
+// register holds eight clocks' matrices (rows 4-7 zero), two registers
+// sixteen clocks, which the tail of a line reads and writes under a mask.
+#define VGAKIT_GFNI_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni")))
+
+// For clocks k and k + 8 of sixteen plane words: byte 7 - p of quadword
+// k taking plane p's byte, bytes 0-3 zero (their rows, pixel bits 4-7).
+// The CGA's matrices take more rows: bits 1 and 0 of its pixels 0-3 from
+// plane 0 (as it is and shifted left once, so that one bit position of
+// the pixel's byte reads both of its pair), bits 3 and 2 from plane 2,
+// and bits 5-4 and 7-6 from planes 1 and 3 for pixels 4-7.
+template <bool Interleaved>
+constexpr auto kMatrixBytes = [] {
+    std::array<std::array<uint8_t, 64>, 2> t{};
+    for (int half = 0; half < 2; ++half)
+        for (int k = 0; k < 8; ++k) {
+            const int w = 4 * (8 * half + k);
+            const int pairs[8] = {w + 3, w + 3, w + 1, w + 1, w + 2, w + 2, w + 0, w + 0};
+            for (int b = 0; b < 8; ++b)
+                t[size_t(half)][size_t(8 * k + b)] = uint8_t(Interleaved ? pairs[b] : b < 4 ? 0 : w + 7 - b);
+        }
+    return t;
+}();
+
+// Eight clocks' pixels from sixteen clocks' plane words, the matrices'
+// bytes picked by `index`.
+template <bool Interleaved>
+VGAKIT_GFNI_TARGET inline __m512i gfniPixels(__m512i planes, __m512i index, __m512i palette) {
+    // Byte j's bit: 7 - j for the planar pixels, 7 - 2 (j & 3) for the
+    // CGA's pairs (whose pixels 4-7 come out in the high nibble).
+    const __m512i pick = _mm512_set1_epi64(Interleaved ? 0x0208208002082080 : 0x0102040810204080);
+    const __mmask64 rows = Interleaved ? ~0ull : 0xF0F0F0F0F0F0F0F0ull;
+    __m512i m = _mm512_maskz_permutexvar_epi8(rows, index, planes);
+    if constexpr (Interleaved) m = _mm512_mask_add_epi8(m, 0xAAAAAAAAAAAAAAAAull, m, m);
+    __m512i dots = _mm512_gf2p8affine_epi64_epi8(pick, m, 0);
+    if constexpr (Interleaved)
+        dots = _mm512_and_si512(_mm512_mask_blend_epi8(0xF0F0F0F0F0F0F0F0ull, dots, _mm512_srli_epi16(dots, 4)),
+                                _mm512_set1_epi8(0x0F));
+    return _mm512_shuffle_epi8(palette, dots);
+}
+
+template <bool Interleaved>
+VGAKIT_GFNI_TARGET void shiftGfni(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
+    const __m512i palette = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour)));
+    const __m512i first = _mm512_loadu_si512(kMatrixBytes<Interleaved>[0].data());
+    const __m512i second = _mm512_loadu_si512(kMatrixBytes<Interleaved>[1].data());
+    int c = 0;
+    for (; c + 16 <= n; c += 16, out += 128) {
+        const __m512i planes = _mm512_loadu_si512(words + c);
+        _mm512_storeu_si512(out, gfniPixels<Interleaved>(planes, first, palette));
+        _mm512_storeu_si512(out + 64, gfniPixels<Interleaved>(planes, second, palette));
+    }
+    if (c == n) return;
+    const int left = n - c;  // 1-15 clocks, 8 pixels each
+    const __m512i planes = _mm512_maskz_loadu_epi32(__mmask16((1u << left) - 1), words + c);
+    const auto bytes = [](int k) { return k >= 8 ? ~0ull : (1ull << (8 * k)) - 1; };
+    _mm512_mask_storeu_epi8(out, bytes(left), gfniPixels<Interleaved>(planes, first, palette));
+    if (left > 8) _mm512_mask_storeu_epi8(out + 64, bytes(left - 8), gfniPixels<Interleaved>(planes, second, palette));
+}
+
 // What the processor has, asked once.
-enum class Shuffles { None, Ssse3, Avx2 };
-const Shuffles kShuffles = __builtin_cpu_supports("avx2")    ? Shuffles::Avx2
-                           : __builtin_cpu_supports("ssse3") ? Shuffles::Ssse3
-                                                             : Shuffles::None;
+const ShiftForm kForm = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+                                __builtin_cpu_supports("gfni")
+                            ? ShiftForm::Gfni
+                        : __builtin_cpu_supports("avx2")  ? ShiftForm::Avx2
+                        : __builtin_cpu_supports("ssse3") ? ShiftForm::Ssse3
+                                                          : ShiftForm::Scalar;
 
 }  // namespace
 
 template <bool Interleaved>
-void shift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
-    switch (kShuffles) {
-        case Shuffles::Avx2:
+void shift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out, ShiftForm form) {
+    switch (form) {
+        case ShiftForm::Gfni:
+            return shiftGfni<Interleaved>(words, n, colour, out);
+        case ShiftForm::Avx2:
             return shiftWide<Interleaved>(words, n, colour, out);
-        case Shuffles::Ssse3:
+        case ShiftForm::Ssse3:
             return shiftShuffled<Interleaved>(words, n, colour, out);
         default:
             return (Interleaved ? interleavedShiftScalar : planarShiftScalar)(words, n, colour, out);
     }
 }
 
-void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
-    shift<false>(words, n, colour, out);
+void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out, ShiftForm form) {
+    shift<false>(words, n, colour, out, form);
 }
-const char* shiftForm() {
-    return kShuffles == Shuffles::Avx2 ? "avx2" : kShuffles == Shuffles::Ssse3 ? "ssse3" : "scalar";
+void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out, ShiftForm form) {
+    shift<true>(words, n, colour, out, form);
 }
-void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
-    shift<true>(words, n, colour, out);
-}
+ShiftForm shiftForm() { return kForm; }
 
 #else
 
-void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
+void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out, ShiftForm) {
     planarShiftScalar(words, n, colour, out);
 }
-void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
+void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out, ShiftForm) {
     interleavedShiftScalar(words, n, colour, out);
 }
-const char* shiftForm() { return "scalar"; }
+ShiftForm shiftForm() { return ShiftForm::Scalar; }
 
 #endif
+
+const char* shiftFormName(ShiftForm form) {
+    switch (form) {
+        case ShiftForm::Gfni:
+            return "gfni";
+        case ShiftForm::Avx2:
+            return "avx2";
+        case ShiftForm::Ssse3:
+            return "ssse3";
+        default:
+            return "scalar";
+    }
+}
 
 }  // namespace pc::vga::detail

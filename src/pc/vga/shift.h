@@ -1,8 +1,9 @@
 // The graphics controller's 16-colour shifts, for scan-out's lines: the four
 // plane bytes of each character clock made eight 4-bit pixels (pixel x
 // taking bit 7 - x of plane p as its bit p, or the CGA's bit pairs), and
-// each through the attribute palette's table to its DAC index. Kept apart from scanout.cpp because the
-// processor's byte shuffles (SSSE3, where it has them) do sixteen character
+// each through the attribute palette's table to its DAC index. Kept apart
+// from scanout.cpp because the processor's vector instructions (a bit-matrix
+// product, or byte shuffles, where it has them) do sixteen or more character
 // clocks at once, which only this file's functions ask for.
 #pragma once
 
@@ -10,18 +11,27 @@
 
 namespace pc::vga::detail {
 
+// The forms the shifts take, by what the processor has: AVX-512 with the
+// Galois field instructions (a bit-matrix product a character clock),
+// AVX2's or SSSE3's byte shuffles, or a character clock at a time.
+enum class ShiftForm : uint8_t { Scalar, Ssse3, Avx2, Gfni };
+// The best form this processor has, and the forms it can run (each below
+// the best one too, which the tests compare).
+ShiftForm shiftForm();
+const char* shiftFormName(ShiftForm form);
+
 // n character clocks' plane words (plane p in byte p) as 8 n DAC indices
-// into out.
-void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out);
+// into out, in the given form (one this processor has).
+void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out,
+                 ShiftForm form = shiftForm());
 // The CGA's interleaved shift the same way: pixels 0-3 of a clock from the
 // bit pairs of plane 0 (bits 1 and 0) and plane 2 (bits 3 and 2), high pair
 // first, pixels 4-7 from planes 1 and 3.
-void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out);
+void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out,
+                      ShiftForm form = shiftForm());
 // The same a character clock at a time, which the two keep to where the
 // processor has no shuffles (and which tests compare them with).
 void planarShiftScalar(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out);
 void interleavedShiftScalar(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out);
-// Which form the two take on this processor: "avx2", "ssse3" or "scalar".
-const char* shiftForm();
 
 }  // namespace pc::vga::detail

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "pc/machine.h"
 #include "pc/vga/register_writes.h"
 #include "pc/vga/shift.h"
+#include "pc/vga/textdots.h"
 #include "pc/vga/vga.h"
 
 namespace {
@@ -257,7 +259,20 @@ TEST_F(VgaScanout, FastLinesMatchTheReferenceInEveryPixelFormat) {
     const struct {
         uint16_t start;
         uint8_t offset, panning, maxScan;
-    } states[] = {{0, 40, 0, 0x41}, {0xFFE0, 80, 5, 0x40}, {0x1234, 0, 8, 0xC1}, {7, 255, 3, 0x43}};
+        uint8_t underline = 0x00, modeControl = 0xE3;  // CRTC 0x14, 0x17: byte mode
+    } states[] = {{0, 40, 0, 0x41},
+                  {0xFFE0, 80, 5, 0x40},
+                  {0x1234, 0, 8, 0xC1},
+                  {7, 255, 3, 0x43},
+                  // Rows that cross where the shaped addresses stop running on
+                  // one by one, or wrap, in each addressing mode.
+                  {0x1FF0, 40, 0, 0x41, 0x00, 0xE2},   // byte, row scan 0 as bit 13
+                  {0x3FE0, 80, 2, 0x43, 0x00, 0xE1},   // byte, row scan 1 as bit 14
+                  {0x0FF0, 40, 0, 0x41, 0x00, 0xA2},   // word, bit 15 round, row scan 0
+                  {0x0FE8, 80, 0, 0x40, 0x00, 0x83},   // word, bit 13 round
+                  {0xFFF0, 40, 1, 0x41, 0x00, 0xA3},   // word, bit 15 round
+                  {0x07F8, 80, 0, 0x40, 0x40, 0xA3},   // doubleword
+                  {0x3FF8, 40, 0, 0x41, 0x40, 0xA2}};  // doubleword, row scan 0
     attrOut(0x03, 0x0C);  // a palette that is no identity
     attrOut(0x0E, 0x33);
     crtcOut(0x11, 0x0E);  // the display end unprotected
@@ -265,7 +280,10 @@ TEST_F(VgaScanout, FastLinesMatchTheReferenceInEveryPixelFormat) {
         for (const auto& st : states) {
             SCOPED_TRACE(testing::Message()
                          << fm.name << ", start " << st.start << " offset " << int(st.offset) << " pan "
-                         << int(st.panning) << " max scan " << int(st.maxScan));
+                         << int(st.panning) << " max scan " << int(st.maxScan) << " mode control "
+                         << int(st.modeControl));
+            crtcOut(0x14, st.underline);
+            crtcOut(0x17, st.modeControl);
             vgatest::gcOut(0x05, fm.graphicsMode);
             attrOut(0x10, fm.attrMode);
             seqOut(0x01, fm.clocking);
@@ -282,27 +300,39 @@ TEST_F(VgaScanout, FastLinesMatchTheReferenceInEveryPixelFormat) {
         }
 }
 
-// The 16-colour shifts sixteen or thirty-two clocks at a time, where the
-// processor has the shuffles for it (as it has wherever it has SSSE3),
-// against a clock at a time, over lengths that end inside a block.
-TEST(VgaShift, TheShuffledShiftsMakeThePixelsOfTheClockByClockOnes) {
+// The 16-colour shifts in every form this processor has (the bit-matrix
+// product where it has AVX-512 with the Galois field instructions, the
+// shuffles wherever it has SSSE3) against a clock at a time, over lengths
+// that end inside a block.
+TEST(VgaShift, EveryFormOfTheShiftsMakesThePixelsOfTheClockByClockOne) {
+    using pc::vga::detail::ShiftForm;
 #if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("ssse3")) {
-        EXPECT_STRNE(pc::vga::detail::shiftForm(), "scalar");
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("gfni")) {
+        EXPECT_EQ(pc::vga::detail::shiftForm(), ShiftForm::Gfni);
+    } else if (__builtin_cpu_supports("ssse3")) {
+        EXPECT_NE(pc::vga::detail::shiftForm(), ShiftForm::Scalar);
     }
 #endif
     uint32_t words[100];
     uint32_t x = 88172645u;
     for (uint32_t& w : words) w = x = x * 1664525u + 1013904223u;
     const uint8_t colour[16] = {0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-    for (int n : {1, 15, 16, 17, 31, 32, 33, 80, 81, 100}) {
-        uint8_t fast[800], slow[800];
-        pc::vga::detail::planarShift(words, n, colour, fast);
-        pc::vga::detail::planarShiftScalar(words, n, colour, slow);
-        EXPECT_EQ(std::vector<uint8_t>(fast, fast + 8 * n), std::vector<uint8_t>(slow, slow + 8 * n)) << n;
-        pc::vga::detail::interleavedShift(words, n, colour, fast);
-        pc::vga::detail::interleavedShiftScalar(words, n, colour, slow);
-        EXPECT_EQ(std::vector<uint8_t>(fast, fast + 8 * n), std::vector<uint8_t>(slow, slow + 8 * n)) << n;
+    for (int f = 0; f <= int(pc::vga::detail::shiftForm()); ++f) {
+        const ShiftForm form = ShiftForm(f);
+        for (int n : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 80, 81, 100}) {
+            SCOPED_TRACE(testing::Message() << pc::vga::detail::shiftFormName(form) << ", " << n << " clocks");
+            // Bytes past the clocks' pixels stay as they were.
+            uint8_t fast[808], slow[808];
+            std::memset(fast, 0xEE, sizeof fast);
+            std::memset(slow, 0xEE, sizeof slow);
+            pc::vga::detail::planarShift(words, n, colour, fast, form);
+            pc::vga::detail::planarShiftScalar(words, n, colour, slow);
+            EXPECT_EQ(std::vector<uint8_t>(fast, fast + 808), std::vector<uint8_t>(slow, slow + 808));
+            pc::vga::detail::interleavedShift(words, n, colour, fast, form);
+            pc::vga::detail::interleavedShiftScalar(words, n, colour, slow);
+            EXPECT_EQ(std::vector<uint8_t>(fast, fast + 808), std::vector<uint8_t>(slow, slow + 808));
+        }
     }
 }
 
@@ -384,6 +414,81 @@ TEST_F(TextScanout, PelPanningOfNineDotCharactersAndTheFrameShape) {
                 << "pan " << pan << " x " << x;
         }
     }
+}
+
+// Text lines, made by the vector instructions where the processor has them,
+// against the reference over register states that change what a line
+// shows: 8 and 9 dots with and without the line-drawing codes' ninth dot,
+// blink on (in both phases) and off, the cursor at the row's ends and off,
+// the underline, pel panning, widths of odd numbers of cells and wider
+// than a line, glyphs of 32 rows, a split screen, the fonts' selection, the
+// colour plane enable and colour select, and word and byte addressing.
+TEST(VgaTextLines, TheVectorLinesMakeTheReferencePictureInEveryTextState) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("avx512bitalg")) {
+        EXPECT_TRUE(pc::vga::detail::textDotsVectors());
+    }
+#endif
+    pc::reset();  // text mode 0x03
+    uint32_t x = 2463534242u;
+    for (uint32_t a = 0; a < 65536; ++a)
+        for (int p = 0; p < 4; ++p) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            pc::vga::setPlaneByte(p, uint16_t(a), uint8_t(x));
+        }
+    // Attribute 0x01 (underlined in the monochrome sense) and line-drawing
+    // codes common enough to show.
+    for (uint16_t a = 0; a < 8000; a += 7) pc::vga::setPlaneByte(1, a, 0x01);
+    for (uint16_t a = 3; a < 8000; a += 5) pc::vga::setPlaneByte(0, a, uint8_t(0xC0 + a % 32));
+    const struct State {
+        const char* name;
+        uint8_t clocking, modeControl, panning, displayEnd, maxScan;  // seq 0x01, attr 0x10, 0x13, CRTC 0x01, 0x09
+        uint16_t cursor;
+        uint8_t cursorStart, underline, crtcMode, mapSelect, planeEnable, colorSelect;  // CRTC 0x0A, 0x14, 0x17,
+                                                                                         // seq 0x03, attr 0x12, 0x14
+        uint16_t start;
+        int lineCompare;
+    } states[] = {
+        {"mode 0x03", 0x00, 0x0C, 0x08, 0x4F, 0x4F, 0, 0x0D, 0x1F, 0xA3, 0x00, 0x0F, 0x00, 0, 1023},
+        {"no line graphics", 0x00, 0x08, 0x08, 0x4F, 0x4F, 79, 0x00, 0x0F, 0xA3, 0x00, 0x0F, 0x00, 0, 1023},
+        {"8 dots, blink off", 0x01, 0x04, 0x00, 0x4F, 0x4F, 160, 0x0E, 0x0D, 0xA3, 0x00, 0x0F, 0x00, 0, 1023},
+        {"9 dots panned 3", 0x00, 0x0C, 0x03, 0x4F, 0x4F, 81, 0x00, 0x05, 0xA3, 0x04, 0x0F, 0x00, 0, 1023},
+        {"9 dots panned 7, 8 dots panned 7", 0x00, 0x0C, 0x07, 0x4C, 0x4F, 3, 0x0A, 0x1F, 0xA3, 0x12, 0x05, 0x0C,
+         37, 1023},
+        {"8 dots panned 5, odd width", 0x01, 0x0C, 0x05, 0x26, 0x4F, 38, 0x00, 0x1F, 0xA3, 0x2D, 0x0A, 0x04, 1, 1023},
+        {"wider than a line", 0x00, 0x0C, 0x02, 0xFF, 0x47, 300, 0x00, 0x03, 0xA3, 0x00, 0x0F, 0x00, 0x3FF0, 1023},
+        {"32 rows a glyph", 0x00, 0x0C, 0x08, 0x4F, 0x5F, 0, 0x11, 0x1C, 0xA3, 0x00, 0x0F, 0x00, 0, 1023},
+        {"split screen, panned", 0x00, 0x2C, 0x04, 0x4F, 0x4F, 5, 0x00, 0x1F, 0xA3, 0x00, 0x0F, 0x00, 0x100, 150},
+        {"byte addressing, row scan as bit 13", 0x01, 0x0C, 0x00, 0x4F, 0x43, 20, 0x00, 0x1F, 0xE2, 0x00, 0x0F,
+         0x00, 0x1FF0, 1023},
+    };
+    for (const State& st : states)
+        for (uint64_t frame : {uint64_t(0), uint64_t(8), uint64_t(16)}) {
+            SCOPED_TRACE(testing::Message() << st.name << ", frame " << frame);
+            seqOut(0x01, st.clocking);
+            seqOut(0x03, st.mapSelect);
+            attrOut(0x10, st.modeControl);
+            attrOut(0x12, st.planeEnable);
+            attrOut(0x13, st.panning);
+            attrOut(0x14, st.colorSelect);
+            crtcOut(0x11, 0x0E);  // the display end unprotected
+            crtcOut(0x01, st.displayEnd);
+            crtcOut(0x09, st.maxScan);
+            crtcOut(0x0A, st.cursorStart);
+            crtcOut(0x0B, 0x0F);
+            crtcOut(0x0E, uint8_t(st.cursor >> 8));
+            crtcOut(0x0F, uint8_t(st.cursor));
+            crtcOut(0x14, st.underline);
+            crtcOut(0x17, st.crtcMode);
+            setStart(st.start);
+            setLineCompare(uint16_t(st.lineCompare));
+            pc::Frame fast, plain;
+            pc::vga::compose(fast, frame);
+            pc::vga::composeReference(plain, frame);
+            ASSERT_EQ(fast.width, plain.width);
+            ASSERT_EQ(fast.pixels, plain.pixels);
+        }
 }
 
 // Register values that make no sense, written at random: every frame still
