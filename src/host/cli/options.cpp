@@ -218,13 +218,13 @@ int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine
         ->check(quiet(CLI::IsMember({"sharp", "integer", "nearest"})))
         ->capture_default_str();
     app.add_option("--capture-scale", run.captureScale,
-                   "PNGs and GIFs N (1 to " + std::to_string(kMaxCaptureScale) +
+                   "PNGs and animations N (1 to " + std::to_string(kMaxCaptureScale) +
                        ") times the size (default 1: the frame's, 320 x 200 in mode 0x13)")
         ->type_name("N")
         ->check(quiet(CLI::Range(1, kMaxCaptureScale)));
     app.add_flag(
         "--capture-aspect", run.captureAspect,
-        "PNGs and GIFs at 4:3 (320 x 240 times --capture-scale in mode 0x13; under --scale-mode integer "
+        "PNGs and animations at 4:3 (320 x 240 times --capture-scale in mode 0x13; under --scale-mode integer "
         "as near as whole factors come)");
     app.add_option("--capture-dir", out.captureDir,
                    "Where the window's Ctrl+F5 and Ctrl+F6 save (default: here)")

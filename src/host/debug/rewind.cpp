@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <tuple>
@@ -40,7 +41,6 @@ std::array<pc::Rgb, 256> getPalette(const uint8_t* p) {
 
 // The text screen's fields after its palette, in a fixed order.
 constexpr size_t kTextBytes = 768 + std::tuple_size_v<decltype(TextScreen::cells)> + 16 + 1 + 3 * 4;
-constexpr size_t kPictureBytes = 768 + 320 * 200;
 
 const std::shared_ptr<const std::vector<uint8_t>>& zeroPage() {
     static const auto page = std::make_shared<const std::vector<uint8_t>>(kPage, 0);
@@ -52,10 +52,12 @@ const std::shared_ptr<const std::vector<uint8_t>>& zeroPage() {
 void RewindHistory::frame(const pc::Frame& frame) {
     if (!frame.composed || frame.number % kPictureEvery != 0) return;
     std::vector<uint8_t> raw;
+    int width = 0, height = 0;
     if (frame.graphics) {
         captureFrame(frame, false, capture_);
-        if (capture_.width != 320 || capture_.height != 200) return;
-        raw.reserve(kPictureBytes);
+        width = capture_.width;
+        height = capture_.height;
+        raw.reserve(768 + capture_.pixels.size());
         putPalette(raw, capture_.palette);
         raw.insert(raw.end(), capture_.pixels.begin(), capture_.pixels.end());
     } else {
@@ -68,9 +70,27 @@ void RewindHistory::frame(const pc::Frame& frame) {
         for (int v : {t.cursor, t.cursorFirst, t.cursorLast})
             for (int i = 0; i < 4; ++i) raw.push_back(uint8_t(uint32_t(v) >> (8 * i)));
     }
-    while (!pictures_.empty() && pictures_.back().frame >= frame.number) pictures_.pop_back();
-    pictures_.push_back({frame.number, frame.graphics, deflate(raw)});
-    forgetBefore(frame.number > kSpanFrames ? frame.number - kSpanFrames : 0);
+    while (!pictures_.empty() && pictures_.back().frame >= frame.number) dropNewest();
+    pictures_.push_back({frame.number, frame.graphics, width, height, deflate(raw)});
+    picturesBytes_ += pictures_.back().packed.size();
+    // Pictures that do not compress (a wide mode's noise) would fill
+    // gigabytes in 30 seconds: the oldest go first then.
+    uint64_t oldest = frame.number > kSpanFrames ? frame.number - kSpanFrames : 0;
+    for (size_t bytes = picturesBytes_, i = 0; bytes > pictureBudget_ && i + 1 < pictures_.size(); ++i) {
+        bytes -= pictures_[i].packed.size();
+        oldest = std::max(oldest, pictures_[i + 1].frame);
+    }
+    forgetBefore(oldest);
+}
+
+void RewindHistory::dropOldest() {
+    picturesBytes_ -= pictures_.front().packed.size();
+    pictures_.pop_front();
+}
+
+void RewindHistory::dropNewest() {
+    picturesBytes_ -= pictures_.back().packed.size();
+    pictures_.pop_back();
 }
 
 void RewindHistory::retrace(uint64_t frame) {
@@ -96,19 +116,20 @@ void RewindHistory::retrace(uint64_t frame) {
 }
 
 void RewindHistory::truncate(uint64_t frame) {
-    while (!pictures_.empty() && pictures_.back().frame > frame) pictures_.pop_back();
+    while (!pictures_.empty() && pictures_.back().frame > frame) dropNewest();
     while (!snapshots_.empty() && snapshots_.back().frame > frame) snapshots_.pop_back();
 }
 
 void RewindHistory::clear() {
     pictures_.clear();
+    picturesBytes_ = 0;
     snapshots_.clear();
 }
 
 // Keeps a snapshot at or before the oldest picture, so that a replay to any
 // picture kept passes one to be checked against.
 void RewindHistory::forgetBefore(uint64_t frame) {
-    while (!pictures_.empty() && pictures_.front().frame < frame) pictures_.pop_front();
+    while (!pictures_.empty() && pictures_.front().frame < frame) dropOldest();
     const uint64_t oldest = pictures_.empty() ? frame : pictures_.front().frame;
     while (snapshots_.size() > 1 && snapshots_[1].frame <= oldest) snapshots_.pop_front();
 }
@@ -122,12 +143,12 @@ std::vector<uint64_t> RewindHistory::pictureFrames() const {
 bool RewindHistory::picture(uint64_t frame, RgbImage& out) const {
     for (const Picture& p : pictures_) {
         if (p.frame != frame) continue;
-        std::vector<uint8_t> raw(p.graphics ? kPictureBytes : kTextBytes);
+        std::vector<uint8_t> raw(p.graphics ? 768 + size_t(p.width) * size_t(p.height) : kTextBytes);
         if (!inflate(p.packed, raw)) return false;
         const std::array<pc::Rgb, 256> palette = getPalette(raw.data());
         const uint8_t* q = raw.data() + 768;
         if (p.graphics) {
-            out.resize(320, 200);
+            out.resize(p.width, p.height);
             for (size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = palette[q[i]];
             return true;
         }

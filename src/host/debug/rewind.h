@@ -27,6 +27,11 @@ public:
     static constexpr uint64_t kSpanFrames = 2103;    // 30 s of frames
     static constexpr uint64_t kSnapshotEvery = 70;   // about a second
     static constexpr uint64_t kPictureEvery = 2;
+    // The most the compressed pictures keep; fewer than 30 seconds' only
+    // when they hardly compress (the scenes' take 2 to 10 MB).
+    static constexpr size_t kPictureBudget = size_t(256) << 20;
+
+    explicit RewindHistory(size_t pictureBudget = kPictureBudget) : pictureBudget_(pictureBudget) {}
 
     // Every frame shown; every kPictureEvery-th is kept.
     void frame(const pc::Frame& frame);
@@ -55,6 +60,7 @@ private:
     struct Picture {
         uint64_t frame;
         bool graphics;
+        int width, height;            // a graphics picture's, in the mode's size as captures keep it
         std::vector<uint8_t> packed;  // deflated: palette and pixels, or the text screen and palette
     };
     using Page = std::shared_ptr<const std::vector<uint8_t>>;
@@ -64,8 +70,12 @@ private:
         std::vector<Page> pages;
     };
     void forgetBefore(uint64_t frame);
+    void dropOldest();  // a picture kept
+    void dropNewest();
 
     std::deque<Picture> pictures_;
+    size_t picturesBytes_ = 0;  // their packed bytes
+    size_t pictureBudget_;
     std::deque<Snapshot> snapshots_;
     IndexedImage capture_;  // reused
 };

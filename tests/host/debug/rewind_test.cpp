@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
+#include <random>
 
+#include "dos/dos.h"
 #include "host/capture/gif_writer.h"
 #include "host/run.h"
+#include "host/scene_registry.h"
 #include "host/session.h"
-#include "pc/beam.h"
 #include "host/temp_dir.h"
+#include "pc/beam.h"
 #include "pc/snapshot.h"
 
 namespace host {
@@ -45,6 +49,23 @@ public:
 };
 
 constexpr pc::Key kRight{0x4D, true}, kDown{0x50, true}, kLeft{0x4B, true};
+
+// Mode 0x13 for 60 frames, then mode 0x12, a pixel changed every frame.
+void twoModes() {
+    for (uint16_t mode : {0x13, 0x12}) {
+        dos::REGS r{};
+        r.x.ax = mode;
+        dos::int86(0x10, &r, &r);
+        for (uint8_t n = 0; mode == 0x12 || n < 60; ++n) {
+            while (dos::inportb(0x3DA) & 8) {
+            }
+            while (!(dos::inportb(0x3DA) & 8)) {
+            }
+            dos::pokeb(0xA000, n, n);
+        }
+    }
+}
+SceneRegistrar twoModesScene{{"test-two-modes", twoModes, "", "test: mode 0x13, then mode 0x12"}};
 
 std::string readText(const std::string& path) {
     const std::vector<uint8_t> bytes = hosttest::readBytes(path);
@@ -195,6 +216,54 @@ TEST(Rewind, KeepsTheLast30SecondsInPicturesAndSharedSnapshots) {
     o.scene = "kit";
     o.headless = false;
     ASSERT_EQ(play(p, o).status, 0);
+}
+
+// The pictures to go back through are kept in every mode, each at its own
+// size: the window's rewind shows them, and has nothing to show without.
+TEST(Rewind, KeepsPicturesOfEveryModeAtTheirSize) {
+    Player p;
+    p.stopAt = 200;
+    p.onStop = [&] {
+        const RewindHistory& h = *p.requests->history;
+        std::map<std::pair<int, int>, int> sizes;
+        for (uint64_t frame : h.pictureFrames()) {
+            RgbImage picture;
+            ASSERT_TRUE(h.picture(frame, picture)) << frame;
+            ++sizes[{picture.width, picture.height}];
+        }
+        EXPECT_GT((sizes[{320, 200}]), 20);
+        EXPECT_GT((sizes[{640, 480}]), 50);
+    };
+    RunOptions o;
+    o.scene = "test-two-modes";
+    o.headless = false;
+    ASSERT_EQ(play(p, o).status, 0);
+}
+
+// Pictures that hardly compress are kept up to a budget, the newest, and
+// not for the whole 30 seconds.
+TEST(Rewind, PicturesThatDoNotCompressAreKeptWithinABudget) {
+    constexpr size_t kBudget = 8 << 20;
+    RewindHistory h(kBudget);
+    pc::Frame f;
+    f.width = 2304;
+    f.height = 1024;
+    f.doubled = false;
+    f.graphics = true;
+    f.pixels.resize(size_t(f.width) * size_t(f.height));
+    std::mt19937_64 noise(7);
+    for (uint64_t n = 2; n <= 40; n += 2) {
+        for (size_t i = 0; i < f.pixels.size(); i += 8) {
+            const uint64_t v = noise();
+            std::memcpy(&f.pixels[i], &v, 8);
+        }
+        f.number = n;
+        h.frame(f);
+    }
+    EXPECT_LE(h.bytes(), kBudget + f.pixels.size());
+    const std::vector<uint64_t> kept = h.pictureFrames();
+    ASSERT_EQ(kept.size(), kBudget / f.pixels.size());
+    EXPECT_EQ(kept.back(), 40u);
 }
 
 }  // namespace
