@@ -20,6 +20,9 @@ bool hFill(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t colour) {
 bool fillRect(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t count, uint8_t colour) {
     return pc::accel::fillRect(seg, x1, pitch, x2, count, colour);
 }
+bool storeRows(uint16_t seg, uint16_t off, int16_t pitch, uint16_t bytes, uint16_t rows, uint8_t value) {
+    return pc::accel::storeRows(seg, off, pitch, bytes, rows, value);
+}
 bool linePoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n, uint8_t colour) {
     return pc::accel::linePoints(seg, offsets, masks, n, colour);
 }

@@ -49,6 +49,13 @@ bool vFill(uint16_t seg, uint16_t x, int16_t pitch, uint16_t count, uint8_t colo
 bool hFill(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t colour);
 /// The form of pImgFill, x1 <= x2 and count >= 1.
 bool fillRect(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t count, uint8_t colour);
+/// rows >= 1 runs of bytes >= 1 stores of value, the first at seg:off and
+/// each further one pitch bytes on, as a dos::repStosb each (a pokeb for a
+/// run of one byte: the same access), under the Map Mask as it stands: the
+/// middle and the edge columns of pImgFill and the column of pImgVFill
+/// where a whole fill is refused (an event falls inside it), so that the
+/// rows before the event and after it are still taken in blocks.
+bool storeRows(uint16_t seg, uint16_t off, int16_t pitch, uint16_t bytes, uint16_t rows, uint8_t value);
 
 // --- Lines and shapes (planar/line.cpp, planar/pageruns.cpp) -----------------
 

@@ -39,10 +39,31 @@ constexpr uint8_t kRightMask[4] = {0xE1, 0xC3, 0x87, 0x0F};
     return dos::peekb(seg, uint16_t(x >> 2));
 }
 
+// count rows of a rep stosb of `bytes` bytes (a pokeb for one byte): the
+// first at seg:off, each further one pitch bytes on (the offset wrapping
+// within the segment). Offered to the machine's form in blocks: where an
+// event falls inside the rows, those before it and after it are still
+// taken at once, halving the block until one fits, and only the row the
+// event falls in is stored byte by byte.
+void storeRows(uint16_t seg, uint16_t off, int16_t pitch, uint16_t bytes, uint16_t count, uint8_t c) {
+    while (count != 0) {
+        uint16_t k = count;
+        while (k != 0 && !dos::accel::storeRows(seg, off, pitch, bytes, k, c)) k = uint16_t(k / 2);
+        if (k == 0) {
+            if (bytes == 1)
+                dos::pokeb(seg, off, c);
+            else
+                dos::repStosb(dos::MK_FP(seg, off), c, bytes);
+            k = 1;
+        }
+        off = uint16_t(off + k * pitch), count = uint16_t(count - k);
+    }
+}
+
 // count pokeb down a column: the first at seg:off, each further one pitch
 // bytes on (the offset wrapping within the segment).
 void pokeColumn(uint16_t seg, uint16_t off, int16_t pitch, uint16_t count, uint8_t c) {
-    for (uint16_t k = count; k != 0; --k, off = uint16_t(off + pitch)) dos::pokeb(seg, off, c);
+    storeRows(seg, off, pitch, 1, count, c);
 }
 
 [[gnu::noinline]] void spanEach(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t c) {
@@ -128,11 +149,7 @@ void pImgFill(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t co
         pokeColumn(seg, b2, pitch, count, c);
         dos::outportb(SC_DATA, 0x0F);
         const uint16_t middle = uint16_t(b2 - b1 - 1);
-        if (middle != 0) {
-            uint16_t d = uint16_t(b1 + 1);
-            for (uint16_t n = count; n != 0; --n, d = uint16_t(d + pitch))
-                dos::repStosb(dos::MK_FP(seg, d), c, middle);
-        }
+        if (middle != 0) storeRows(seg, uint16_t(b1 + 1), pitch, middle, count, c);
     }
     dos::outport(SC_INDEX, 0x0F00 | SC_MAPMASK);
 }

@@ -458,6 +458,22 @@ const std::vector<Taken>& takenTable() {
          1,
          {},
          [] { pImgVFill(0xAF00, 9, 80, 60, 0x94); }},
+        // Refused whole, the fill's columns and rows are offered as blocks:
+        // with the event at the routine's first access all of them are
+        // taken after it, with the event inside the middle rows all but
+        // those rows (one row: the row the event falls in).
+        {Form::StoreRows,
+         {"pImgFill across an event", [] { pImgFill(row(20), 3, 80, 100, 1, 0xA2); }},
+         1,
+         2300,
+         {},
+         [] { setReset(), pImgFill(row(20), 3, 80, 100, 1, 0xA2); }},
+        {Form::StoreRows,
+         {"pImgVFill across an event", [] { pImgVFill(row(0), 7, 80, 1, 0x92); }},
+         1,
+         1100,
+         {},
+         [] { setReset(), pImgVFill(row(0), 7, 80, 1, 0x92); }},
         {Form::HFill,
          {"pImgHFill", [] { pImgHFill(row(10), 1, 318, 0x84); }},
          0,
@@ -785,6 +801,10 @@ TEST(Accel, AnEventInsideTheRoutineSeesTheSameState) {
         {{"pImgHFill", [] { pImgHFill(seg(30), 1, 318, 0x55); }}, 2800, 6200, 60},
         {{"pBytePut", [] { pBytePut(seg(30), 2, 0x56); }}, 2800, 6200, 60},
         {{"pImgFill", [] { pImgFill(seg(30), 3, 80, 40, 3, 0x57); }}, 2800, 9400, 60},
+        // Rows enough that the blocks before and after the event are taken
+        // apart from the row it falls in.
+        {{"pImgFill of 20 rows", [] { pImgFill(seg(30), 3, 80, 40, 20, 0x5D); }}, 2800, 30'000, 220},
+        {{"pImgVFill", [] { pImgVFill(seg(30), 5, 80, 30, 0x5E); }}, 1000, 6200, 40},
         {{"pFCircle", [] { pFCircle(60, 60, 2, 0x58); }}, 2800, 43000, 800},
         {{"pCircle", [] { pCircle(60, 60, 1, 0x59); }}, 2800, 43000, 800},
         // Shapes of several dozen runs or points, which give way a few at a

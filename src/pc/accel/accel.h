@@ -31,8 +31,9 @@ enum class Form : uint8_t {
     RamFill,       // a run of bytes in conventional memory
     Disc,          // a disc's runs, each row's union once
     Circle,        // a circle's points
+    StoreRows,     // rows of byte stores under the Map Mask as it stands
 };
-constexpr size_t kForms = 17;
+constexpr size_t kForms = 18;
 const char* formName(Form form);
 
 // spans.cpp
@@ -41,6 +42,7 @@ bool byteGet(uint16_t seg, uint16_t x, uint8_t& value);
 bool vFill(uint16_t seg, uint16_t x, int16_t pitch, uint16_t count, uint8_t colour);
 bool hFill(uint16_t seg, uint16_t x1, uint16_t x2, uint8_t colour);
 bool fillRect(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t count, uint8_t colour);
+bool storeRows(uint16_t seg, uint16_t off, int16_t pitch, uint16_t bytes, uint16_t rows, uint8_t value);
 bool linePoints(uint16_t seg, const uint16_t* offsets, const uint8_t* masks, size_t n, uint8_t colour);
 bool rowRuns(FarAddress table, const uint16_t* runs, size_t n, uint8_t colour, bool points);
 

@@ -22,7 +22,7 @@ const char* formName(Form form) {
     static const char* const kNames[kForms] = {
         "BytePut",     "ByteGet",      "VFill",        "HFill",    "FillRect",  "LinePoints",
         "RowRuns",     "SpriteBlock",  "SpriteColumn", "BitBlock", "BitColumn", "NibbleBlock",
-        "LatchedRows", "PlanarPixels", "RamFill",      "Disc",     "Circle",
+        "LatchedRows", "PlanarPixels", "RamFill",      "Disc",     "Circle",   "StoreRows",
     };
     return size_t(form) < kForms ? kNames[size_t(form)] : "?";
 }

@@ -84,6 +84,17 @@ bool fillRect(uint16_t seg, uint16_t x1, int16_t pitch, uint16_t x2, uint16_t co
     return true;
 }
 
+// rows runs of `bytes` stores, each byte costing what a pokeb does; the
+// sequencer as it stands.
+bool storeRows(uint16_t seg, uint16_t off, int16_t pitch, uint16_t bytes, uint16_t rows, uint8_t value) {
+    const Reach stores = block(seg, off, 1, bytes, pitch, rows);
+    const uint64_t cost = uint64_t(rows) * bytes * kVideoByteCostNs;
+    if (!admit(Form::StoreRows, cost, Path::PlainPlanar, {stores})) return false;
+    charge(cost);
+    vga::storeRows(linearOf(seg, off) - kVgaWindowStart, bytes, rows, pitch, value);
+    return true;
+}
+
 // outportb(0x3C4, 2), the first mask, a mask wherever one differs from
 // the one before, the stores, 0x0F after the last.
 namespace {

@@ -184,6 +184,28 @@ inline void notePixelRows(uint32_t p, uint32_t n, uint32_t rows, int32_t down) {
     }
 }
 
+// rows rows of n >= 1 byte writes of v, the first row from address a on,
+// each further one `pitch` addresses on (either sign; the addresses within
+// 64 KiB): each write stores v in the planes the Map Mask enables. Plain
+// planar writes; the Map Mask stays.
+inline void storeRows(uint32_t a, uint32_t n, uint32_t rows, int32_t pitch, uint8_t v) {
+    if (rows == 0) return;
+    const uint32_t enable = detail::writePath.mapMask;
+    if (enable == ~0u) {
+        // Each write four pixels: the rows' pixels one run each.
+        detail::notePixelRows(4 * a, 4 * n, rows, 4 * pitch);
+        uint8_t* out = detail::memory.bytes() + 4 * a;
+        if (pitch == int32_t(n)) return detail::fillBytes(out, v, 4 * size_t(n) * rows);
+        for (uint32_t r = 0; r < rows; ++r, out += 4 * pitch) detail::fillBytes(out, v, 4 * size_t(n));
+        return;
+    }
+    const uint32_t value = (0x01010101u * v) & enable;
+    uint32_t* row = detail::memory.words + a;
+    for (uint32_t r = 0; r < rows; ++r, row += pitch)
+        for (uint32_t i = 0; i < n; ++i) row[i] = (row[i] & ~enable) | value;
+    detail::notePixelRows(4 * a, 4 * n, rows, 4 * pitch);
+}
+
 // The same for a column: rows pixels, the first p, each further one down
 // pixels on.
 [[gnu::always_inline]] inline void fillPixelColumn(uint32_t p, uint32_t rows, int32_t down, uint8_t v,
