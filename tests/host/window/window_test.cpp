@@ -211,7 +211,7 @@ TEST_F(WindowTest, ScrollerThreeStepsRightThenEscape) {
 // The frame number a "saved ... (frame N)" line of standard error names.
 uint64_t savedFrame(const std::string& err, const std::string& name) {
     std::smatch m;
-    if (!std::regex_search(err, m, std::regex(name + " \\(frame ([0-9]+)\\)"))) return 0;
+    if (!std::regex_search(err, m, std::regex(name + "' \\(frame ([0-9]+)\\)"))) return 0;
     return std::stoull(m[1]);
 }
 
