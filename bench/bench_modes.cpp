@@ -1,8 +1,11 @@
 // Composing a whole frame in each mode the adapter offers, from video memory
-// filled with noise (so that no two lines are alike), as pc::displayFrame()
+// filled with noise (so that no two rows are alike), as pc::displayFrame()
 // does for the window and the captures. Counter time_per_pixel: the host time
 // of a frame over its pixels, which the other modes are held to against mode
-// 0x13's (BM_Compose/mode13).
+// 0x13's (BM_Compose/mode13). A double-scanned mode (mode 0x13, the
+// unchained 320 x 200, the 200-line 16-colour and CGA modes) composes half
+// its lines and copies each to the line below; mode13_single_scan is mode
+// 0x13 with every line composed, as in the 350- and 480-line modes and text.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -24,6 +27,13 @@ void biosMode(uint8_t mode) {
 void crtc(std::initializer_list<std::pair<uint8_t, uint8_t>> pairs) {
     dos::outport(0x3D4, 0x0E11);  // registers 0-7 unprotected
     for (auto [index, value] : pairs) dos::outport(0x3D4, uint16_t(value << 8 | index));
+}
+
+// Mode 0x13 without its double scan: 400 lines of 400 rows, every line
+// composed (mode 0x13 composes 200 and copies each to the line below).
+void mode13Single() {
+    biosMode(0x13);
+    crtc({{0x09, 0x40}});
 }
 
 void unchained() {
@@ -95,6 +105,7 @@ void bios() {
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Compose, mode13, bios<0x13>, false);
+BENCHMARK_CAPTURE(BM_Compose, mode13_single_scan, mode13Single, false);
 BENCHMARK_CAPTURE(BM_Compose, unchained, unchained, false);
 BENCHMARK_CAPTURE(BM_Compose, modeX, modeX, false);
 BENCHMARK_CAPTURE(BM_Compose, 360x480, mode360x480, false);

@@ -541,6 +541,27 @@ public:
         const int cursor =
             blink_.cursor && rowScan >= s_.cursorFirst && rowScan <= s_.cursorLast ? cursorCell_ : -1;
         if (vectors_) return dots_.line(memory.words, rowScan, underlineRow, cursor, out);
+        drawCells(out, rowScan, underlineRow, cursor, pan);
+    }
+    // Two lines of the same cells (the same row address, row scan bits
+    // and panning), at the row scans a and b.
+    void drawPair(uint8_t* outA, uint8_t* outB, uint16_t row, uint8_t a, uint8_t b, int pan) {
+        if (!vectors_) {
+            draw(outA, row, a, pan);
+            return draw(outB, row, b, pan);
+        }
+        if (row != row_ || (a & s_.scanBitsUsed) != scanBits_ || pan != pan_) look(row, a, pan);
+        const auto cursorAt = [&](uint8_t rowScan) {
+            return blink_.cursor && rowScan >= s_.cursorFirst && rowScan <= s_.cursorLast ? cursorCell_ : -1;
+        };
+        dots_.linePair(memory.words, a, a == s_.underline, cursorAt(a), outA, b, b == s_.underline, cursorAt(b),
+                       outB);
+    }
+
+private:
+    // A line cell by cell, where the processor has no vector form; kept out
+    // of draw, whose every call would set up its frame.
+    [[gnu::noinline]] void drawCells(uint8_t* out, uint8_t rowScan, bool underlineRow, int cursor, int pan) {
         const uint32_t glyphRow = uint32_t(rowScan & 0x1F) * 4;
         const bool nine = s_.charDots == 9;
         uint8_t line[kMaxFetches * 9 + 8];
@@ -558,7 +579,6 @@ public:
         std::memcpy(out, line + pan, size_t(s_.width));
     }
 
-private:
     struct Cell {
         const uint8_t* glyph;  // the glyph's row 0 in plane 2 (a row every 4 bytes on)
         uint64_t ink, paper;   // the colours' DAC indices in every byte
@@ -566,7 +586,7 @@ private:
         bool lineGraphics, underlined;
     };
 
-    void look(uint16_t row, uint8_t rowScan, int pan) {
+    [[gnu::noinline]] void look(uint16_t row, uint8_t rowScan, int pan) {
         row_ = row;
         scanBits_ = rowScan & s_.scanBitsUsed;
         pan_ = pan;
@@ -740,6 +760,36 @@ inline void drawShownLines(uint8_t* px, const FrameShape& shape, const LineSetup
     }
 }
 
+// The text lines [from, to) as drawShownLines draws them, two at a time
+// where a line and the next show the same cells.
+inline void drawTextLines(uint8_t* px, const FrameShape& shape, const LineSetup& s, Walk& w, int from, int to,
+                          TextLines& text) {
+    const int width = shape.width;
+    if (s.width != width)
+        return drawShownLines(px, shape, s, w, from, to, [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
+            text.draw(out, row, rowScan, pan);
+        });
+    for (int y = from; y < to;) {
+        uint8_t* out = px + size_t(y) * size_t(width);
+        const int pan = w.split && s.panCompat ? 0 : s.pan;
+        if (y + 1 < to) {
+            Walk next = w;
+            advance(next, s, y);
+            const int nextPan = next.split && s.panCompat ? 0 : s.pan;
+            if (next.row == w.row && nextPan == pan && ((next.rowScan ^ w.rowScan) & s.scanBitsUsed) == 0) {
+                text.drawPair(out, out + width, w.row, w.rowScan, next.rowScan, pan);
+                advance(next, s, y + 1);
+                w = next;
+                y += 2;
+                continue;
+            }
+        }
+        text.draw(out, w.row, w.rowScan, pan);
+        advance(w, s, y);
+        ++y;
+    }
+}
+
 // Lines [from, to) of px, a frame of `shape`, from the registers of s, the
 // walk going on from w. Plain: every line fetched, address by address.
 void drawLines(uint8_t* px, const FrameShape& shape, const LineSetup& setup, Walk& walk, int from, int to,
@@ -759,9 +809,7 @@ void drawLines(uint8_t* px, const FrameShape& shape, const LineSetup& setup, Wal
                              });
     else if (s.format == Format::Text) {
         TextLines text(s, blink);
-        drawShownLines(
-            px, f, s, w, from, shownEnd,
-            [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) { text.draw(out, row, rowScan, pan); });
+        drawTextLines(px, f, s, w, from, shownEnd, text);
     } else if (s.format != Format::Colour256)
         drawShownLines(px, f, s, w, from, shownEnd,
                        [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {

@@ -220,6 +220,26 @@ VGAKIT_TEXT_TARGET void glyphRows(const uint32_t* planes, const uint16_t* glyph,
             x[q] = _mm512_permutex2var_epi8(_mm512_permutex2var_epi8(at[0], two, at[1]), four,
                                             _mm512_permutex2var_epi8(at[2], two, at[3]));
         }
+        if (cells - 64 * g <= 16) {
+            // A last group of 16 cells or fewer (as an 80-column row's):
+            // the transpose's first two steps leave row 4 L + e of its
+            // cells in lane L of register e.
+            const __m512i a0 = _mm512_unpacklo_epi32(x[0], x[1]), a1 = _mm512_unpackhi_epi32(x[0], x[1]);
+            const __m512i a2 = _mm512_unpacklo_epi32(x[2], x[3]), a3 = _mm512_unpackhi_epi32(x[2], x[3]);
+            const __m512i b[4] = {_mm512_unpacklo_epi64(a0, a2), _mm512_unpackhi_epi64(a0, a2),
+                                  _mm512_unpacklo_epi64(a1, a3), _mm512_unpackhi_epi64(a1, a3)};
+            uint8_t* to = rows + 64 * size_t(g);
+            for (int e = 0; e < 4; ++e) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(e) * stride), _mm512_castsi512_si128(b[e]));
+                _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(4 + e) * stride),
+                                _mm512_extracti32x4_epi32(b[e], 1));
+                _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(8 + e) * stride),
+                                _mm512_extracti32x4_epi32(b[e], 2));
+                _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(12 + e) * stride),
+                                _mm512_extracti32x4_epi32(b[e], 3));
+            }
+            continue;
+        }
         transpose(x);
         for (int r = 0; r < 16; ++r) _mm512_store_si512(rows + size_t(r) * stride + 64 * size_t(g), x[r]);
     }
@@ -253,6 +273,27 @@ VGAKIT_TEXT_TARGET inline void blockPixels(const Layout& l, int b, __m512i low, 
         _mm512_mask_storeu_epi8(out + 64 * b, (1ull << (width - 64 * b)) - 1, pixels);
 }
 
+// Block b of two scan lines of the row, the layout and the colours read
+// once for both.
+VGAKIT_TEXT_TARGET inline void blockPixels2(const Layout& l, int b, __m512i lowA, __m512i highA, __m512i lowB,
+                                            __m512i highB, const uint8_t* inkDots, const uint8_t* paperDots,
+                                            int width, uint8_t* outA, uint8_t* outB) {
+    const __m512i lanes = _mm512_load_si512(l.lanes[b]), bits = _mm512_load_si512(l.bits[b]);
+    const __m512i paper = _mm512_load_si512(paperDots + 64 * b), ink = _mm512_load_si512(inkDots + 64 * b);
+    const __mmask64 inkedA = _mm512_bitshuffle_epi64_mask(_mm512_permutex2var_epi8(lowA, lanes, highA), bits);
+    const __mmask64 inkedB = _mm512_bitshuffle_epi64_mask(_mm512_permutex2var_epi8(lowB, lanes, highB), bits);
+    const __m512i pixelsA = _mm512_mask_blend_epi8(inkedA, paper, ink);
+    const __m512i pixelsB = _mm512_mask_blend_epi8(inkedB, paper, ink);
+    if (64 * b + 64 <= width) {
+        _mm512_storeu_si512(outA + 64 * b, pixelsA);
+        _mm512_storeu_si512(outB + 64 * b, pixelsB);
+    } else {
+        const __mmask64 tail = (1ull << (width - 64 * b)) - 1;
+        _mm512_mask_storeu_epi8(outA + 64 * b, tail, pixelsA);
+        _mm512_mask_storeu_epi8(outB + 64 * b, tail, pixelsB);
+    }
+}
+
 VGAKIT_TEXT_TARGET inline void lineVector(const Layout& l, int cells, const uint8_t* glyphRow, const uint8_t* shown,
                                    const uint8_t* repeat, const uint8_t* underlined, bool underlineRow, int cursor,
                                    uint8_t* halves, const uint8_t* inkDots, const uint8_t* paperDots, int width,
@@ -263,22 +304,12 @@ VGAKIT_TEXT_TARGET inline void lineVector(const Layout& l, int cells, const uint
         const __m512i h4 = h2;
         cellDots(0, glyphRow, shown, repeat, underlined, underlineRow, cursor, h0, h1);
         if (cells > 64) cellDots(1, glyphRow, shown, repeat, underlined, underlineRow, cursor, h2, h3);
-        for (int b = 0; b < l.blocks; ++b) {
-            switch (l.group[b]) {
-                case 0:
-                    blockPixels(l, b, h0, h1, inkDots, paperDots, width, out);
-                    break;
-                case 1:
-                    blockPixels(l, b, h1, h2, inkDots, paperDots, width, out);
-                    break;
-                case 2:
-                    blockPixels(l, b, h2, h3, inkDots, paperDots, width, out);
-                    break;
-                default:
-                    blockPixels(l, b, h3, h4, inkDots, paperDots, width, out);
-                    break;
-            }
-        }
+        // The blocks of each half group in turn.
+        int b = 0;
+        for (; b < l.blocks && l.group[b] == 0; ++b) blockPixels(l, b, h0, h1, inkDots, paperDots, width, out);
+        for (; b < l.blocks && l.group[b] == 1; ++b) blockPixels(l, b, h1, h2, inkDots, paperDots, width, out);
+        for (; b < l.blocks && l.group[b] == 2; ++b) blockPixels(l, b, h2, h3, inkDots, paperDots, width, out);
+        for (; b < l.blocks; ++b) blockPixels(l, b, h3, h4, inkDots, paperDots, width, out);
         return;
     }
     for (int g = 0; 64 * g < cells; ++g) {
@@ -309,6 +340,30 @@ void TextRowDots::look(const uint32_t* cellWords, int stride, int cells, int dot
     layOutVector(*layout_, ink_, paper_, inkDots_, paperDots_);
 }
 
+// Two scan lines of a row of up to 128 cells.
+VGAKIT_TEXT_TARGET inline void linePairVector(const Layout& l, int cells, const uint8_t* glyphRowA,
+                                              const uint8_t* glyphRowB, const uint8_t* shown, const uint8_t* repeat,
+                                              const uint8_t* underlined, bool underlineA, bool underlineB,
+                                              int cursorA, int cursorB, const uint8_t* inkDots,
+                                              const uint8_t* paperDots, int width, uint8_t* outA, uint8_t* outB) {
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i a0, a1, a2 = zero, a3 = zero, b0, b1, b2 = zero, b3 = zero;
+    cellDots(0, glyphRowA, shown, repeat, underlined, underlineA, cursorA, a0, a1);
+    cellDots(0, glyphRowB, shown, repeat, underlined, underlineB, cursorB, b0, b1);
+    if (cells > 64) {
+        cellDots(1, glyphRowA, shown, repeat, underlined, underlineA, cursorA, a2, a3);
+        cellDots(1, glyphRowB, shown, repeat, underlined, underlineB, cursorB, b2, b3);
+    }
+    int b = 0;
+    for (; b < l.blocks && l.group[b] == 0; ++b)
+        blockPixels2(l, b, a0, a1, b0, b1, inkDots, paperDots, width, outA, outB);
+    for (; b < l.blocks && l.group[b] == 1; ++b)
+        blockPixels2(l, b, a1, a2, b1, b2, inkDots, paperDots, width, outA, outB);
+    for (; b < l.blocks && l.group[b] == 2; ++b)
+        blockPixels2(l, b, a2, a3, b2, b3, inkDots, paperDots, width, outA, outB);
+    for (; b < l.blocks; ++b) blockPixels2(l, b, a3, zero, b3, zero, inkDots, paperDots, width, outA, outB);
+}
+
 // Built for the vector instructions itself, so that lineVector comes
 // inlined into it: a text line is one call.
 VGAKIT_TEXT_TARGET void TextRowDots::line(const uint32_t* planes, unsigned row, bool underlineRow, int cursor,
@@ -322,11 +377,31 @@ VGAKIT_TEXT_TARGET void TextRowDots::line(const uint32_t* planes, unsigned row, 
                cursor < cells_ ? cursor : -1, halves_, inkDots_, paperDots_, width_, out);
 }
 
+VGAKIT_TEXT_TARGET void TextRowDots::linePair(const uint32_t* planes, unsigned rowA, bool underlineA, int cursorA,
+                                              uint8_t* outA, unsigned rowB, bool underlineB, int cursorB,
+                                              uint8_t* outB) {
+    if (cells_ > 128) {
+        line(planes, rowA, underlineA, cursorA, outA);
+        return line(planes, rowB, underlineB, cursorB, outB);
+    }
+    for (const unsigned row : {rowA, rowB}) {
+        const int half = row >> 4 & 1;
+        if (!haveRows_[half]) {
+            glyphRows(planes, glyph_, cells_, half, &rows_[half][0][0], sizeof rows_[half][0]);
+            haveRows_[half] = true;
+        }
+    }
+    linePairVector(*layout_, cells_, rows_[rowA >> 4 & 1][rowA & 15], rows_[rowB >> 4 & 1][rowB & 15], shown_,
+                   repeat_, underlined_, underlineA, underlineB, cursorA < cells_ ? cursorA : -1,
+                   cursorB < cells_ ? cursorB : -1, inkDots_, paperDots_, width_, outA, outB);
+}
+
 #else
 
 bool textDotsVectors() { return false; }
 void TextRowDots::look(const uint32_t*, int, int, int, int, int, const TextCellSetup&) {}
 void TextRowDots::line(const uint32_t*, unsigned, bool, int, uint8_t*) {}
+void TextRowDots::linePair(const uint32_t*, unsigned, bool, int, uint8_t*, unsigned, bool, int, uint8_t*) {}
 
 #endif
 

@@ -39,6 +39,10 @@ public:
     // line's `width` pixels at out: the underline drawn where underlineRow,
     // and the cursor's cell (-1: none) all ink.
     void line(const uint32_t* planes, unsigned row, bool underlineRow, int cursor, uint8_t* out);
+    // Two scan lines of the row as line makes them, each block's layout and
+    // colours read once for both.
+    void linePair(const uint32_t* planes, unsigned rowA, bool underlineA, int cursorA, uint8_t* outA, unsigned rowB,
+                  bool underlineB, int cursorB, uint8_t* outB);
 
     // Where a line's cells lie under each block of 64 pixels (textdots.cpp).
     struct Layout;
