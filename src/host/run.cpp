@@ -420,7 +420,7 @@ void Run::serviceRequests(uint64_t frame, bool atRetrace) {
         std::string error;
         if (writeOutputFile(path, encodeState(s), error, OutputFile::Claim::NewName)) {
             lastState_ = path;
-            std::fprintf(stderr, "vgademo: saved the state %s (frame %llu)\n", path.c_str(),
+            std::fprintf(stderr, "vgademo: saved the state %s (frame %llu)\n", quotePath(path).c_str(),
                          static_cast<unsigned long long>(frame));
         } else {
             std::fprintf(stderr, "vgademo: %s\n", error.c_str());
@@ -441,7 +441,7 @@ void Run::serviceRequests(uint64_t frame, bool atRetrace) {
         } else {
             Target t{std::move(s.keys), s.frame, s.frame, std::move(s.machine), "the state " + quotePath(path),
                      std::make_shared<Target>(here(frame, atRetrace))};
-            std::fprintf(stderr, "vgademo: loading the state %s (frame %llu)\n", path.c_str(),
+            std::fprintf(stderr, "vgademo: loading the state %s (frame %llu)\n", quotePath(path).c_str(),
                          static_cast<unsigned long long>(t.frame));
             throw Reposition{std::move(t)};
         }

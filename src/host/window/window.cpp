@@ -16,11 +16,12 @@
 #include "host/debug/rewind.h"
 #include "host/interrupt.h"
 #include "host/keys/keys.h"
+#include "host/keys/quote.h"
 #include "host/views/events_view.h"
-#include "host/window/help_overlay.h"
 #include "host/views/palette_view.h"
 #include "host/views/textscreen.h"
 #include "host/views/vram_columns.h"
+#include "host/window/help_overlay.h"
 #include "host/window/window_keys.h"
 #include "pc/beam.h"
 
@@ -770,7 +771,7 @@ void Window::savePng() {
         if (!ok && !std::filesystem::exists(path)) break;  // not a name taken meanwhile
     }
     if (ok)
-        std::fprintf(stderr, "vgademo: saved %s (frame %llu)\n", path.c_str(),
+        std::fprintf(stderr, "vgademo: saved %s (frame %llu)\n", quotePath(path).c_str(),
                      static_cast<unsigned long long>(last_->number));
     else
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());
@@ -782,7 +783,7 @@ void Window::toggleRecording() {
         const std::string path = recording_.path();
         std::error_code ec;
         if (recording_.close(last_, error))
-            std::fprintf(stderr, "vgademo: saved %s (%.1f MB)\n", path.c_str(),
+            std::fprintf(stderr, "vgademo: saved %s (%.1f MB)\n", quotePath(path).c_str(),
                          double(std::filesystem::file_size(path, ec)) / 1e6);
         else
             std::fprintf(stderr, "vgademo: %s\n", error.c_str());
@@ -798,7 +799,7 @@ void Window::toggleRecording() {
     }
     if (ok) {
         recordingPs_ = 0;
-        std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", path.c_str());
+        std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", quotePath(path).c_str());
     } else {
         std::fprintf(stderr, "vgademo: %s\n", error.c_str());
     }

@@ -170,7 +170,7 @@ TEST_F(WindowTest, PatternTakesKeysAndHostKeysSaveAPictureAndAnAnimation) {
     ASSERT_TRUE(host::readWebp(hosttest::readBytes(dir / "vgademo-0001.webp"), frames, error))
         << error << r.err;
     EXPECT_GT(frames.size(), 10u);
-    EXPECT_TRUE(std::regex_search(r.err, std::regex("saved .*vgademo-0001.webp \\([0-9]+\\.[0-9] MB\\)")))
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("saved '.*vgademo-0001.webp' \\([0-9]+\\.[0-9] MB\\)")))
         << r.err;
 }
 
@@ -211,7 +211,7 @@ TEST_F(WindowTest, ScrollerThreeStepsRightThenEscape) {
 // The frame number a "saved ... (frame N)" line of standard error names.
 uint64_t savedFrame(const std::string& err, const std::string& name) {
     std::smatch m;
-    if (!std::regex_search(err, m, std::regex(name + " \\(frame ([0-9]+)\\)"))) return 0;
+    if (!std::regex_search(err, m, std::regex(name + "' \\(frame ([0-9]+)\\)"))) return 0;
     return std::stoull(m[1]);
 }
 
@@ -380,6 +380,25 @@ TEST_F(WindowTest, ScaleFitsTheScreen) {
 }
 
 // The window's captures on a full disk: each says so, and leaves nothing.
+// The names the window makes under --capture-dir are quoted as every path
+// in a message is: a directory's control characters do not reach the
+// terminal.
+TEST_F(WindowTest, CaptureMessagesQuoteTheirNames) {
+    const std::string odd = dir / "c\033d";
+    std::filesystem::create_directory(odd);
+    auto r = session("--scene pattern --capture-dir \"$(printf 'c\\033d')\"",
+                     {"key ctrl+F5", "key ctrl+F6", "sleep 0.3", "key ctrl+F6", kAwaitSaved, "key Escape",
+                      kAwaitEnd, "key space"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find('\033'), std::string::npos) << r.err;
+    const std::string quoted = "'" + dir / "c\\x1Bd/vgademo-0001";
+    for (const std::string& said :
+         {"saved " + quoted + ".png' (frame", "recording " + quoted + ".webp' (Ctrl+F6",
+          "saved " + quoted + ".webp' ("})
+        EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
+    EXPECT_TRUE(std::filesystem::exists(odd + "/vgademo-0001.webp"));
+}
+
 TEST_F(WindowTest, CapturesOnAFullDiskLeaveNothing) {
     auto r = session("--scene pattern --capture-format gif",
                      {"key ctrl+F5", "key ctrl+F6", "sleep 0.5", "key ctrl+F6", kAwaitSaved, "key Escape",
@@ -409,7 +428,8 @@ TEST_F(WindowTest, RewindAndStatesKeepTheRecordingTrue) {
                       "key space"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("does not match"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("saved the state " + dir / "vgademo-0001.state"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("saved the state '" + dir / "vgademo-0001.state" + "' (frame"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("loading the state"), std::string::npos) << r.err;
     const auto text = hosttest::readBytes(titles);
     EXPECT_NE(std::string(text.begin(), text.end()).find("rewinding: frame"), std::string::npos);
