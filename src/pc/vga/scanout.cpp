@@ -450,24 +450,27 @@ inline const uint32_t* fetchWords(uint32_t* words, const LineSetup& s, uint16_t 
 
 inline void graphicsLine(uint8_t* out, const LineSetup& s, uint16_t row, uint8_t rowScan, int pan) {
     uint32_t fetched[kMaxFetches];
+    if ((s.format == Format::Planar || s.format == Format::Interleaved) && s.charDots == 8) {
+        // Eight dots a clock: the shift's pixels are the line's, read from
+        // the words where they lie when they run on one or two apart.
+        const bool interleaved = s.format == Format::Interleaved;
+        const int n = s.chars + (pan ? 1 : 0);
+        uint8_t line[kMaxFetches * 8];
+        uint8_t* to = pan ? line : out;
+        const RowRun run = rowRun(s, row, rowScan, n);
+        if (run.from && run.stride <= 2)
+            shiftWords(interleaved, run.from, run.stride, n, s.colour, to);
+        else
+            shiftWords(interleaved, fetchWords(fetched, s, row, rowScan, n), 1, n, s.colour, to);
+        if (pan) std::memcpy(out, line + pan, size_t(s.width));
+        return;
+    }
     const uint32_t* words = fetchWords(fetched, s, row, rowScan, s.chars + 1);
     switch (s.format) {
         case Format::Planar:
+            return dotLine(out, s, words, pan, planarDots);
         case Format::Interleaved:
-            if (s.charDots == 8) {
-                // Eight dots a clock: the shift's pixels are the line's.
-                const auto shift = [&](const uint32_t* from, int n, uint8_t* to) {
-                    if (s.format == Format::Planar) return planarShift(from, n, s.colour, to);
-                    interleavedShift(from, n, s.colour, to);
-                };
-                const int n = s.chars + (pan ? 1 : 0);
-                if (!pan) return shift(words, n, out);
-                uint8_t line[kMaxFetches * 8];
-                shift(words, n, line);
-                return std::memcpy(out, line + pan, size_t(s.width)), void();
-            }
-            return s.format == Format::Planar ? dotLine(out, s, words, pan, planarDots)
-                                              : dotLine(out, s, words, pan, interleavedDots);
+            return dotLine(out, s, words, pan, interleavedDots);
         default:
             return dotLine(out, s, words, pan, nibbleDots);
     }

@@ -8,6 +8,7 @@
 // put back in the order of the character clocks.
 #include "pc/vga/shift.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -249,20 +250,37 @@ VGAKIT_GFNI_TARGET inline __m512i gfniPixels(__m512i planes, __m512i index, __m5
     return _mm512_shuffle_epi8(palette, dots);
 }
 
-template <bool Interleaved>
+// Sixteen clocks' plane words from clock c on, of `left` there are, the
+// words `Stride` apart (2: every other word, as word mode fetches them).
+template <int Stride>
+VGAKIT_GFNI_TARGET inline __m512i clockWords(const uint32_t* words, int c, int left) {
+    const auto first = [](int k) { return k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << k) - 1); };
+    if constexpr (Stride == 1) {
+        return left >= 16 ? _mm512_loadu_si512(words + c) : _mm512_maskz_loadu_epi32(first(left), words + c);
+    } else {
+        const int n = 2 * std::min(left, 16) - 1;  // the words from the first clock's to the last's
+        const uint32_t* from = words + 2 * c;
+        const __m512i low = _mm512_maskz_loadu_epi32(first(n), from);
+        const __m512i high = _mm512_maskz_loadu_epi32(n > 16 ? first(n - 16) : 0, from + 16);
+        return _mm512_permutex2var_epi32(
+            low, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), high);
+    }
+}
+
+template <bool Interleaved, int Stride = 1>
 VGAKIT_GFNI_TARGET void shiftGfni(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
     const __m512i palette = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour)));
     const __m512i first = _mm512_loadu_si512(kMatrixBytes<Interleaved>[0].data());
     const __m512i second = _mm512_loadu_si512(kMatrixBytes<Interleaved>[1].data());
     int c = 0;
     for (; c + 16 <= n; c += 16, out += 128) {
-        const __m512i planes = _mm512_loadu_si512(words + c);
+        const __m512i planes = clockWords<Stride>(words, c, 16);
         _mm512_storeu_si512(out, gfniPixels<Interleaved>(planes, first, palette));
         _mm512_storeu_si512(out + 64, gfniPixels<Interleaved>(planes, second, palette));
     }
     if (c == n) return;
     const int left = n - c;  // 1-15 clocks, 8 pixels each
-    const __m512i planes = _mm512_maskz_loadu_epi32(__mmask16((1u << left) - 1), words + c);
+    const __m512i planes = clockWords<Stride>(words, c, left);
     const auto bytes = [](int k) { return k >= 8 ? ~0ull : (1ull << (8 * k)) - 1; };
     _mm512_mask_storeu_epi8(out, bytes(left), gfniPixels<Interleaved>(planes, first, palette));
     if (left > 8) _mm512_mask_storeu_epi8(out + 64, bytes(left - 8), gfniPixels<Interleaved>(planes, second, palette));
@@ -300,6 +318,13 @@ void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], ui
 }
 ShiftForm shiftForm() { return kForm; }
 
+void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16], uint8_t* out,
+                ShiftForm form) {
+    if (stride == 2 && form == ShiftForm::Gfni)
+        return interleaved ? shiftGfni<true, 2>(words, n, colour, out) : shiftGfni<false, 2>(words, n, colour, out);
+    shiftCopied(interleaved, words, stride, n, colour, out, form);
+}
+
 #else
 
 void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out, ShiftForm) {
@@ -309,8 +334,25 @@ void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], ui
     interleavedShiftScalar(words, n, colour, out);
 }
 ShiftForm shiftForm() { return ShiftForm::Scalar; }
+void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16], uint8_t* out,
+                ShiftForm form) {
+    shiftCopied(interleaved, words, stride, n, colour, out, form);
+}
 
 #endif
+
+// The words of a run `stride` apart gathered first, for the forms that
+// read them side by side.
+void shiftCopied(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16], uint8_t* out,
+                 ShiftForm form) {
+    uint32_t gathered[kMaxShiftClocks];
+    if (stride != 1) {
+        n = std::min(n, kMaxShiftClocks);
+        for (int c = 0; c < n; ++c) gathered[c] = words[size_t(stride) * size_t(c)];
+        words = gathered;
+    }
+    (interleaved ? interleavedShift : planarShift)(words, n, colour, out, form);
+}
 
 const char* shiftFormName(ShiftForm form) {
     switch (form) {

@@ -318,8 +318,9 @@ TEST_F(VgademoTest, InterruptedRunFinishesItsFiles) {
 TEST_F(VgademoTest, SigtermEndsARunWaitingForAStalledReader) {
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // Killed for good 10 s after the signal if it did not end by it.
-    const std::string term = "timeout -k 10 --preserve-status -s TERM 2";
+    // Killed for good 30 s after the signal if it did not end by it: a
+    // sanitizer build sharing a loaded machine has taken over 10 s to exit.
+    const std::string term = "timeout -k 30 --preserve-status -s TERM 2";
     // Open for writing as well, so that vgademo's open finds a reader that never reads.
     const int held = open(fifo.c_str(), O_RDWR);
     ASSERT_GE(held, 0);

@@ -332,6 +332,19 @@ TEST(VgaShift, EveryFormOfTheShiftsMakesThePixelsOfTheClockByClockOne) {
             pc::vga::detail::interleavedShift(words, n, colour, fast, form);
             pc::vga::detail::interleavedShiftScalar(words, n, colour, slow);
             EXPECT_EQ(std::vector<uint8_t>(fast, fast + 808), std::vector<uint8_t>(slow, slow + 808));
+            // Words every other one, as word mode fetches them.
+            if (n > 50) continue;
+            uint32_t even[50];
+            for (int c = 0; c < n; ++c) even[c] = words[2 * c];
+            for (bool interleaved : {false, true}) {
+                std::memset(fast, 0xEE, sizeof fast);
+                std::memset(slow, 0xEE, sizeof slow);
+                pc::vga::detail::shiftWords(interleaved, words, 2, n, colour, fast, form);
+                (interleaved ? pc::vga::detail::interleavedShiftScalar : pc::vga::detail::planarShiftScalar)(
+                    even, n, colour, slow);
+                EXPECT_EQ(std::vector<uint8_t>(fast, fast + 808), std::vector<uint8_t>(slow, slow + 808))
+                    << "two apart, interleaved " << interleaved;
+            }
         }
     }
 }
