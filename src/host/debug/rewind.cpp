@@ -40,7 +40,7 @@ std::array<pc::Rgb, 256> getPalette(const uint8_t* p) {
 }
 
 // The text screen's fields after its palette, in a fixed order.
-constexpr size_t kTextBytes = 768 + std::tuple_size_v<decltype(TextScreen::cells)> + 16 + 1 + 3 * 4;
+constexpr size_t kTextBytes = 768 + std::tuple_size_v<decltype(TextScreen::cells)> + 16 + 1 + 4 * 4;
 
 const std::shared_ptr<const std::vector<uint8_t>>& zeroPage() {
     static const auto page = std::make_shared<const std::vector<uint8_t>>(kPage, 0);
@@ -67,7 +67,7 @@ void RewindHistory::frame(const pc::Frame& frame) {
         raw.insert(raw.end(), t.cells.begin(), t.cells.end());
         raw.insert(raw.end(), t.colours.begin(), t.colours.end());
         raw.push_back(t.blink);
-        for (int v : {t.cursor, t.cursorFirst, t.cursorLast})
+        for (int v : {t.cursor, t.cursorFirst, t.cursorLast, t.columns})
             for (int i = 0; i < 4; ++i) raw.push_back(uint8_t(uint32_t(v) >> (8 * i)));
     }
     while (!pictures_.empty() && pictures_.back().frame >= frame.number) dropNewest();
@@ -158,7 +158,7 @@ bool RewindHistory::picture(uint64_t frame, RgbImage& out) const {
         std::memcpy(t.colours.data(), q, 16);
         q += 16;
         t.blink = *q++;
-        int* fields[] = {&t.cursor, &t.cursorFirst, &t.cursorLast};
+        int* fields[] = {&t.cursor, &t.cursorFirst, &t.cursorLast, &t.columns};
         for (int* f : fields) {
             *f = int(uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24);
             q += 4;

@@ -45,15 +45,18 @@ TextScreen readTextScreen() {
                    : -1;
     s.cursorFirst = a.crtc[0x0A] & 0x1F;
     s.cursorLast = a.crtc[0x0B] & 0x1F;
+    s.columns = columns;
     return s;
 }
 
 void drawTextScreen(const TextScreen& s, const std::array<pc::Rgb, 256>& palette, uint64_t phase,
                     RgbImage& out) {
     constexpr int w = pc::font8x16::kWidth, h = pc::font8x16::kHeight;
-    out.resize(kTextColumns * w, kTextRows * h);
+    const int columns = std::clamp(s.columns, 1, kTextColumns);
+    out.resize(columns * w, kTextRows * h);
     const bool blinkOn = (phase / 16) % 2 == 0;
     for (int cell = 0; cell < kTextColumns * kTextRows; ++cell) {
+        if (cell % kTextColumns >= columns) continue;
         const uint8_t ch = s.cells[size_t(2 * cell)], attr = s.cells[size_t(2 * cell + 1)];
         const bool blinking = s.blink && (attr & 0x80);
         const pc::Rgb fg = palette[s.colours[attr & 0x0F]];

@@ -1,7 +1,8 @@
 // The text screen of mode 0x03 as the window shows it: the 80 x 25 cells
 // at 0xB8000 drawn with the project's 8 x 16 font into 640 x 400 pixels, in
 // the colours the attribute controller and the DAC give them, with the
-// cursor where the CRT controller puts it.
+// cursor where the CRT controller puts it; a screen of 40 columns (modes
+// 0x00 and 0x01) into 320 x 400, which the window widens as a monitor does.
 #pragma once
 
 #include <array>
@@ -18,6 +19,7 @@ constexpr int kTextRows = 25;
 
 struct TextScreen {
     std::array<uint8_t, 2 * kTextColumns * kTextRows> cells{};  // character, attribute
+    int columns = kTextColumns;           // shown of each row of kTextColumns cells (1 to 80)
     std::array<uint8_t, 16> colours{};    // the DAC entry of each of the 16 text colours
     bool blink = true;                    // attribute bit 7 blinks (else it brightens the background)
     int cursor = -1;                      // cell of the cursor; -1 when it is off or off the screen

@@ -54,6 +54,25 @@ TEST_F(TextScreenDrawing, AKnownScreenInItsColoursWithTheCursorAfterIt) {
     EXPECT_EQ(img.at(8 * 2 + 3, 16 * 2 + 13), black);
 }
 
+// Modes 0x00 and 0x01 show 40 columns across the screen: the picture is
+// those columns, not the left half of an 80-column one.
+TEST_F(TextScreenDrawing, AFortyColumnScreenIsFortyColumnsWide) {
+    dos::REGS r{};
+    r.x.ax = 0x0001;
+    dos::int86(0x10, &r, &r);
+    dos::printf("%39sH", "");
+    dos::printf("i");  // the next row's first cell
+    const TextScreen s = readTextScreen();
+    EXPECT_EQ(s.columns, 40);
+    RgbImage img;
+    drawTextScreen(s, pc::displayFrame().palette, 0, img);
+    ASSERT_EQ(img.width, 320);
+    ASSERT_EQ(img.height, 400);
+    const pc::Rgb grey{0xAA, 0xAA, 0xAA}, black{0, 0, 0};
+    expectGlyph(img, 39, 0, kH, grey, black);
+    expectGlyph(img, 0, 1, kI, grey, black);
+}
+
 TEST_F(TextScreenDrawing, CodesWithoutAGlyphShowTheBox) {
     for (int c : {0, 7, 127, 200, 255}) {
         for (int r = 0; r < 16; ++r)
