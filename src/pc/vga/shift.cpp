@@ -287,12 +287,13 @@ VGAKIT_GFNI_TARGET void shiftGfni(const uint32_t* words, int n, const uint8_t co
 }
 
 // What the processor has, asked once.
-const ShiftForm kForm = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+const ShiftForm kBestForm = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
                                 __builtin_cpu_supports("gfni")
                             ? ShiftForm::Gfni
                         : __builtin_cpu_supports("avx2")  ? ShiftForm::Avx2
                         : __builtin_cpu_supports("ssse3") ? ShiftForm::Ssse3
                                                           : ShiftForm::Scalar;
+ShiftForm chosenForm = kBestForm;
 
 }  // namespace
 
@@ -316,7 +317,8 @@ void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t
 void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out, ShiftForm form) {
     shift<true>(words, n, colour, out, form);
 }
-ShiftForm shiftForm() { return kForm; }
+ShiftForm shiftForm() { return chosenForm; }
+void useShiftForm(ShiftForm form) { chosenForm = std::min(form, kBestForm); }
 
 void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16], uint8_t* out,
                 ShiftForm form) {
@@ -334,6 +336,7 @@ void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], ui
     interleavedShiftScalar(words, n, colour, out);
 }
 ShiftForm shiftForm() { return ShiftForm::Scalar; }
+void useShiftForm(ShiftForm) {}
 void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16], uint8_t* out,
                 ShiftForm form) {
     shiftCopied(interleaved, words, stride, n, colour, out, form);

@@ -19,6 +19,10 @@ enum class ShiftForm : uint8_t { Scalar, Ssse3, Avx2, Gfni };
 // the best one too, which the tests compare).
 ShiftForm shiftForm();
 const char* shiftFormName(ShiftForm form);
+// The form shiftForm() gives from now on, at best the processor's best:
+// the tests and benchmarks take the forms of processors without AVX-512
+// with it.
+void useShiftForm(ShiftForm form);
 
 // n character clocks' plane words (plane p in byte p) as 8 n DAC indices
 // into out, in the given form (one this processor has).

@@ -92,8 +92,9 @@ const Layout& layoutFor(int dots, int pan, int width) {
 
 namespace {
 
-const bool kVectors = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+const bool kHaveVectors = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                       __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bitalg");
+bool useVectors = kHaveVectors;
 
 constexpr __mmask16 cellsMask(int left) { return left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1); }
 
@@ -326,7 +327,8 @@ VGAKIT_TEXT_TARGET inline void lineVector(const Layout& l, int cells, const uint
 
 }  // namespace
 
-bool textDotsVectors() { return kVectors; }
+bool textDotsVectors() { return useVectors; }
+void useTextDotsVectors(bool on) { useVectors = on && kHaveVectors; }
 
 void TextRowDots::look(const uint32_t* cellWords, int stride, int cells, int dots, int pan, int width,
                        const TextCellSetup& s) {
@@ -399,6 +401,7 @@ VGAKIT_TEXT_TARGET void TextRowDots::linePair(const uint32_t* planes, unsigned r
 #else
 
 bool textDotsVectors() { return false; }
+void useTextDotsVectors(bool) {}
 void TextRowDots::look(const uint32_t*, int, int, int, int, int, const TextCellSetup&) {}
 void TextRowDots::line(const uint32_t*, unsigned, bool, int, uint8_t*) {}
 void TextRowDots::linePair(const uint32_t*, unsigned, bool, int, uint8_t*, unsigned, bool, int, uint8_t*) {}

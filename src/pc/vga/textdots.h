@@ -15,6 +15,9 @@ namespace pc::vga::detail {
 
 // Whether this processor has the instructions TextRowDots needs.
 bool textDotsVectors();
+// Whether the text lines are to use them from now on, where the processor
+// has them (the tests and benchmarks take the other form with false).
+void useTextDotsVectors(bool on);
 
 // How a text mode's registers make a character row's cells.
 struct TextCellSetup {
