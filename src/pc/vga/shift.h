@@ -33,12 +33,16 @@ void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t
 // first, pixels 4-7 from planes 1 and 3.
 void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out,
                       ShiftForm form = shiftForm());
+// Whether shiftWords in this form reads words two apart where they lie
+// (the AVX-512 and AVX2 forms), not gathered first into a line that its
+// vector loads would then wait on.
+bool shiftsInPlace(ShiftForm form);
 // Either shift (interleaved: the CGA's) of n clocks whose words lie
 // `stride` apart (1, or 2 as word mode fetches them), at most
-// kMaxShiftClocks of them; the AVX-512 form reads them where they lie.
+// kMaxShiftClocks of them.
 constexpr int kMaxShiftClocks = 257;
-void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16], uint8_t* out,
-                ShiftForm form = shiftForm());
+void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16],
+                uint8_t* out, ShiftForm form = shiftForm());
 void shiftCopied(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16],
                  uint8_t* out, ShiftForm form);
 // The same a character clock at a time, which the two keep to where the
