@@ -575,15 +575,21 @@ private:
                 cellGlyphRows(glyphAt_, shownAt_, cells_, half, &rows_[16 * half][0], kCellGlyphBytes);
                 haveRows_[half] = true;
             }
-            cellLineWide(rows_[rowScan & 0x1F], s_.charDots, cells_ * s_.charDots, inkDots_, flipDots_,
-                         bitDots_, line);
+            // Unpanned, straight into the line, whose width is then at most
+            // the cells' dots.
+            const int dots = s_.charDots, length = pan ? cells_ * dots : std::min(s_.width, cells_ * dots);
+            uint8_t* to = pan ? line : out;
+            cellLineWide(rows_[rowScan & 0x1F], dots, length, inkDots_, flipDots_, bitDots_, to);
+            const auto allInk = [&](int c) {
+                if (c * dots < length)
+                    std::memset(to + c * dots, uint8_t(cell_[c].ink),
+                                size_t(std::min(dots, length - c * dots)));
+            };
             if (underlineRow)
                 for (int c = 0; c < cells_; ++c)
-                    if (cell_[c].underlined)
-                        std::memset(line + c * s_.charDots, uint8_t(cell_[c].ink), size_t(s_.charDots));
-            if (cursor >= 0)
-                std::memset(line + cursor * s_.charDots, uint8_t(cell_[cursor].ink), size_t(s_.charDots));
-            std::memcpy(out, line + pan, size_t(s_.width));
+                    if (cell_[c].underlined) allInk(c);
+            if (cursor >= 0) allInk(cursor);
+            if (pan) std::memcpy(out, line + pan, size_t(s_.width));
             return;
         }
         const bool nine = s_.charDots == 9;
@@ -631,9 +637,11 @@ private:
             return;
         }
         const uint8_t* plane2 = memory.bytes() + 2;
+        const RowRun run = rowRun(s_, row, rowScan, cells_);
         for (int c = 0; c < cells_; ++c) {
             const uint16_t a = uint16_t(row + c);
-            const uint32_t w = memory.words[memoryAddress(s_.scan, a, rowScan)];
+            const uint32_t w =
+                run.from ? run.from[run.stride * c] : memory.words[memoryAddress(s_.scan, a, rowScan)];
             const uint8_t code = uint8_t(w), attr = uint8_t(w >> 8);
             Cell& k = cell_[c];
             k.glyph = plane2 + uint32_t(uint16_t((attr & 0x08 ? s_.fontA : s_.fontB) + code * 32)) * 4;
@@ -661,13 +669,14 @@ private:
             const int at = c * s_.charDots;
             std::memcpy(inkDots_ + at, &k.ink, 8);
             std::memcpy(flipDots_ + at, &flip, 8);
-            std::memcpy(bitDots_ + at, &kBits, 8);
+            if (c >= bitCells_) std::memcpy(bitDots_ + at, &kBits, 8);
             if (s_.charDots == 9) {
                 inkDots_[at + 8] = uint8_t(k.ink);
                 flipDots_[at + 8] = uint8_t(flip);
                 bitDots_[at + 8] = k.lineGraphics ? 1 : 0;
             }
         }
+        bitCells_ = std::max(bitCells_, cells_);
     }
 
     const LineSetup& s_;
@@ -688,6 +697,7 @@ private:
     // for the row's first line that shows one of them.
     alignas(32) uint8_t rows_[32][kCellGlyphBytes] = {};
     bool haveRows_[2] = {false, false};
+    int bitCells_ = 0;  // the cells whose eight glyph bits bitDots_ holds (they stay through a run)
     const uint8_t* glyphAt_[kMaxFetches];
     uint8_t shownAt_[kMaxFetches];
 };

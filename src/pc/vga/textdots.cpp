@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
@@ -441,18 +442,27 @@ __attribute__((target("avx2"))) inline __m256i at(const uint8_t* p, int x) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
 }
 
+// The 32 dots from dot x on.
+template <int Dots>
+__attribute__((target("avx2"))) inline __m256i cellBlock(const uint8_t* glyphs, const uint8_t* ink,
+                                                         const uint8_t* flip, const uint8_t* bits, int x) {
+    const __m256i g = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(glyphs + (x + 16) / Dots),
+                                          reinterpret_cast<const __m128i*>(glyphs + x / Dots));
+    const __m256i dotGlyph = _mm256_shuffle_epi8(g, at(kCellInRun<Dots>.data(), x));
+    const __m256i paper = _mm256_cmpeq_epi8(_mm256_and_si256(dotGlyph, at(bits, x)), _mm256_setzero_si256());
+    return _mm256_xor_si256(at(ink, x), _mm256_and_si256(at(flip, x), paper));
+}
+
 template <int Dots>
 __attribute__((target("avx2"))) void cellLineBlocks(const uint8_t* glyphs, int length, const uint8_t* ink,
                                                     const uint8_t* flip, const uint8_t* bits, uint8_t* line) {
-    const __m256i zero = _mm256_setzero_si256();
-    for (int x = 0; x < length; x += 32) {
-        const __m256i g = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(glyphs + (x + 16) / Dots),
-                                              reinterpret_cast<const __m128i*>(glyphs + x / Dots));
-        const __m256i dotGlyph = _mm256_shuffle_epi8(g, at(kCellInRun<Dots>.data(), x));
-        const __m256i paper = _mm256_cmpeq_epi8(_mm256_and_si256(dotGlyph, at(bits, x)), zero);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x),
-                            _mm256_xor_si256(at(ink, x), _mm256_and_si256(at(flip, x), paper)));
-    }
+    int x = 0;
+    for (; x + 32 <= length; x += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), cellBlock<Dots>(glyphs, ink, flip, bits, x));
+    if (x == length) return;
+    alignas(32) uint8_t last[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(last), cellBlock<Dots>(glyphs, ink, flip, bits, x));
+    std::memcpy(line + x, last, size_t(length - x));
 }
 
 // Sixteen cells' sixteen glyph rows: each cell's rows picked from its

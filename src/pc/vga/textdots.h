@@ -34,7 +34,7 @@ constexpr int kCellGlyphBytes = kCellLineBytes / 8 + 16;
 // The `length` dots of a line of `dots`-dot cells (8 or 9) from each
 // cell's glyph row byte, along the row dot by dot: the ink, the ink XOR
 // the paper, and the glyph bit of each dot (0x80 for the first, 1 for the
-// ninth where it repeats the eighth, else 0). Writes whole blocks of 32.
+// ninth where it repeats the eighth, else 0). Reads whole blocks of 32.
 void cellLineWide(const uint8_t* glyphs, int dots, int length, const uint8_t* ink, const uint8_t* flip,
                   const uint8_t* bits, uint8_t* line);
 // Glyph rows 16 half to 16 half + 15 of a character row's cells, as the
