@@ -582,12 +582,11 @@ private:
             cellLineWide(rows_[rowScan & 0x1F], dots, length, inkDots_, flipDots_, bitDots_, to);
             const auto allInk = [&](int c) {
                 if (c * dots < length)
-                    std::memset(to + c * dots, uint8_t(cell_[c].ink),
-                                size_t(std::min(dots, length - c * dots)));
+                    std::memset(to + c * dots, inkAt_[c], size_t(std::min(dots, length - c * dots)));
             };
             if (underlineRow)
                 for (int c = 0; c < cells_; ++c)
-                    if (cell_[c].underlined) allInk(c);
+                    if (underlinedAt_[c]) allInk(c);
             if (cursor >= 0) allInk(cursor);
             if (pan) std::memcpy(out, line + pan, size_t(s_.width));
             return;
@@ -636,6 +635,7 @@ private:
             if (s_.cursorAt >= 0 && cursor < cells_) cursorCell_ = cursor;
             return;
         }
+        if (wide_) return lookWide(row, rowScan);
         const uint8_t* plane2 = memory.bytes() + 2;
         const RowRun run = rowRun(s_, row, rowScan, cells_);
         for (int c = 0; c < cells_; ++c) {
@@ -657,26 +657,44 @@ private:
             k.underlined = (attr & 0x77) == 0x01;
             if (a == s_.cursorAt) cursorCell_ = c;
         }
-        if (!wide_) return;
-        // The row's colours and glyph bits along its dots, for the AVX2 lines.
+    }
+
+    // The row for the AVX2 lines: by cell its glyph, whether it shows, its
+    // ink and whether it is underlined, and its colours and its ninth dot's
+    // glyph bit along its dots.
+    [[gnu::noinline]] void lookWide(uint16_t row, uint8_t rowScan) {
+        const uint8_t* plane2 = memory.bytes() + 2;
+        const RowRun run = rowRun(s_, row, rowScan, cells_);
+        const uint8_t hidden = s_.blink && !blink_.characters ? 0x80 : 0;
+        const uint8_t background = s_.blink ? 0x07 : 0x0F;
+        const bool nine = s_.charDots == 9, lineGraphics = nine && s_.lineGraphics;
         constexpr uint64_t kBits = 0x0102040810204080ull;  // 0x80 in the first byte
-        haveRows_[0] = haveRows_[1] = false;
+        constexpr uint64_t kEvery = 0x0101010101010101ull;
         for (int c = 0; c < cells_; ++c) {
-            const Cell& k = cell_[c];
-            glyphAt_[c] = k.glyph;
-            shownAt_[c] = k.shown;
-            const uint64_t flip = k.ink ^ k.paper;
+            const uint32_t w = run.from ? run.from[run.stride * c]
+                                        : memory.words[memoryAddress(s_.scan, uint16_t(row + c), rowScan)];
+            const uint8_t code = uint8_t(w), attr = uint8_t(w >> 8);
+            glyphAt_[c] = plane2 + uint32_t(uint16_t((attr & 0x08 ? s_.fontA : s_.fontB) + code * 32)) * 4;
+            shownAt_[c] = attr & hidden ? 0 : 0xFF;
+            const uint8_t ink = s_.colour[attr & 0x0F],
+                          flip = uint8_t(ink ^ s_.colour[attr >> 4 & background]);
+            inkAt_[c] = ink;
+            underlinedAt_[c] = (attr & 0x77) == 0x01;
             const int at = c * s_.charDots;
-            std::memcpy(inkDots_ + at, &k.ink, 8);
-            std::memcpy(flipDots_ + at, &flip, 8);
+            const uint64_t inks = kEvery * ink, flips = kEvery * flip;
+            std::memcpy(inkDots_ + at, &inks, 8);
+            std::memcpy(flipDots_ + at, &flips, 8);
             if (c >= bitCells_) std::memcpy(bitDots_ + at, &kBits, 8);
-            if (s_.charDots == 9) {
-                inkDots_[at + 8] = uint8_t(k.ink);
-                flipDots_[at + 8] = uint8_t(flip);
-                bitDots_[at + 8] = k.lineGraphics ? 1 : 0;
+            if (nine) {
+                inkDots_[at + 8] = ink;
+                flipDots_[at + 8] = flip;
+                bitDots_[at + 8] = lineGraphics && code >= 0xC0 && code <= 0xDF ? 1 : 0;
             }
         }
         bitCells_ = std::max(bitCells_, cells_);
+        haveRows_[0] = haveRows_[1] = false;
+        const int cursor = uint16_t(s_.cursorAt - row);
+        if (s_.cursorAt >= 0 && cursor < cells_) cursorCell_ = cursor;
     }
 
     const LineSetup& s_;
@@ -699,7 +717,8 @@ private:
     bool haveRows_[2] = {false, false};
     int bitCells_ = 0;  // the cells whose eight glyph bits bitDots_ holds (they stay through a run)
     const uint8_t* glyphAt_[kMaxFetches];
-    uint8_t shownAt_[kMaxFetches];
+    uint8_t shownAt_[kMaxFetches], inkAt_[kMaxFetches];
+    bool underlinedAt_[kMaxFetches];
 };
 
 // The same line address by address, every fetch shaped in full and every
