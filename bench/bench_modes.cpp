@@ -6,6 +6,9 @@
 // unchained 320 x 200, the 200-line 16-colour and CGA modes) composes half
 // its lines and copies each to the line below; mode13_single_scan is mode
 // 0x13 with every line composed, as in the 350- and 480-line modes and text.
+// Each mode's .../avx2 is the same without AVX-512: the shifts' AVX2 form
+// (or the best below it) and the text lines cell by cell, as on processors
+// without it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +17,8 @@
 
 #include "dos/dos.h"
 #include "pc/machine.h"
+#include "pc/vga/shift.h"
+#include "pc/vga/textdots.h"
 #include "pc/vga/vga.h"
 
 namespace {
@@ -81,7 +86,9 @@ void noise(bool text) {
         for (int i = 0; i < 256 * 32; ++i) pc::vga::setPlaneByte(2, uint16_t(i), uint8_t(i * 37 >> 3));
 }
 
-void BM_Compose(benchmark::State& state, void (*set)(), bool text) {
+void BM_Compose(benchmark::State& state, void (*set)(), bool text, bool avx2 = false) {
+    pc::vga::detail::useShiftForm(avx2 ? pc::vga::detail::ShiftForm::Avx2 : pc::vga::detail::ShiftForm::Gfni);
+    pc::vga::detail::useTextDotsVectors(!avx2);
     pc::reset();
     set();
     noise(text);
@@ -95,6 +102,8 @@ void BM_Compose(benchmark::State& state, void (*set)(), bool text) {
         benchmark::Counter(double(pixels) * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["pixels"] = double(pixels);
+    pc::vga::detail::useShiftForm(pc::vga::detail::ShiftForm::Gfni);
+    pc::vga::detail::useTextDotsVectors(true);
 }
 
 template <uint8_t Mode>
@@ -117,5 +126,14 @@ BENCHMARK_CAPTURE(BM_Compose, mode06, bios<0x06>, false);
 BENCHMARK_CAPTURE(BM_Compose, text03, bios<0x03>, true);
 BENCHMARK_CAPTURE(BM_Compose, text01, bios<0x01>, true);
 BENCHMARK_CAPTURE(BM_Compose, text07, bios<0x07>, true);
+BENCHMARK_CAPTURE(BM_Compose, mode13 / avx2, bios<0x13>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, mode0D / avx2, bios<0x0D>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, mode10 / avx2, bios<0x10>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, mode12 / avx2, bios<0x12>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, mode04 / avx2, bios<0x04>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, mode06 / avx2, bios<0x06>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, text03 / avx2, bios<0x03>, true, true);
+BENCHMARK_CAPTURE(BM_Compose, text01 / avx2, bios<0x01>, true, true);
+BENCHMARK_CAPTURE(BM_Compose, text07 / avx2, bios<0x07>, true, true);
 
 BENCHMARK_MAIN();

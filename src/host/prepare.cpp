@@ -152,7 +152,7 @@ bool prepareRun(const RunOptions& options, std::string_view scriptSource, Prepar
     }
     prepared.scene = findScene(scene);
     if (!prepared.scene) {
-        error = "unknown scene " + quote(scene) + " (vgademo --list-scenes shows them)";
+        error = "unknown scene " + quote(scene) + " (" + options.name + " --list-scenes shows them)";
         return false;
     }
     // The one place that decides what a run replays: the script given; or

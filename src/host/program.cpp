@@ -17,9 +17,11 @@
 
 namespace {
 
-int fail(const std::string& message, int status = host::kStatusBadInput) {
-    std::fprintf(stderr, "vgademo: %s\n", message.c_str());
-    return status;
+// What begins the program's messages: its own name, not vgademo's.
+std::string messageName(const host::Program& program, int argc, char** argv) {
+    if (!program.name.empty() || argc < 1 || !argv[0]) return program.name.empty() ? "vgademo" : program.name;
+    const std::string base = std::filesystem::path(argv[0]).filename().string();
+    return base.empty() ? "vgademo" : base;
 }
 
 void listScenes() {
@@ -59,10 +61,18 @@ bool prepare(host::RunOptions& run, bool fallback, const std::string& source, ho
 
 namespace host {
 
-int runCommandLine(int argc, char** argv, const Program& program) {
+int runCommandLine(int argc, char** argv, const Program& given) {
+    Program program = given;
+    program.name = messageName(given, argc, argv);
+    const char* name = program.name.c_str();
+    auto fail = [name](const std::string& message) {
+        std::fprintf(stderr, "%s: %s\n", name, message.c_str());
+        return host::kStatusBadInput;
+    };
     host::CommandLine cl;
     cl.run.scene = program.scene;
-    if (int status = host::parseCommandLine(argc, argv, program.name, cl); status >= 0) return status;
+    cl.run.name = program.name;
+    if (int status = host::parseCommandLine(argc, argv, program, cl); status >= 0) return status;
     if (cl.listScenes) {
         listScenes();
         return 0;
@@ -77,7 +87,7 @@ int runCommandLine(int argc, char** argv, const Program& program) {
     run.keepLastFrame = false;  // what is shown goes to the outputs and the window
     // An unknown scene is refused before anything else is decided or made.
     if (!host::findScene(run.scene))
-        return fail("unknown scene " + host::quote(run.scene) + " (vgademo --list-scenes shows them)");
+        return fail("unknown scene " + host::quote(run.scene) + " (" + program.name + " --list-scenes shows them)");
 
     // The run is checked before a window opens, so that a bad command line
     // never flashes one, and before anything is said or made.
@@ -89,9 +99,9 @@ int runCommandLine(int argc, char** argv, const Program& program) {
     const bool imageOutputs =
         !run.gifPath.empty() || !run.pngPath.empty() || !run.pngAt.empty() || !run.pngVram.empty();
     auto goHeadless = [&] {
-        std::fprintf(stderr, "vgademo: %s; running headless\n", why.c_str());
+        std::fprintf(stderr, "%s: %s; running headless\n", name, why.c_str());
         if (!imageOutputs)
-            std::fprintf(stderr, "vgademo: writing %s and %s\n", run.gifPath.c_str(), run.pngPath.c_str());
+            std::fprintf(stderr, "%s: writing %s and %s\n", name, run.gifPath.c_str(), run.pngPath.c_str());
         run.headless = headless = true;
     };
     host::PreparedRun prepared;
@@ -116,6 +126,7 @@ int runCommandLine(int argc, char** argv, const Program& program) {
         wo.scene = prepared.scene->name;
         wo.sceneKeys = prepared.scene->keys;
         wo.fps = run.fps;
+        wo.name = program.name;
         wo.captureDir =
             cl.captureDir.empty() ? std::string() : std::filesystem::absolute(cl.captureDir).string();
         const std::string& scene = prepared.scene->name;
@@ -125,11 +136,11 @@ int runCommandLine(int argc, char** argv, const Program& program) {
             if (!prepare(run, true, source, prepared, error)) return fail(error);
             goHeadless();
         } else if (!window->note().empty()) {
-            std::fprintf(stderr, "vgademo: %s\n", window->note().c_str());
+            std::fprintf(stderr, "%s: %s\n", name, window->note().c_str());
         }
     }
 
-    for (const std::string& note : prepared.notes) std::fprintf(stderr, "vgademo: %s\n", note.c_str());
+    for (const std::string& note : prepared.notes) std::fprintf(stderr, "%s: %s\n", name, note.c_str());
     host::catchInterrupts();
     host::RunResult result = host::runPrepared(run, prepared, window.get());
     // A program that ended by itself leaves its last screen to be read.
@@ -146,9 +157,9 @@ int runCommandLine(int argc, char** argv, const Program& program) {
     std::fflush(stdout);
     if (run.report) std::fputs(host::formatReport(run.scene, run.latch, result.report).c_str(), stderr);
     if (result.breakHitCount > result.breakHits.size())
-        std::fprintf(stderr, "vgademo: %llu breakpoint hits in all; the first %zu are listed above\n",
+        std::fprintf(stderr, "%s: %llu breakpoint hits in all; the first %zu are listed above\n", name,
                      static_cast<unsigned long long>(result.breakHitCount), result.breakHits.size());
-    if (!result.error.empty()) std::fprintf(stderr, "vgademo: %s\n", result.error.c_str());
+    if (!result.error.empty()) std::fprintf(stderr, "%s: %s\n", name, result.error.c_str());
     return result.status;
 }
 

@@ -23,7 +23,9 @@ namespace host {
 
 /// What a command line runs, and how it names itself.
 struct Program {
-    std::string name = "vgademo";  ///< as --help, --version and the window's title name the program
+    /// As --help, --version, the window's title and every message on standard
+    /// error name the program; empty: the base name of argv[0].
+    std::string name = "vgademo";
     std::string scene = "rolscr";  ///< the scene --scene defaults to
     /// The program's working directory when --dir is not given; empty: the
     /// demo's data files beside the program or where it was installed.

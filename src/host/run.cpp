@@ -238,18 +238,18 @@ void Run::check(uint64_t frame) {
     const std::string what = target_.what + " does not match this run at frame " + std::to_string(frame) +
                              ": " + difference;
     if (target_.fallback) {
-        std::fprintf(stderr, "vgademo: %s; going back to frame %llu\n", what.c_str(),
+        std::fprintf(stderr, "%s: %s; going back to frame %llu\n", opt_.name.c_str(), what.c_str(),
                      static_cast<unsigned long long>(target_.fallback->frame));
         Target back = std::move(*target_.fallback);
         throw Reposition{std::move(back)};
     }
     if (live_) {
-        std::fprintf(stderr, "vgademo: %s; going on from there\n", what.c_str());
+        std::fprintf(stderr, "%s: %s; going on from there\n", opt_.name.c_str(), what.c_str());
         return;
     }
     throw StopRun{kStatusBadInput, "cannot load " + target_.what + ": after replaying its keys to frame " +
                                        std::to_string(frame) + " " + difference +
-                                       " (was it saved by another build of vgademo, or with other data files?)"};
+                                       " (was it saved by another build of " + opt_.name + ", or with other data files?)"};
 }
 
 bool Run::needPicture(uint64_t frame) const {
@@ -420,10 +420,10 @@ void Run::serviceRequests(uint64_t frame, bool atRetrace) {
         std::string error;
         if (writeOutputFile(path, encodeState(s), error, OutputFile::Claim::NewName)) {
             lastState_ = path;
-            std::fprintf(stderr, "vgademo: saved the state %s (frame %llu)\n", quotePath(path).c_str(),
+            std::fprintf(stderr, "%s: saved the state %s (frame %llu)\n", opt_.name.c_str(), quotePath(path).c_str(),
                          static_cast<unsigned long long>(frame));
         } else {
-            std::fprintf(stderr, "vgademo: %s\n", error.c_str());
+            std::fprintf(stderr, "%s: %s\n", opt_.name.c_str(), error.c_str());
         }
     }
     if (requests_.loadState) {
@@ -432,16 +432,16 @@ void Run::serviceRequests(uint64_t frame, bool atRetrace) {
         SavedState s;
         std::string error;
         if (path.empty()) {
-            std::fprintf(stderr, "vgademo: no state to load yet (Ctrl+F7 saves one)\n");
+            std::fprintf(stderr, "%s: no state to load yet (Ctrl+F7 saves one)\n", opt_.name.c_str());
         } else if (!readStateFile(path, s, error)) {
-            std::fprintf(stderr, "vgademo: %s\n", error.c_str());
+            std::fprintf(stderr, "%s: %s\n", opt_.name.c_str(), error.c_str());
         } else if (s.scene != prep_.scene->name) {
-            std::fprintf(stderr, "vgademo: the state %s is of the scene %s, not %s\n", quotePath(path).c_str(),
+            std::fprintf(stderr, "%s: the state %s is of the scene %s, not %s\n", opt_.name.c_str(), quotePath(path).c_str(),
                          quote(s.scene).c_str(), prep_.scene->name.c_str());
         } else {
             Target t{std::move(s.keys), s.frame, s.frame, std::move(s.machine), "the state " + quotePath(path),
                      std::make_shared<Target>(here(frame, atRetrace))};
-            std::fprintf(stderr, "vgademo: loading the state %s (frame %llu)\n", quotePath(path).c_str(),
+            std::fprintf(stderr, "%s: loading the state %s (frame %llu)\n", opt_.name.c_str(), quotePath(path).c_str(),
                          static_cast<unsigned long long>(t.frame));
             throw Reposition{std::move(t)};
         }
@@ -468,7 +468,7 @@ void Run::onBreak(const BreakHit& hit) {
                               microseconds(hit.time);
     if (result_.breakHits.size() < kMaxBreakHitsKept) {
         result_.breakHits.push_back(hit);
-        if (opt_.listBreaks) std::fprintf(stderr, "vgademo: %s: %s: %s\n", rule.c_str(), where.c_str(), hit.what.c_str());
+        if (opt_.listBreaks) std::fprintf(stderr, "%s: %s: %s: %s\n", opt_.name.c_str(), rule.c_str(), where.c_str(), hit.what.c_str());
     }
     if (result_.breakHitCount == 1 && !prep_.breakPngPath.empty()) {
         RgbImage view;

@@ -24,6 +24,7 @@ namespace host {
 /// its own demonstration script and write nothing.
 struct RunOptions {
     std::string scene = "rolscr";  ///< the scene to run, by its registered name (--scene)
+    std::string name = "vgademo";  ///< the program's, which begins each message on standard error
     /// Key script text (the --keys format), when one is given. Without one a
     /// headless run replays the scene's own demonstration script, and a run in
     /// a window none (see prepareRun).

@@ -22,6 +22,10 @@ namespace {
 // BIOS data area
 constexpr uint32_t kBdaVideoMode = 0x449;
 constexpr uint32_t kBdaColumns = 0x44A;
+// The adapter's control byte: bit 7 tells that the last mode set kept
+// video memory, which AH=0Fh gives back in bit 7 of the mode.
+constexpr uint32_t kBdaVideoControl = 0x487;
+constexpr uint8_t kKeptMemory = 0x80;
 constexpr uint32_t kBdaKbdFlags = 0x417;
 constexpr uint32_t kBdaKbdHead = 0x41A;
 constexpr uint32_t kBdaKbdTail = 0x41C;
@@ -247,12 +251,13 @@ void int10(uint16_t& ax, uint16_t& bx) {
             if (trace::on) trace::noteModeSet(al);
             vga::setMode(al);
             ram[kBdaVideoMode] = vga::currentMode();
+            ram[kBdaVideoControl] = uint8_t((ram[kBdaVideoControl] & ~kKeptMemory) | (al & kKeptMemory));
             if (textMode() && !(al & 0x80)) clearTextScreen();
             wrw(kBdaColumns, textMode() ? uint16_t(columns()) : columnsOfGraphics(vga::currentMode()));
             break;
         }
         case 0x0F:
-            ax = uint16_t(rdw(kBdaColumns) << 8 | ram[kBdaVideoMode]);
+            ax = uint16_t(rdw(kBdaColumns) << 8 | ram[kBdaVideoMode] | (ram[kBdaVideoControl] & kKeptMemory));
             bx = uint16_t(bx & 0x00FF);
             break;
         default:

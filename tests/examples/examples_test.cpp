@@ -152,4 +152,30 @@ TEST(Examples, ModesShowsModeXThenMode12) {
         << shots[1].width << " x " << shots[1].height;
 }
 
+// A program of one's own speaks in its own name, in its messages and its
+// help, from the command line's checks to the run's breakpoints.
+TEST(Examples, AProgramsMessagesBearItsName) {
+    hosttest::TempDir dir;
+    const struct {
+        std::string args, said;
+    } cases[] = {
+        {"--frobnicate", "(modes --help lists the options)"},
+        {"--frames 0", "modes: --frames needs a whole number of at least 1, got '0'"},
+        {"--png-at x", "modes: --png-at: expected N:FILE"},
+        {"--scene nosuch", "modes: unknown scene 'nosuch' (modes --list-scenes shows them)"},
+        {"--headless --frames 3 --break frame=2", "modes: frame=2: frame 2"},
+        {"--headless --frames 3 --png /nonexistent/a.png", "modes: cannot write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto r = hosttest::runVgademo(c.args, dir.path(), "", VGAKIT_EXAMPLE_DIR "/modes");
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("vgademo"), std::string::npos) << r.err;
+    }
+    const auto help = hosttest::runVgademo("--help", dir.path(), "", VGAKIT_EXAMPLE_DIR "/modes");
+    EXPECT_EQ(help.status, 0);
+    for (const char* said : {"Without a display modes runs headless", "working directory (default: the current directory)"})
+        EXPECT_NE(help.out.find(said), std::string::npos) << said << "\n" << help.out;
+}
+
 }  // namespace

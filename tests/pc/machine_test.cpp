@@ -244,6 +244,8 @@ TEST_F(Machine, TraceRecordsEachAccessWithItsWidth) {
     EXPECT_TRUE(pc::trace::stop().empty());  // off again
 }
 
+// As a VGA BIOS: the mode byte at 0x449 never has bit 7, the control byte
+// at 0x487 keeps the request's, and AH=0Fh gives the two together.
 TEST_F(Machine, BiosModeSetIsVisibleThroughGetModeAndBit7KeepsVideoMemory) {
     const struct {
         uint16_t ax;
@@ -259,8 +261,9 @@ TEST_F(Machine, BiosModeSetIsVisibleThroughGetModeAndBit7KeepsVideoMemory) {
         dos::int86(0x10, &r, &r);
         r.h.ah = 0x0F;
         dos::int86(0x10, &r, &r);
-        EXPECT_EQ(r.h.al, c.mode);
+        EXPECT_EQ(r.h.al, c.mode | (c.kept ? 0x80 : 0));
         EXPECT_EQ(dos::peekb(0x0040, 0x0049), c.mode);
+        EXPECT_EQ(dos::peekb(0x0040, 0x0087) & 0x80, c.kept ? 0x80 : 0);
         int found = 0;
         for (int plane = 0; plane < 4; ++plane)
             for (uint32_t a = 0; a < 0x10000; ++a) found += pc::vga::planeByte(plane, uint16_t(a)) == 0x42;

@@ -38,7 +38,7 @@ CLI::Validator quiet(CLI::Validator check) {
 const CLI::Validator kNamed = quiet(CLI::Validator(
     [](std::string& path) { return path.empty() ? std::string("the name is empty") : std::string(); }, ""));
 
-std::string footer() {
+std::string footer(const std::string& name) {
     std::string text = "\nScenes:\n";
     for (const Scene& s : scenes()) {
         std::string name = "  " + s.name;
@@ -55,7 +55,7 @@ std::string footer() {
         "  (10 s), or 60 s after the script's last event in any case, or when the\n"
         "  program waits in getch for a key that can no longer come, the run stops with\n"
         "  status 3. --frames N turns those rules off and stops after frame N (status 0).\n"
-        "  Without a display vgademo runs headless and, unless --gif/--webp/--png/--png-at is\n"
+        "  Without a display " + name + " runs headless and, unless --gif/--webp/--png/--png-at is\n"
         "  given, writes out/SCENE.gif and out/SCENE.png.\n"
         "\nIn the window (these keys never reach the program; the captures go to the\n"
         "  current directory, or --capture-dir):\n" +
@@ -68,6 +68,14 @@ std::string footer() {
         "  1 when an output could not be written during the run; 130 or 143 after\n"
         "  Ctrl+C or SIGTERM.\n";
     return text;
+}
+
+// What --help says the working directory is without --dir.
+std::string dirDefault(const std::string& dir) {
+    if (dir.empty()) return "the demo's data files";
+    std::error_code ec;
+    if (std::filesystem::equivalent(dir, std::filesystem::current_path(ec), ec)) return "the current directory";
+    return quotePath(dir);
 }
 
 // A frame number of the command line: digits only, 1 to kMaxScriptFrame.
@@ -117,14 +125,15 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
 
 }  // namespace
 
-int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine& out) {
+int parseCommandLine(int argc, char** argv, const Program& program, CommandLine& out) {
+    const std::string& name = program.name;
     CLI::App app{name == "vgademo" ? "vgademo: the VGA demonstration on an emulated PC, in a window or headless."
                                    : name + ": a program on an emulated PC with a VGA, in a window or headless.",
                  name};
     app.set_help_flag("-h,--help", "Show this help and exit");
     app.set_version_flag("--version", name == "vgademo" ? name + " " VGAKIT_VERSION : name + " (vgakit " VGAKIT_VERSION ")",
                          "Show the version and exit");
-    app.footer(footer());
+    app.footer(footer(name));
     RunOptions& run = out.run;
     std::vector<std::string> pngAt;
     std::string frames;
@@ -198,7 +207,7 @@ int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine
     app.add_flag("--scanlines", run.scanlines,
                  "Captures keep both scan lines of a double-scanned mode's rows (default: one, 320 x 200 in "
                  "mode 0x13)");
-    app.add_option("--dir", run.dir, "The program's working directory (default: the demo's data files)")
+    app.add_option("--dir", run.dir, "The program's working directory (default: " + dirDefault(program.dir) + ")")
         ->type_name("DIR")
         ->check(kNamed);
     app.add_flag("--turbo", out.turbo, "Run as fast as possible in the window");
@@ -258,8 +267,8 @@ int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         // CLI11's message quotes the arguments it did not take, whole.
-        std::fprintf(stderr, "vgademo: %s\n(vgademo --help lists the options)\n",
-                     printable(e.what(), 2 * kQuoteLimit).c_str());
+        std::fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", name.c_str(),
+                     printable(e.what(), 2 * kQuoteLimit).c_str(), name.c_str());
         return kStatusBadInput;
     }
     out.aspect = !noAspect;
@@ -270,14 +279,14 @@ int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine
     out.keysGiven = keys->count() > 0;
     out.keysInlineGiven = inlineKeys->count() > 0;
     // A frame number of an option, or false with the message said.
-    auto frameOption = [](const char* option, const std::string& text, uint64_t& n) {
+    auto frameOption = [&name](const char* option, const std::string& text, uint64_t& n) {
         if (parseFrameNumber(text, n)) return true;
         const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
         if (digits && text.find_first_not_of('0') != std::string::npos)  // not 0, so too large
-            std::fprintf(stderr, "vgademo: %s can be at most %llu\n", option,
+            std::fprintf(stderr, "%s: %s can be at most %llu\n", name.c_str(), option,
                          static_cast<unsigned long long>(kMaxScriptFrame));
         else
-            std::fprintf(stderr, "vgademo: %s needs a whole number of at least 1, got %s\n", option,
+            std::fprintf(stderr, "%s: %s needs a whole number of at least 1, got %s\n", name.c_str(), option,
                          quote(text).c_str());
         return false;
     };
@@ -299,7 +308,7 @@ int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine
         for (const std::string& arg : *args) {
             std::pair<uint64_t, std::string> at;
             if (!parsePngAt(arg, at)) {
-                std::fprintf(stderr, "vgademo: %s: expected N:FILE with N from 1 to %llu, got %s\n", option,
+                std::fprintf(stderr, "%s: %s: expected N:FILE with N from 1 to %llu, got %s\n", name.c_str(), option,
                              static_cast<unsigned long long>(kMaxScriptFrame), quote(arg).c_str());
                 return kStatusBadInput;
             }

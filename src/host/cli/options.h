@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/capture/animation.h"
+#include "host/program.h"
 #include "host/run.h"
 
 namespace host {
@@ -27,9 +28,10 @@ struct CommandLine {
 // Parses argv. Returns -1 when the run should go on, otherwise the status
 // to exit with (0 after --help; 2 after an error, whose message is already
 // on standard error).
-// `name` is the program's, for --help and --version; out.run.scene holds
-// the scene --scene defaults to.
-int parseCommandLine(int argc, char** argv, const std::string& name, CommandLine& out);
+// The program's name is for --help, --version and the messages, its
+// directory for what --help says of --dir; out.run.scene holds the scene
+// --scene defaults to.
+int parseCommandLine(int argc, char** argv, const Program& program, CommandLine& out);
 
 // Puts the key script of --keys or --keys-inline into out.run.keys and the
 // script's name for messages into source. False

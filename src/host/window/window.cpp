@@ -771,10 +771,10 @@ void Window::savePng() {
         if (!ok && !std::filesystem::exists(path)) break;  // not a name taken meanwhile
     }
     if (ok)
-        std::fprintf(stderr, "vgademo: saved %s (frame %llu)\n", quotePath(path).c_str(),
+        std::fprintf(stderr, "%s: saved %s (frame %llu)\n", options_.name.c_str(), quotePath(path).c_str(),
                      static_cast<unsigned long long>(last_->number));
     else
-        std::fprintf(stderr, "vgademo: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", options_.name.c_str(), error.c_str());
 }
 
 void Window::toggleRecording() {
@@ -783,10 +783,10 @@ void Window::toggleRecording() {
         const std::string path = recording_.path();
         std::error_code ec;
         if (recording_.close(last_, error))
-            std::fprintf(stderr, "vgademo: saved %s (%.1f MB)\n", quotePath(path).c_str(),
+            std::fprintf(stderr, "%s: saved %s (%.1f MB)\n", options_.name.c_str(), quotePath(path).c_str(),
                          double(std::filesystem::file_size(path, ec)) / 1e6);
         else
-            std::fprintf(stderr, "vgademo: %s\n", error.c_str());
+            std::fprintf(stderr, "%s: %s\n", options_.name.c_str(), error.c_str());
         return;
     }
     std::string path;
@@ -799,9 +799,9 @@ void Window::toggleRecording() {
     }
     if (ok) {
         recordingPs_ = 0;
-        std::fprintf(stderr, "vgademo: recording %s (Ctrl+F6 stops)\n", quotePath(path).c_str());
+        std::fprintf(stderr, "%s: recording %s (Ctrl+F6 stops)\n", options_.name.c_str(), quotePath(path).c_str());
     } else {
-        std::fprintf(stderr, "vgademo: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", options_.name.c_str(), error.c_str());
     }
 }
 

@@ -38,6 +38,7 @@ struct WindowOptions {
     std::string scene, sceneKeys;
     AnimationFormat recording = AnimationFormat::Webp;  // what Ctrl+F6 records
     int fps = 0;                                        // its frames a second at most (see AnimationCapture)
+    std::string name = "vgademo";                       // the program's: its messages begin with it
 };
 
 class Window : public LiveSession {

@@ -126,20 +126,36 @@ __attribute__((target("ssse3"))) void shiftShuffled(const uint32_t* words, int n
     const __m128i palette = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
     int c = 0;
     for (; c + 16 <= n; c += 16) shift16<Interleaved>(words + c, palette, out + 8 * c);
+    // The last clocks as the end of a block that overlaps the one before,
+    // whose pixels it makes again the same.
+    if (c < n && n >= 16) return shift16<Interleaved>(words + n - 16, palette, out + 8 * (n - 16));
     (Interleaved ? interleavedShiftScalar : planarShiftScalar)(words + c, n - c, colour, out + 8 * c);
 }
 
 // The same with AVX2's 256-bit registers: each half does sixteen clocks as
 // shift16 does, the low half clocks 0-15, the high one 16-31.
-template <bool Interleaved>
+template <bool Interleaved, int Stride = 1>
 __attribute__((target("avx2"))) void shift32(const uint32_t* words, __m256i palette, uint8_t* out) {
     const __m256i low = _mm256_set1_epi8(0x0F);
     const __m256i byPlane = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8,
                                              12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     __m256i q[4];
     for (int i = 0; i < 4; ++i) {
-        const __m256i both = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(words + 16 + 4 * i),
-                                                 reinterpret_cast<const __m128i*>(words + 4 * i));
+        __m256i both;
+        if constexpr (Stride == 1) {
+            both = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(words + 16 + 4 * i),
+                                       reinterpret_cast<const __m128i*>(words + 4 * i));
+        } else {
+            // Clocks 4i to 4i + 3 and 16 + 4i on from every other word, the
+            // word after the block's last (which may lie past memory's end)
+            // not read.
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + 8 * i));
+            const __m256i b = i < 3 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + 32 + 8 * i))
+                                    : _mm256_maskload_epi32(reinterpret_cast<const int*>(words + 56),
+                                                            _mm256_setr_epi32(-1, -1, -1, -1, -1, -1, -1, 0));
+            const __m256 even = _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88);
+            both = _mm256_permute4x64_epi64(_mm256_castps_si256(even), 0xD8);
+        }
         q[i] = _mm256_shuffle_epi8(both, byPlane);
     }
     const __m256i t0 = _mm256_unpacklo_epi32(q[0], q[1]), t1 = _mm256_unpackhi_epi32(q[0], q[1]);
@@ -195,14 +211,25 @@ __attribute__((target("avx2"))) void shift32(const uint32_t* words, __m256i pale
     }
 }
 
-template <bool Interleaved>
+// Words `Stride` apart (2 as word mode fetches them) are read where they
+// lie, and the last clocks are made as the end of a block that overlaps
+// the one before, as shiftShuffled does.
+template <bool Interleaved, int Stride = 1>
 __attribute__((target("avx2"))) void shiftWide(const uint32_t* words, int n, const uint8_t colour[16],
                                                uint8_t* out) {
     const __m256i palette =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colour)));
     int c = 0;
-    for (; c + 32 <= n; c += 32) shift32<Interleaved>(words + c, palette, out + 8 * c);
-    shiftShuffled<Interleaved>(words + c, n - c, colour, out + 8 * c);
+    for (; c + 32 <= n; c += 32) shift32<Interleaved, Stride>(words + Stride * c, palette, out + 8 * c);
+    if (c == n) return;
+    if (n >= 32) return shift32<Interleaved, Stride>(words + Stride * (n - 32), palette, out + 8 * (n - 32));
+    if constexpr (Stride == 1) {
+        shiftShuffled<Interleaved>(words, n, colour, out);
+    } else {
+        uint32_t gathered[32];
+        for (int k = 0; k < n; ++k) gathered[k] = words[Stride * k];
+        shiftShuffled<Interleaved>(gathered, n, colour, out);
+    }
 }
 
 // With the Galois field instructions a character clock's shift is one
@@ -245,8 +272,9 @@ VGAKIT_GFNI_TARGET inline __m512i gfniPixels(__m512i planes, __m512i index, __m5
     if constexpr (Interleaved) m = _mm512_mask_add_epi8(m, 0xAAAAAAAAAAAAAAAAull, m, m);
     __m512i dots = _mm512_gf2p8affine_epi64_epi8(pick, m, 0);
     if constexpr (Interleaved)
-        dots = _mm512_and_si512(_mm512_mask_blend_epi8(0xF0F0F0F0F0F0F0F0ull, dots, _mm512_srli_epi16(dots, 4)),
-                                _mm512_set1_epi8(0x0F));
+        dots =
+            _mm512_and_si512(_mm512_mask_blend_epi8(0xF0F0F0F0F0F0F0F0ull, dots, _mm512_srli_epi16(dots, 4)),
+                             _mm512_set1_epi8(0x0F));
     return _mm512_shuffle_epi8(palette, dots);
 }
 
@@ -269,7 +297,8 @@ VGAKIT_GFNI_TARGET inline __m512i clockWords(const uint32_t* words, int c, int l
 
 template <bool Interleaved, int Stride = 1>
 VGAKIT_GFNI_TARGET void shiftGfni(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
-    const __m512i palette = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour)));
+    const __m512i palette =
+        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour)));
     const __m512i first = _mm512_loadu_si512(kMatrixBytes<Interleaved>[0].data());
     const __m512i second = _mm512_loadu_si512(kMatrixBytes<Interleaved>[1].data());
     int c = 0;
@@ -283,16 +312,18 @@ VGAKIT_GFNI_TARGET void shiftGfni(const uint32_t* words, int n, const uint8_t co
     const __m512i planes = clockWords<Stride>(words, c, left);
     const auto bytes = [](int k) { return k >= 8 ? ~0ull : (1ull << (8 * k)) - 1; };
     _mm512_mask_storeu_epi8(out, bytes(left), gfniPixels<Interleaved>(planes, first, palette));
-    if (left > 8) _mm512_mask_storeu_epi8(out + 64, bytes(left - 8), gfniPixels<Interleaved>(planes, second, palette));
+    if (left > 8)
+        _mm512_mask_storeu_epi8(out + 64, bytes(left - 8), gfniPixels<Interleaved>(planes, second, palette));
 }
 
 // What the processor has, asked once.
-const ShiftForm kForm = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
-                                __builtin_cpu_supports("gfni")
-                            ? ShiftForm::Gfni
-                        : __builtin_cpu_supports("avx2")  ? ShiftForm::Avx2
-                        : __builtin_cpu_supports("ssse3") ? ShiftForm::Ssse3
-                                                          : ShiftForm::Scalar;
+const ShiftForm kBestForm = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+                                    __builtin_cpu_supports("gfni")
+                                ? ShiftForm::Gfni
+                            : __builtin_cpu_supports("avx2")  ? ShiftForm::Avx2
+                            : __builtin_cpu_supports("ssse3") ? ShiftForm::Ssse3
+                                                              : ShiftForm::Scalar;
+ShiftForm chosenForm = kBestForm;
 
 }  // namespace
 
@@ -316,12 +347,18 @@ void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t
 void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out, ShiftForm form) {
     shift<true>(words, n, colour, out, form);
 }
-ShiftForm shiftForm() { return kForm; }
+ShiftForm shiftForm() { return chosenForm; }
+bool shiftsInPlace(ShiftForm form) { return form == ShiftForm::Gfni || form == ShiftForm::Avx2; }
+void useShiftForm(ShiftForm form) { chosenForm = std::min(form, kBestForm); }
 
-void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16], uint8_t* out,
-                ShiftForm form) {
+void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16],
+                uint8_t* out, ShiftForm form) {
     if (stride == 2 && form == ShiftForm::Gfni)
-        return interleaved ? shiftGfni<true, 2>(words, n, colour, out) : shiftGfni<false, 2>(words, n, colour, out);
+        return interleaved ? shiftGfni<true, 2>(words, n, colour, out)
+                           : shiftGfni<false, 2>(words, n, colour, out);
+    if (stride == 2 && shiftsInPlace(form))
+        return interleaved ? shiftWide<true, 2>(words, n, colour, out)
+                           : shiftWide<false, 2>(words, n, colour, out);
     shiftCopied(interleaved, words, stride, n, colour, out, form);
 }
 
@@ -334,8 +371,10 @@ void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], ui
     interleavedShiftScalar(words, n, colour, out);
 }
 ShiftForm shiftForm() { return ShiftForm::Scalar; }
-void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16], uint8_t* out,
-                ShiftForm form) {
+bool shiftsInPlace(ShiftForm) { return false; }
+void useShiftForm(ShiftForm) {}
+void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16],
+                uint8_t* out, ShiftForm form) {
     shiftCopied(interleaved, words, stride, n, colour, out, form);
 }
 
@@ -343,8 +382,8 @@ void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, cons
 
 // The words of a run `stride` apart gathered first, for the forms that
 // read them side by side.
-void shiftCopied(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16], uint8_t* out,
-                 ShiftForm form) {
+void shiftCopied(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16],
+                 uint8_t* out, ShiftForm form) {
     uint32_t gathered[kMaxShiftClocks];
     if (stride != 1) {
         n = std::min(n, kMaxShiftClocks);

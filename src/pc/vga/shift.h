@@ -19,6 +19,10 @@ enum class ShiftForm : uint8_t { Scalar, Ssse3, Avx2, Gfni };
 // the best one too, which the tests compare).
 ShiftForm shiftForm();
 const char* shiftFormName(ShiftForm form);
+// The form shiftForm() gives from now on, at best the processor's best:
+// the tests and benchmarks take the forms of processors without AVX-512
+// with it.
+void useShiftForm(ShiftForm form);
 
 // n character clocks' plane words (plane p in byte p) as 8 n DAC indices
 // into out, in the given form (one this processor has).
@@ -29,12 +33,16 @@ void planarShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t
 // first, pixels 4-7 from planes 1 and 3.
 void interleavedShift(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out,
                       ShiftForm form = shiftForm());
+// Whether shiftWords in this form reads words two apart where they lie
+// (the AVX-512 and AVX2 forms), not gathered first into a line that its
+// vector loads would then wait on.
+bool shiftsInPlace(ShiftForm form);
 // Either shift (interleaved: the CGA's) of n clocks whose words lie
 // `stride` apart (1, or 2 as word mode fetches them), at most
-// kMaxShiftClocks of them; the AVX-512 form reads them where they lie.
+// kMaxShiftClocks of them.
 constexpr int kMaxShiftClocks = 257;
-void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16], uint8_t* out,
-                ShiftForm form = shiftForm());
+void shiftWords(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16],
+                uint8_t* out, ShiftForm form = shiftForm());
 void shiftCopied(bool interleaved, const uint32_t* words, int stride, int n, const uint8_t colour[16],
                  uint8_t* out, ShiftForm form);
 // The same a character clock at a time, which the two keep to where the

@@ -92,10 +92,13 @@ const Layout& layoutFor(int dots, int pan, int width) {
 
 namespace {
 
-const bool kVectors = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bitalg");
+const bool kHaveVectors = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bitalg");
+bool useVectors = kHaveVectors;
 
-constexpr __mmask16 cellsMask(int left) { return left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1); }
+constexpr __mmask16 cellsMask(int left) {
+    return left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
+}
 
 // For one glyph row's bytes from two cells' 16 words (plane 2 in byte 2):
 // the first cell's rows in bytes 0-15, the second's in 16-31.
@@ -129,7 +132,8 @@ VGAKIT_TEXT_TARGET inline void transpose(__m512i r[16]) {
     // b[4 k + e]'s 128-bit lane L holds element 4 L + e of registers 4 k
     // to 4 k + 3: the lanes transposed make the rows.
     for (int e = 0; e < 4; ++e) {
-        const __m512i c0 = _mm512_shuffle_i32x4(b[e], b[4 + e], 0x44), c1 = _mm512_shuffle_i32x4(b[e], b[4 + e], 0xEE);
+        const __m512i c0 = _mm512_shuffle_i32x4(b[e], b[4 + e], 0x44),
+                      c1 = _mm512_shuffle_i32x4(b[e], b[4 + e], 0xEE);
         const __m512i c2 = _mm512_shuffle_i32x4(b[8 + e], b[12 + e], 0x44),
                       c3 = _mm512_shuffle_i32x4(b[8 + e], b[12 + e], 0xEE);
         r[e] = _mm512_shuffle_i32x4(c0, c2, 0x88);
@@ -140,9 +144,8 @@ VGAKIT_TEXT_TARGET inline void transpose(__m512i r[16]) {
 }
 
 VGAKIT_TEXT_TARGET void lookVector(const uint32_t* cellWords, int stride, int cells, const TextCellSetup& s,
-                                   uint16_t* glyph,
-                                   uint8_t* shown, uint8_t* repeat, uint8_t* underlined, uint8_t* ink,
-                                   uint8_t* paper) {
+                                   uint16_t* glyph, uint8_t* shown, uint8_t* repeat, uint8_t* underlined,
+                                   uint8_t* ink, uint8_t* paper) {
     uint32_t colours[16];
     for (int i = 0; i < 16; ++i) colours[i] = s.colour[i];
     const __m512i colour = _mm512_loadu_si512(colours);
@@ -167,13 +170,16 @@ VGAKIT_TEXT_TARGET void lookVector(const uint32_t* cellWords, int stride, int ce
                                    _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)),
                 cellWords + size_t(stride) * size_t(c), 4);
         }
-        const __m512i code = _mm512_and_si512(w, byte), attr = _mm512_and_si512(_mm512_srli_epi32(w, 8), byte);
+        const __m512i code = _mm512_and_si512(w, byte),
+                      attr = _mm512_and_si512(_mm512_srli_epi32(w, 8), byte);
         const __mmask16 fontA = _mm512_test_epi32_mask(attr, _mm512_set1_epi32(0x08));
-        const __m512i font = _mm512_mask_blend_epi32(fontA, _mm512_set1_epi32(s.fontB), _mm512_set1_epi32(s.fontA));
+        const __m512i font =
+            _mm512_mask_blend_epi32(fontA, _mm512_set1_epi32(s.fontB), _mm512_set1_epi32(s.fontA));
         _mm512_mask_cvtepi32_storeu_epi16(glyph + c, m, _mm512_add_epi32(font, _mm512_slli_epi32(code, 5)));
         const __m512i background =
             _mm512_and_si512(_mm512_srli_epi32(attr, 4), s.blink ? _mm512_set1_epi32(0x07) : nibble);
-        _mm512_mask_cvtepi32_storeu_epi8(ink + c, m, _mm512_permutexvar_epi32(_mm512_and_si512(attr, nibble), colour));
+        _mm512_mask_cvtepi32_storeu_epi8(ink + c, m,
+                                         _mm512_permutexvar_epi32(_mm512_and_si512(attr, nibble), colour));
         _mm512_mask_cvtepi32_storeu_epi8(paper + c, m, _mm512_permutexvar_epi32(background, colour));
         const __mmask16 off =
             s.blink && s.blinkedOff ? _mm512_test_epi32_mask(attr, _mm512_set1_epi32(0x80)) : __mmask16(0);
@@ -182,26 +188,28 @@ VGAKIT_TEXT_TARGET void lookVector(const uint32_t* cellWords, int stride, int ce
             s.lineGraphics ? _mm512_cmplt_epu32_mask(_mm512_sub_epi32(code, _mm512_set1_epi32(0xC0)),
                                                      _mm512_set1_epi32(0x20))
                            : __mmask16(0);
-        _mm512_mask_cvtepi32_storeu_epi8(repeat + c, m, _mm512_maskz_mov_epi32(drawing, _mm512_set1_epi32(1)));
+        _mm512_mask_cvtepi32_storeu_epi8(repeat + c, m,
+                                         _mm512_maskz_mov_epi32(drawing, _mm512_set1_epi32(1)));
         const __mmask16 under =
             _mm512_cmpeq_epi32_mask(_mm512_and_si512(attr, _mm512_set1_epi32(0x77)), _mm512_set1_epi32(0x01));
         _mm512_mask_cvtepi32_storeu_epi8(underlined + c, m, _mm512_maskz_mov_epi32(under, byte));
     }
 }
 
-VGAKIT_TEXT_TARGET void layOutVector(const Layout& l, const uint8_t* ink, const uint8_t* paper, uint8_t* inkDots,
-                                     uint8_t* paperDots) {
+VGAKIT_TEXT_TARGET void layOutVector(const Layout& l, const uint8_t* ink, const uint8_t* paper,
+                                     uint8_t* inkDots, uint8_t* paperDots) {
     for (int b = 0; b < l.blocks; ++b) {
         const __m512i at = _mm512_load_si512(l.cell[b]);
-        _mm512_store_si512(inkDots + 64 * b, _mm512_permutexvar_epi8(at, _mm512_loadu_si512(ink + l.first[b])));
+        _mm512_store_si512(inkDots + 64 * b,
+                           _mm512_permutexvar_epi8(at, _mm512_loadu_si512(ink + l.first[b])));
         _mm512_store_si512(paperDots + 64 * b,
                            _mm512_permutexvar_epi8(at, _mm512_loadu_si512(paper + l.first[b])));
     }
 }
 
 // Glyph rows 16 half to 16 half + 15 of the cells, by row.
-VGAKIT_TEXT_TARGET void glyphRows(const uint32_t* planes, const uint16_t* glyph, int cells, int half, uint8_t* rows,
-                                  size_t stride) {
+VGAKIT_TEXT_TARGET void glyphRows(const uint32_t* planes, const uint16_t* glyph, int cells, int half,
+                                  uint8_t* rows, size_t stride) {
     const __m512i two = _mm512_loadu_si512(kTwoCells.data()), four = _mm512_loadu_si512(kFourCells.data());
     for (int g = 0; 64 * g < cells; ++g) {
         __m512i x[16];
@@ -230,7 +238,8 @@ VGAKIT_TEXT_TARGET void glyphRows(const uint32_t* planes, const uint16_t* glyph,
                                   _mm512_unpacklo_epi64(a1, a3), _mm512_unpackhi_epi64(a1, a3)};
             uint8_t* to = rows + 64 * size_t(g);
             for (int e = 0; e < 4; ++e) {
-                _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(e) * stride), _mm512_castsi512_si128(b[e]));
+                _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(e) * stride),
+                                _mm512_castsi512_si128(b[e]));
                 _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(4 + e) * stride),
                                 _mm512_extracti32x4_epi32(b[e], 1));
                 _mm_store_si128(reinterpret_cast<__m128i*>(to + size_t(8 + e) * stride),
@@ -248,10 +257,11 @@ VGAKIT_TEXT_TARGET void glyphRows(const uint32_t* planes, const uint16_t* glyph,
 // A line's cells' dots on this line, what blinks off cleared, and their
 // ninth dots, the underline and the cursor all ink, for cells 64 g to
 // 64 g + 63: each 32 cells' dots then their ninth dots in 64 bytes.
-VGAKIT_TEXT_TARGET inline void cellDots(int g, const uint8_t* glyphRow, const uint8_t* shown, const uint8_t* repeat,
-                                        const uint8_t* underlined, bool underlineRow, int cursor, __m512i& first,
-                                        __m512i& second) {
-    const __m512i row = _mm512_and_si512(_mm512_load_si512(glyphRow + 64 * g), _mm512_load_si512(shown + 64 * g));
+VGAKIT_TEXT_TARGET inline void cellDots(int g, const uint8_t* glyphRow, const uint8_t* shown,
+                                        const uint8_t* repeat, const uint8_t* underlined, bool underlineRow,
+                                        int cursor, __m512i& first, __m512i& second) {
+    const __m512i row =
+        _mm512_and_si512(_mm512_load_si512(glyphRow + 64 * g), _mm512_load_si512(shown + 64 * g));
     __m512i ink = underlineRow ? _mm512_load_si512(underlined + 64 * g) : _mm512_setzero_si512();
     if (cursor >> 6 == g) ink = _mm512_mask_mov_epi8(ink, 1ull << (cursor & 63), _mm512_set1_epi8(-1));
     const __m512i dots = _mm512_or_si512(row, ink);
@@ -261,12 +271,13 @@ VGAKIT_TEXT_TARGET inline void cellDots(int g, const uint8_t* glyphRow, const ui
 }
 
 // Block b's pixels from the two half groups its cells lie in.
-VGAKIT_TEXT_TARGET inline void blockPixels(const Layout& l, int b, __m512i low, __m512i high, const uint8_t* inkDots,
-                                           const uint8_t* paperDots, int width, uint8_t* out) {
+VGAKIT_TEXT_TARGET inline void blockPixels(const Layout& l, int b, __m512i low, __m512i high,
+                                           const uint8_t* inkDots, const uint8_t* paperDots, int width,
+                                           uint8_t* out) {
     const __m512i bytes = _mm512_permutex2var_epi8(low, _mm512_load_si512(l.lanes[b]), high);
     const __mmask64 inked = _mm512_bitshuffle_epi64_mask(bytes, _mm512_load_si512(l.bits[b]));
-    const __m512i pixels =
-        _mm512_mask_blend_epi8(inked, _mm512_load_si512(paperDots + 64 * b), _mm512_load_si512(inkDots + 64 * b));
+    const __m512i pixels = _mm512_mask_blend_epi8(inked, _mm512_load_si512(paperDots + 64 * b),
+                                                  _mm512_load_si512(inkDots + 64 * b));
     if (64 * b + 64 <= width)
         _mm512_storeu_si512(out + 64 * b, pixels);
     else
@@ -294,10 +305,11 @@ VGAKIT_TEXT_TARGET inline void blockPixels2(const Layout& l, int b, __m512i lowA
     }
 }
 
-VGAKIT_TEXT_TARGET inline void lineVector(const Layout& l, int cells, const uint8_t* glyphRow, const uint8_t* shown,
-                                   const uint8_t* repeat, const uint8_t* underlined, bool underlineRow, int cursor,
-                                   uint8_t* halves, const uint8_t* inkDots, const uint8_t* paperDots, int width,
-                                   uint8_t* out) {
+VGAKIT_TEXT_TARGET inline void lineVector(const Layout& l, int cells, const uint8_t* glyphRow,
+                                          const uint8_t* shown, const uint8_t* repeat,
+                                          const uint8_t* underlined, bool underlineRow, int cursor,
+                                          uint8_t* halves, const uint8_t* inkDots, const uint8_t* paperDots,
+                                          int width, uint8_t* out) {
     if (cells <= 128) {
         // The usual rows of 40 or 80 cells: their dots held in registers.
         __m512i h0, h1, h2 = _mm512_setzero_si512(), h3 = h2;
@@ -306,9 +318,12 @@ VGAKIT_TEXT_TARGET inline void lineVector(const Layout& l, int cells, const uint
         if (cells > 64) cellDots(1, glyphRow, shown, repeat, underlined, underlineRow, cursor, h2, h3);
         // The blocks of each half group in turn.
         int b = 0;
-        for (; b < l.blocks && l.group[b] == 0; ++b) blockPixels(l, b, h0, h1, inkDots, paperDots, width, out);
-        for (; b < l.blocks && l.group[b] == 1; ++b) blockPixels(l, b, h1, h2, inkDots, paperDots, width, out);
-        for (; b < l.blocks && l.group[b] == 2; ++b) blockPixels(l, b, h2, h3, inkDots, paperDots, width, out);
+        for (; b < l.blocks && l.group[b] == 0; ++b)
+            blockPixels(l, b, h0, h1, inkDots, paperDots, width, out);
+        for (; b < l.blocks && l.group[b] == 1; ++b)
+            blockPixels(l, b, h1, h2, inkDots, paperDots, width, out);
+        for (; b < l.blocks && l.group[b] == 2; ++b)
+            blockPixels(l, b, h2, h3, inkDots, paperDots, width, out);
         for (; b < l.blocks; ++b) blockPixels(l, b, h3, h4, inkDots, paperDots, width, out);
         return;
     }
@@ -320,13 +335,15 @@ VGAKIT_TEXT_TARGET inline void lineVector(const Layout& l, int cells, const uint
     }
     for (int b = 0; b < l.blocks; ++b) {
         const uint8_t* two = halves + 64 * l.group[b];
-        blockPixels(l, b, _mm512_load_si512(two), _mm512_load_si512(two + 64), inkDots, paperDots, width, out);
+        blockPixels(l, b, _mm512_load_si512(two), _mm512_load_si512(two + 64), inkDots, paperDots, width,
+                    out);
     }
 }
 
 }  // namespace
 
-bool textDotsVectors() { return kVectors; }
+bool textDotsVectors() { return useVectors; }
+void useTextDotsVectors(bool on) { useVectors = on && kHaveVectors; }
 
 void TextRowDots::look(const uint32_t* cellWords, int stride, int cells, int dots, int pan, int width,
                        const TextCellSetup& s) {
@@ -342,10 +359,11 @@ void TextRowDots::look(const uint32_t* cellWords, int stride, int cells, int dot
 
 // Two scan lines of a row of up to 128 cells.
 VGAKIT_TEXT_TARGET inline void linePairVector(const Layout& l, int cells, const uint8_t* glyphRowA,
-                                              const uint8_t* glyphRowB, const uint8_t* shown, const uint8_t* repeat,
-                                              const uint8_t* underlined, bool underlineA, bool underlineB,
-                                              int cursorA, int cursorB, const uint8_t* inkDots,
-                                              const uint8_t* paperDots, int width, uint8_t* outA, uint8_t* outB) {
+                                              const uint8_t* glyphRowB, const uint8_t* shown,
+                                              const uint8_t* repeat, const uint8_t* underlined,
+                                              bool underlineA, bool underlineB, int cursorA, int cursorB,
+                                              const uint8_t* inkDots, const uint8_t* paperDots, int width,
+                                              uint8_t* outA, uint8_t* outB) {
     const __m512i zero = _mm512_setzero_si512();
     __m512i a0, a1, a2 = zero, a3 = zero, b0, b1, b2 = zero, b3 = zero;
     cellDots(0, glyphRowA, shown, repeat, underlined, underlineA, cursorA, a0, a1);
@@ -377,9 +395,9 @@ VGAKIT_TEXT_TARGET void TextRowDots::line(const uint32_t* planes, unsigned row, 
                cursor < cells_ ? cursor : -1, halves_, inkDots_, paperDots_, width_, out);
 }
 
-VGAKIT_TEXT_TARGET void TextRowDots::linePair(const uint32_t* planes, unsigned rowA, bool underlineA, int cursorA,
-                                              uint8_t* outA, unsigned rowB, bool underlineB, int cursorB,
-                                              uint8_t* outB) {
+VGAKIT_TEXT_TARGET void TextRowDots::linePair(const uint32_t* planes, unsigned rowA, bool underlineA,
+                                              int cursorA, uint8_t* outA, unsigned rowB, bool underlineB,
+                                              int cursorB, uint8_t* outB) {
     if (cells_ > 128) {
         line(planes, rowA, underlineA, cursorA, outA);
         return line(planes, rowB, underlineB, cursorB, outB);
@@ -399,6 +417,7 @@ VGAKIT_TEXT_TARGET void TextRowDots::linePair(const uint32_t* planes, unsigned r
 #else
 
 bool textDotsVectors() { return false; }
+void useTextDotsVectors(bool) {}
 void TextRowDots::look(const uint32_t*, int, int, int, int, int, const TextCellSetup&) {}
 void TextRowDots::line(const uint32_t*, unsigned, bool, int, uint8_t*) {}
 void TextRowDots::linePair(const uint32_t*, unsigned, bool, int, uint8_t*, unsigned, bool, int, uint8_t*) {}

@@ -15,14 +15,17 @@ namespace pc::vga::detail {
 
 // Whether this processor has the instructions TextRowDots needs.
 bool textDotsVectors();
+// Whether the text lines are to use them from now on, where the processor
+// has them (the tests and benchmarks take the other form with false).
+void useTextDotsVectors(bool on);
 
 // How a text mode's registers make a character row's cells.
 struct TextCellSetup {
-    uint16_t fontA, fontB;   // plane 2 addresses of the fonts attribute bit 3 picks (set: A)
-    const uint8_t* colour;   // a 4-bit colour's DAC index (16 entries)
-    bool blink;              // attribute bit 7 blinks (else it brightens the background)
-    bool blinkedOff;         // and blinking characters are off in this frame
-    bool lineGraphics;       // the ninth dot of codes 0xC0-0xDF repeats the eighth
+    uint16_t fontA, fontB;  // plane 2 addresses of the fonts attribute bit 3 picks (set: A)
+    const uint8_t* colour;  // a 4-bit colour's DAC index (16 entries)
+    bool blink;             // attribute bit 7 blinks (else it brightens the background)
+    bool blinkedOff;        // and blinking characters are off in this frame
+    bool lineGraphics;      // the ninth dot of codes 0xC0-0xDF repeats the eighth
 };
 
 // One character row as its scan lines show it.
@@ -41,8 +44,8 @@ public:
     void line(const uint32_t* planes, unsigned row, bool underlineRow, int cursor, uint8_t* out);
     // Two scan lines of the row as line makes them, each block's layout and
     // colours read once for both.
-    void linePair(const uint32_t* planes, unsigned rowA, bool underlineA, int cursorA, uint8_t* outA, unsigned rowB,
-                  bool underlineB, int cursorB, uint8_t* outB);
+    void linePair(const uint32_t* planes, unsigned rowA, bool underlineA, int cursorA, uint8_t* outA,
+                  unsigned rowB, bool underlineB, int cursorB, uint8_t* outB);
 
     // Where a line's cells lie under each block of 64 pixels (textdots.cpp).
     struct Layout;

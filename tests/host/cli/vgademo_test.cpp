@@ -11,6 +11,7 @@
 
 #include "host/capture/png_writer.h"
 #include "host/device_node.h"
+#include "host/program.h"
 #include "host/run.h"
 #include "host/vgademo_process.h"
 
@@ -443,6 +444,19 @@ TEST_F(VgademoTest, HelpAndSceneList) {
     auto assetsWrong = runVgademo("frobnicate", dir.path(), "", VGAASSETS_PATH);
     EXPECT_EQ(assetsWrong.status, 2);
     EXPECT_NE(assetsWrong.err.find("usage: vgaassets"), std::string::npos);
+}
+
+// A program that gives itself no name is called as its file is.
+TEST_F(VgademoTest, AProgramWithoutANameIsCalledAsItsFile) {
+    char arg0[] = "/somewhere/mytool", arg1[] = "--frames", arg2[] = "0";
+    char* argv[] = {arg0, arg1, arg2, nullptr};
+    host::Program unnamed;
+    unnamed.name.clear();
+    testing::internal::CaptureStderr();
+    const int status = host::runCommandLine(3, argv, unnamed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "mytool: --frames needs a whole number of at least 1, got '0'\n");
+    EXPECT_EQ(status, 2);
 }
 
 // Whole factors seldom make 4:3: what the captures will be is said first.

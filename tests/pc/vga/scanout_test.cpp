@@ -273,31 +273,40 @@ TEST_F(VgaScanout, FastLinesMatchTheReferenceInEveryPixelFormat) {
                   {0xFFF0, 40, 1, 0x41, 0x00, 0xA3},   // word, bit 15 round
                   {0x07F8, 80, 0, 0x40, 0x40, 0xA3},   // doubleword
                   {0x3FF8, 40, 0, 0x41, 0x40, 0xA2}};  // doubleword, row scan 0
-    attrOut(0x03, 0x0C);  // a palette that is no identity
+    attrOut(0x03, 0x0C);                               // a palette that is no identity
     attrOut(0x0E, 0x33);
     crtcOut(0x11, 0x0E);  // the display end unprotected
-    for (const Format& fm : formats)
-        for (const auto& st : states) {
-            SCOPED_TRACE(testing::Message()
-                         << fm.name << ", start " << st.start << " offset " << int(st.offset) << " pan "
-                         << int(st.panning) << " max scan " << int(st.maxScan) << " mode control "
-                         << int(st.modeControl));
-            crtcOut(0x14, st.underline);
-            crtcOut(0x17, st.modeControl);
-            vgatest::gcOut(0x05, fm.graphicsMode);
-            attrOut(0x10, fm.attrMode);
-            seqOut(0x01, fm.clocking);
-            crtcOut(0x01, fm.displayEnd);
-            setStart(st.start);
-            crtcOut(0x13, st.offset);
-            attrOut(0x13, st.panning);
-            crtcOut(0x09, st.maxScan);
-            pc::Frame fast, plain;
-            pc::vga::compose(fast, 0);
-            pc::vga::composeReference(plain, 0);
-            ASSERT_EQ(fast.width, plain.width);
-            ASSERT_EQ(fast.pixels, plain.pixels);
-        }
+    // In every form of the shifts this processor has.
+    const pc::vga::detail::ShiftForm best = pc::vga::detail::shiftForm();
+    const struct Restore {
+        pc::vga::detail::ShiftForm form;
+        ~Restore() { pc::vga::detail::useShiftForm(form); }
+    } restore{best};
+    for (int form = 0; form <= int(best); ++form)
+        for (const Format& fm : formats)
+            for (const auto& st : states) {
+                pc::vga::detail::useShiftForm(pc::vga::detail::ShiftForm(form));
+                SCOPED_TRACE(testing::Message()
+                             << pc::vga::detail::shiftFormName(pc::vga::detail::ShiftForm(form)) << ", "
+                             << fm.name << ", start " << st.start << " offset " << int(st.offset) << " pan "
+                             << int(st.panning) << " max scan " << int(st.maxScan) << " mode control "
+                             << int(st.modeControl));
+                crtcOut(0x14, st.underline);
+                crtcOut(0x17, st.modeControl);
+                vgatest::gcOut(0x05, fm.graphicsMode);
+                attrOut(0x10, fm.attrMode);
+                seqOut(0x01, fm.clocking);
+                crtcOut(0x01, fm.displayEnd);
+                setStart(st.start);
+                crtcOut(0x13, st.offset);
+                attrOut(0x13, st.panning);
+                crtcOut(0x09, st.maxScan);
+                pc::Frame fast, plain;
+                pc::vga::compose(fast, 0);
+                pc::vga::composeReference(plain, 0);
+                ASSERT_EQ(fast.width, plain.width);
+                ASSERT_EQ(fast.pixels, plain.pixels);
+            }
 }
 
 // The 16-colour shifts in every form this processor has (the bit-matrix
@@ -313,6 +322,9 @@ TEST(VgaShift, EveryFormOfTheShiftsMakesThePixelsOfTheClockByClockOne) {
     } else if (__builtin_cpu_supports("ssse3")) {
         EXPECT_NE(pc::vga::detail::shiftForm(), ShiftForm::Scalar);
     }
+    // Word mode's words are read where they lie in the AVX2 form too.
+    EXPECT_TRUE(pc::vga::detail::shiftsInPlace(ShiftForm::Avx2));
+    EXPECT_FALSE(pc::vga::detail::shiftsInPlace(ShiftForm::Ssse3));
 #endif
     uint32_t words[100];
     uint32_t x = 88172645u;
@@ -321,7 +333,8 @@ TEST(VgaShift, EveryFormOfTheShiftsMakesThePixelsOfTheClockByClockOne) {
     for (int f = 0; f <= int(pc::vga::detail::shiftForm()); ++f) {
         const ShiftForm form = ShiftForm(f);
         for (int n : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 80, 81, 100}) {
-            SCOPED_TRACE(testing::Message() << pc::vga::detail::shiftFormName(form) << ", " << n << " clocks");
+            SCOPED_TRACE(testing::Message()
+                         << pc::vga::detail::shiftFormName(form) << ", " << n << " clocks");
             // Bytes past the clocks' pixels stay as they were.
             uint8_t fast[808], slow[808];
             std::memset(fast, 0xEE, sizeof fast);
@@ -456,10 +469,12 @@ TEST(VgaTextLines, TheVectorLinesMakeTheReferencePictureInEveryTextState) {
     for (uint16_t a = 3; a < 8000; a += 5) pc::vga::setPlaneByte(0, a, uint8_t(0xC0 + a % 32));
     const struct State {
         const char* name;
-        uint8_t clocking, modeControl, panning, displayEnd, maxScan;  // seq 0x01, attr 0x10, 0x13, CRTC 0x01, 0x09
+        uint8_t clocking, modeControl, panning, displayEnd,
+            maxScan;  // seq 0x01, attr 0x10, 0x13, CRTC 0x01, 0x09
         uint16_t cursor;
-        uint8_t cursorStart, underline, crtcMode, mapSelect, planeEnable, colorSelect;  // CRTC 0x0A, 0x14, 0x17,
-                                                                                         // seq 0x03, attr 0x12, 0x14
+        uint8_t cursorStart, underline, crtcMode, mapSelect, planeEnable,
+            colorSelect;  // CRTC 0x0A, 0x14, 0x17,
+                          // seq 0x03, attr 0x12, 0x14
         uint16_t start;
         int lineCompare;
     } states[] = {
@@ -467,18 +482,22 @@ TEST(VgaTextLines, TheVectorLinesMakeTheReferencePictureInEveryTextState) {
         {"no line graphics", 0x00, 0x08, 0x08, 0x4F, 0x4F, 79, 0x00, 0x0F, 0xA3, 0x00, 0x0F, 0x00, 0, 1023},
         {"8 dots, blink off", 0x01, 0x04, 0x00, 0x4F, 0x4F, 160, 0x0E, 0x0D, 0xA3, 0x00, 0x0F, 0x00, 0, 1023},
         {"9 dots panned 3", 0x00, 0x0C, 0x03, 0x4F, 0x4F, 81, 0x00, 0x05, 0xA3, 0x04, 0x0F, 0x00, 0, 1023},
-        {"9 dots panned 7, 8 dots panned 7", 0x00, 0x0C, 0x07, 0x4C, 0x4F, 3, 0x0A, 0x1F, 0xA3, 0x12, 0x05, 0x0C,
-         37, 1023},
-        {"8 dots panned 5, odd width", 0x01, 0x0C, 0x05, 0x26, 0x4F, 38, 0x00, 0x1F, 0xA3, 0x2D, 0x0A, 0x04, 1, 1023},
-        {"wider than a line", 0x00, 0x0C, 0x02, 0xFF, 0x47, 300, 0x00, 0x03, 0xA3, 0x00, 0x0F, 0x00, 0x3FF0, 1023},
+        {"9 dots panned 7, 8 dots panned 7", 0x00, 0x0C, 0x07, 0x4C, 0x4F, 3, 0x0A, 0x1F, 0xA3, 0x12, 0x05,
+         0x0C, 37, 1023},
+        {"8 dots panned 5, odd width", 0x01, 0x0C, 0x05, 0x26, 0x4F, 38, 0x00, 0x1F, 0xA3, 0x2D, 0x0A, 0x04,
+         1, 1023},
+        {"wider than a line", 0x00, 0x0C, 0x02, 0xFF, 0x47, 300, 0x00, 0x03, 0xA3, 0x00, 0x0F, 0x00, 0x3FF0,
+         1023},
         {"32 rows a glyph", 0x00, 0x0C, 0x08, 0x4F, 0x5F, 0, 0x11, 0x1C, 0xA3, 0x00, 0x0F, 0x00, 0, 1023},
-        {"split screen, panned", 0x00, 0x2C, 0x04, 0x4F, 0x4F, 5, 0x00, 0x1F, 0xA3, 0x00, 0x0F, 0x00, 0x100, 150},
+        {"split screen, panned", 0x00, 0x2C, 0x04, 0x4F, 0x4F, 5, 0x00, 0x1F, 0xA3, 0x00, 0x0F, 0x00, 0x100,
+         150},
         // The line after the compare shows the same row address unpanned.
-        {"split within the first row", 0x00, 0x2C, 0x04, 0x4F, 0x4F, 5, 0x00, 0x1F, 0xA3, 0x00, 0x0F, 0x00, 0, 6},
-        {"split within the first row, panned", 0x00, 0x0C, 0x04, 0x4F, 0x4F, 5, 0x00, 0x1F, 0xA3, 0x00, 0x0F, 0x00, 0,
+        {"split within the first row", 0x00, 0x2C, 0x04, 0x4F, 0x4F, 5, 0x00, 0x1F, 0xA3, 0x00, 0x0F, 0x00, 0,
          6},
-        {"byte addressing, row scan as bit 13", 0x01, 0x0C, 0x00, 0x4F, 0x43, 20, 0x00, 0x1F, 0xE2, 0x00, 0x0F,
-         0x00, 0x1FF0, 1023},
+        {"split within the first row, panned", 0x00, 0x0C, 0x04, 0x4F, 0x4F, 5, 0x00, 0x1F, 0xA3, 0x00, 0x0F,
+         0x00, 0, 6},
+        {"byte addressing, row scan as bit 13", 0x01, 0x0C, 0x00, 0x4F, 0x43, 20, 0x00, 0x1F, 0xE2, 0x00,
+         0x0F, 0x00, 0x1FF0, 1023},
     };
     for (const State& st : states)
         for (uint64_t frame : {uint64_t(0), uint64_t(8), uint64_t(16)}) {
