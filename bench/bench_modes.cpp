@@ -6,7 +6,7 @@
 // unchained 320 x 200, the 200-line 16-colour and CGA modes) composes half
 // its lines and copies each to the line below; mode13_single_scan is mode
 // 0x13 with every line composed, as in the 350- and 480-line modes and text.
-// Each mode's .../avx2 is the same without AVX-512: the shifts' AVX2 form
+// Each mode's ..._avx2 is the same without AVX-512: the shifts' AVX2 form
 // (or the best below it) and the text lines cell by cell, as on processors
 // without it.
 #include <benchmark/benchmark.h>
@@ -126,14 +126,14 @@ BENCHMARK_CAPTURE(BM_Compose, mode06, bios<0x06>, false);
 BENCHMARK_CAPTURE(BM_Compose, text03, bios<0x03>, true);
 BENCHMARK_CAPTURE(BM_Compose, text01, bios<0x01>, true);
 BENCHMARK_CAPTURE(BM_Compose, text07, bios<0x07>, true);
-BENCHMARK_CAPTURE(BM_Compose, mode13 / avx2, bios<0x13>, false, true);
-BENCHMARK_CAPTURE(BM_Compose, mode0D / avx2, bios<0x0D>, false, true);
-BENCHMARK_CAPTURE(BM_Compose, mode10 / avx2, bios<0x10>, false, true);
-BENCHMARK_CAPTURE(BM_Compose, mode12 / avx2, bios<0x12>, false, true);
-BENCHMARK_CAPTURE(BM_Compose, mode04 / avx2, bios<0x04>, false, true);
-BENCHMARK_CAPTURE(BM_Compose, mode06 / avx2, bios<0x06>, false, true);
-BENCHMARK_CAPTURE(BM_Compose, text03 / avx2, bios<0x03>, true, true);
-BENCHMARK_CAPTURE(BM_Compose, text01 / avx2, bios<0x01>, true, true);
-BENCHMARK_CAPTURE(BM_Compose, text07 / avx2, bios<0x07>, true, true);
+BENCHMARK_CAPTURE(BM_Compose, mode13_avx2, bios<0x13>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, mode0D_avx2, bios<0x0D>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, mode10_avx2, bios<0x10>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, mode12_avx2, bios<0x12>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, mode04_avx2, bios<0x04>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, mode06_avx2, bios<0x06>, false, true);
+BENCHMARK_CAPTURE(BM_Compose, text03_avx2, bios<0x03>, true, true);
+BENCHMARK_CAPTURE(BM_Compose, text01_avx2, bios<0x01>, true, true);
+BENCHMARK_CAPTURE(BM_Compose, text07_avx2, bios<0x07>, true, true);
 
 BENCHMARK_MAIN();

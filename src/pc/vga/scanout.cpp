@@ -557,8 +557,8 @@ public:
         const auto cursorAt = [&](uint8_t rowScan) {
             return blink_.cursor && rowScan >= s_.cursorFirst && rowScan <= s_.cursorLast ? cursorCell_ : -1;
         };
-        dots_.linePair(memory.words, a, a == s_.underline, cursorAt(a), outA, b, b == s_.underline, cursorAt(b),
-                       outB);
+        dots_.linePair(memory.words, a, a == s_.underline, cursorAt(a), outA, b, b == s_.underline,
+                       cursorAt(b), outB);
     }
 
 private:
@@ -566,6 +566,26 @@ private:
     // of draw, whose every call would set up its frame.
     [[gnu::noinline]] void drawCells(uint8_t* out, uint8_t rowScan, bool underlineRow, int cursor, int pan) {
         const uint32_t glyphRow = uint32_t(rowScan & 0x1F) * 4;
+        if (wide_) {
+            // The glyph rows' bytes, then the dots 32 at a time, then the
+            // cells all ink on this line.
+            alignas(32) uint8_t line[kCellLineBytes];
+            const int half = rowScan >> 4 & 1;
+            if (!haveRows_[half]) {
+                cellGlyphRows(glyphAt_, shownAt_, cells_, half, &rows_[16 * half][0], kCellGlyphBytes);
+                haveRows_[half] = true;
+            }
+            cellLineWide(rows_[rowScan & 0x1F], s_.charDots, cells_ * s_.charDots, inkDots_, flipDots_,
+                         bitDots_, line);
+            if (underlineRow)
+                for (int c = 0; c < cells_; ++c)
+                    if (cell_[c].underlined)
+                        std::memset(line + c * s_.charDots, uint8_t(cell_[c].ink), size_t(s_.charDots));
+            if (cursor >= 0)
+                std::memset(line + cursor * s_.charDots, uint8_t(cell_[cursor].ink), size_t(s_.charDots));
+            std::memcpy(out, line + pan, size_t(s_.width));
+            return;
+        }
         const bool nine = s_.charDots == 9;
         uint8_t line[kMaxFetches * 9 + 8];
         uint8_t* p = line;
@@ -597,12 +617,14 @@ private:
         cursorCell_ = -1;
         if (vectors_) {
             uint32_t fetched[kMaxFetches];
-            const TextCellSetup setup{s_.fontA, s_.fontB, s_.colour, s_.blink, !blink_.characters, s_.lineGraphics};
+            const TextCellSetup setup{s_.fontA, s_.fontB,           s_.colour,
+                                      s_.blink, !blink_.characters, s_.lineGraphics};
             const RowRun run = rowRun(s_, row, rowScan, cells_);
             if (run.from)
                 dots_.look(run.from, run.stride, cells_, s_.charDots, pan, s_.width, setup);
             else
-                dots_.look(fetchWords(fetched, s_, row, rowScan, cells_), 1, cells_, s_.charDots, pan, s_.width, setup);
+                dots_.look(fetchWords(fetched, s_, row, rowScan, cells_), 1, cells_, s_.charDots, pan,
+                           s_.width, setup);
             // The cursor's cell: the one whose CRT controller address is the cursor's.
             const int cursor = uint16_t(s_.cursorAt - row);
             if (s_.cursorAt >= 0 && cursor < cells_) cursorCell_ = cursor;
@@ -627,6 +649,25 @@ private:
             k.underlined = (attr & 0x77) == 0x01;
             if (a == s_.cursorAt) cursorCell_ = c;
         }
+        if (!wide_) return;
+        // The row's colours and glyph bits along its dots, for the AVX2 lines.
+        constexpr uint64_t kBits = 0x0102040810204080ull;  // 0x80 in the first byte
+        haveRows_[0] = haveRows_[1] = false;
+        for (int c = 0; c < cells_; ++c) {
+            const Cell& k = cell_[c];
+            glyphAt_[c] = k.glyph;
+            shownAt_[c] = k.shown;
+            const uint64_t flip = k.ink ^ k.paper;
+            const int at = c * s_.charDots;
+            std::memcpy(inkDots_ + at, &k.ink, 8);
+            std::memcpy(flipDots_ + at, &flip, 8);
+            std::memcpy(bitDots_ + at, &kBits, 8);
+            if (s_.charDots == 9) {
+                inkDots_[at + 8] = uint8_t(k.ink);
+                flipDots_[at + 8] = uint8_t(flip);
+                bitDots_[at + 8] = k.lineGraphics ? 1 : 0;
+            }
+        }
     }
 
     const LineSetup& s_;
@@ -638,6 +679,17 @@ private:
     // made by them (textdots.h).
     const bool vectors_ = textDotsVectors();
     TextRowDots dots_;
+    // Else, where it has AVX2, the lines' dots are made 32 at a time from
+    // the row's colours and glyph bits along its dots.
+    const bool wide_ = !vectors_ && textCellsWide();
+    alignas(32) uint8_t inkDots_[kCellLineBytes] = {}, flipDots_[kCellLineBytes] = {},
+                        bitDots_[kCellLineBytes] = {};
+    // The row's glyph rows 0-15 and 16-31 as cellLineWide reads them, made
+    // for the row's first line that shows one of them.
+    alignas(32) uint8_t rows_[32][kCellGlyphBytes] = {};
+    bool haveRows_[2] = {false, false};
+    const uint8_t* glyphAt_[kMaxFetches];
+    uint8_t shownAt_[kMaxFetches];
 };
 
 // The same line address by address, every fetch shaped in full and every
@@ -769,9 +821,9 @@ inline void drawTextLines(uint8_t* px, const FrameShape& shape, const LineSetup&
                           TextLines& text) {
     const int width = shape.width;
     if (s.width != width)
-        return drawShownLines(px, shape, s, w, from, to, [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) {
-            text.draw(out, row, rowScan, pan);
-        });
+        return drawShownLines(
+            px, shape, s, w, from, to,
+            [&](uint8_t* out, uint16_t row, uint8_t rowScan, int pan) { text.draw(out, row, rowScan, pan); });
     for (int y = from; y < to;) {
         uint8_t* out = px + size_t(y) * size_t(width);
         const int pan = w.split && s.panCompat ? 0 : s.pan;

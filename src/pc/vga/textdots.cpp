@@ -414,8 +414,114 @@ VGAKIT_TEXT_TARGET void TextRowDots::linePair(const uint32_t* planes, unsigned r
                    cursorB < cells_ ? cursorB : -1, inkDots_, paperDots_, width_, outA, outB);
 }
 
+// The cell-by-cell lines with AVX2.
+namespace {
+
+const bool kHaveWide = __builtin_cpu_supports("avx2");
+bool useWide = kHaveWide;
+
+// By dot of a line of Dots-dot cells: its cell, counted from the cell of
+// the first dot of its run of 16 (which lies in at most three cells).
+template <int Dots>
+constexpr auto kCellInRun = [] {
+    std::array<uint8_t, kCellLineBytes> t{};
+    for (int x = 0; x < kCellLineBytes; ++x) t[size_t(x)] = uint8_t(x / Dots - (x & ~15) / Dots);
+    return t;
+}();
+
+// For four rows' words: byte 2 of each into bytes 4q to 4q + 3.
+constexpr auto kPickRows = [] {
+    std::array<std::array<uint8_t, 16>, 4> t{};
+    for (int q = 0; q < 4; ++q)
+        for (int b = 0; b < 16; ++b) t[size_t(q)][size_t(b)] = b / 4 == q ? uint8_t(4 * (b % 4) + 2) : 0x80;
+    return t;
+}();
+
+__attribute__((target("avx2"))) inline __m256i at(const uint8_t* p, int x) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+}
+
+template <int Dots>
+__attribute__((target("avx2"))) void cellLineBlocks(const uint8_t* glyphs, int length, const uint8_t* ink,
+                                                    const uint8_t* flip, const uint8_t* bits, uint8_t* line) {
+    const __m256i zero = _mm256_setzero_si256();
+    for (int x = 0; x < length; x += 32) {
+        const __m256i g = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(glyphs + (x + 16) / Dots),
+                                              reinterpret_cast<const __m128i*>(glyphs + x / Dots));
+        const __m256i dotGlyph = _mm256_shuffle_epi8(g, at(kCellInRun<Dots>.data(), x));
+        const __m256i paper = _mm256_cmpeq_epi8(_mm256_and_si256(dotGlyph, at(bits, x)), zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x),
+                            _mm256_xor_si256(at(ink, x), _mm256_and_si256(at(flip, x), paper)));
+    }
+}
+
+// Sixteen cells' sixteen glyph rows: each cell's rows picked from its
+// sixteen words (plane 2 in byte 2), then the 16 x 16 bytes transposed, a
+// row's bytes of the cells together.
+__attribute__((target("avx2"))) void glyphRows16(const uint8_t* const* glyph, const uint8_t* shown, int cells,
+                                                 int half, uint8_t* rows, int stride) {
+    __m128i r[16];
+    for (int c = 0; c < 16; ++c) {
+        const int k = std::min(c, cells - 1);
+        const uint8_t* words = glyph[k] - 2 + 64 * half;
+        __m128i g = _mm_setzero_si128();
+        for (int q = 0; q < 4; ++q) {
+            // Rows 4q to 4q + 3 into bytes 4q to 4q + 3.
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 16 * q));
+            const __m128i pick =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPickRows[size_t(q)].data()));
+            g = _mm_or_si128(g, _mm_shuffle_epi8(w, pick));
+        }
+        r[c] = _mm_and_si128(g, _mm_set1_epi8(char(shown[k])));
+    }
+    // Bytes, words, doublewords and quadwords interleaved in turn: register
+    // j then holds glyph row j of the sixteen cells.
+    __m128i t[16], u[16], v[16];
+    for (int k = 0; k < 8; ++k) {
+        t[k] = _mm_unpacklo_epi8(r[2 * k], r[2 * k + 1]);
+        t[k + 8] = _mm_unpackhi_epi8(r[2 * k], r[2 * k + 1]);
+    }
+    // u[4 g + k]: rows 4 g to 4 g + 3 of cells 4 k to 4 k + 3.
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 4; ++k) {
+            u[4 * (2 * h) + k] = _mm_unpacklo_epi16(t[8 * h + 2 * k], t[8 * h + 2 * k + 1]);
+            u[4 * (2 * h + 1) + k] = _mm_unpackhi_epi16(t[8 * h + 2 * k], t[8 * h + 2 * k + 1]);
+        }
+    // v[4 g + 2 m + e]: rows 4 g + 2 e and 4 g + 2 e + 1 of cells 8 m to 8 m + 7.
+    for (int g = 0; g < 4; ++g)
+        for (int m = 0; m < 2; ++m) {
+            v[4 * g + 2 * m] = _mm_unpacklo_epi32(u[4 * g + 2 * m], u[4 * g + 2 * m + 1]);
+            v[4 * g + 2 * m + 1] = _mm_unpackhi_epi32(u[4 * g + 2 * m], u[4 * g + 2 * m + 1]);
+        }
+    for (int g = 0; g < 4; ++g)
+        for (int e = 0; e < 2; ++e) {
+            const __m128i first = v[4 * g + e], second = v[4 * g + 2 + e];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + (4 * g + 2 * e) * stride),
+                             _mm_unpacklo_epi64(first, second));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + (4 * g + 2 * e + 1) * stride),
+                             _mm_unpackhi_epi64(first, second));
+        }
+}
+
+}  // namespace
+
+bool textCellsWide() { return useWide; }
+void useTextCellsWide(bool on) { useWide = on && kHaveWide; }
+void cellLineWide(const uint8_t* glyphs, int dots, int length, const uint8_t* ink, const uint8_t* flip,
+                  const uint8_t* bits, uint8_t* line) {
+    (dots == 9 ? cellLineBlocks<9> : cellLineBlocks<8>)(glyphs, length, ink, flip, bits, line);
+}
+void cellGlyphRows(const uint8_t* const* glyph, const uint8_t* shown, int cells, int half, uint8_t* rows,
+                   int stride) {
+    for (int c = 0; c < cells; c += 16) glyphRows16(glyph + c, shown + c, cells - c, half, rows + c, stride);
+}
+
 #else
 
+bool textCellsWide() { return false; }
+void useTextCellsWide(bool) {}
+void cellLineWide(const uint8_t*, int, int, const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*) {}
+void cellGlyphRows(const uint8_t* const*, const uint8_t*, int, int, uint8_t*, int) {}
 bool textDotsVectors() { return false; }
 void useTextDotsVectors(bool) {}
 void TextRowDots::look(const uint32_t*, int, int, int, int, int, const TextCellSetup&) {}

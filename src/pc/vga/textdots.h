@@ -19,6 +19,31 @@ bool textDotsVectors();
 // has them (the tests and benchmarks take the other form with false).
 void useTextDotsVectors(bool on);
 
+// Where the processor has AVX2 (but not the instructions above), the text
+// lines made cell by cell take their dots 32 at a time: each dot's glyph
+// bit picked from its cell's glyph row byte by a byte shuffle, and that
+// bit choosing between the ink and the paper laid along the row.
+bool textCellsWide();
+// Whether the cell-by-cell lines are to take that form from now on, where
+// the processor has AVX2 (the tests take the plain one with false).
+void useTextCellsWide(bool on);
+// A line's dots at most (257 cells of 9), in whole blocks of 32, and the
+// glyph bytes the blocks read.
+constexpr int kCellLineBytes = (257 * 9 + 31) / 32 * 32;
+constexpr int kCellGlyphBytes = kCellLineBytes / 8 + 16;
+// The `length` dots of a line of `dots`-dot cells (8 or 9) from each
+// cell's glyph row byte, along the row dot by dot: the ink, the ink XOR
+// the paper, and the glyph bit of each dot (0x80 for the first, 1 for the
+// ninth where it repeats the eighth, else 0). Writes whole blocks of 32.
+void cellLineWide(const uint8_t* glyphs, int dots, int length, const uint8_t* ink, const uint8_t* flip,
+                  const uint8_t* bits, uint8_t* line);
+// Glyph rows 16 half to 16 half + 15 of a character row's cells, as the
+// AVX2 lines read them: row r's byte of cell c at rows[r * stride + c],
+// or 0 where shown[c] is 0. glyph[c] is the glyph's row 0 in plane 2
+// (a row every 4 bytes on). Writes up to 15 bytes past each row's cells.
+void cellGlyphRows(const uint8_t* const* glyph, const uint8_t* shown, int cells, int half, uint8_t* rows,
+                   int stride);
+
 // How a text mode's registers make a character row's cells.
 struct TextCellSetup {
     uint16_t fontA, fontB;  // plane 2 addresses of the fonts attribute bit 3 picks (set: A)

@@ -455,6 +455,9 @@ TEST(VgaTextLines, TheVectorLinesMakeTheReferencePictureInEveryTextState) {
         __builtin_cpu_supports("avx512bitalg")) {
         EXPECT_TRUE(pc::vga::detail::textDotsVectors());
     }
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_TRUE(pc::vga::detail::textCellsWide());
+    }
 #endif
     pc::reset();  // text mode 0x03
     uint32_t x = 2463534242u;
@@ -499,32 +502,45 @@ TEST(VgaTextLines, TheVectorLinesMakeTheReferencePictureInEveryTextState) {
         {"byte addressing, row scan as bit 13", 0x01, 0x0C, 0x00, 0x4F, 0x43, 20, 0x00, 0x1F, 0xE2, 0x00,
          0x0F, 0x00, 0x1FF0, 1023},
     };
-    for (const State& st : states)
-        for (uint64_t frame : {uint64_t(0), uint64_t(8), uint64_t(16)}) {
-            SCOPED_TRACE(testing::Message() << st.name << ", frame " << frame);
-            seqOut(0x01, st.clocking);
-            seqOut(0x03, st.mapSelect);
-            attrOut(0x10, st.modeControl);
-            attrOut(0x12, st.planeEnable);
-            attrOut(0x13, st.panning);
-            attrOut(0x14, st.colorSelect);
-            crtcOut(0x11, 0x0E);  // the display end unprotected
-            crtcOut(0x01, st.displayEnd);
-            crtcOut(0x09, st.maxScan);
-            crtcOut(0x0A, st.cursorStart);
-            crtcOut(0x0B, 0x0F);
-            crtcOut(0x0E, uint8_t(st.cursor >> 8));
-            crtcOut(0x0F, uint8_t(st.cursor));
-            crtcOut(0x14, st.underline);
-            crtcOut(0x17, st.crtcMode);
-            setStart(st.start);
-            setLineCompare(uint16_t(st.lineCompare));
-            pc::Frame fast, plain;
-            pc::vga::compose(fast, frame);
-            pc::vga::composeReference(plain, frame);
-            ASSERT_EQ(fast.width, plain.width);
-            ASSERT_EQ(fast.pixels, plain.pixels);
+    // And the same cell by cell, with AVX2 and without.
+    const bool vectors = pc::vga::detail::textDotsVectors(), wide = pc::vga::detail::textCellsWide();
+    const struct Restore {
+        bool vectors, wide;
+        ~Restore() {
+            pc::vga::detail::useTextDotsVectors(vectors);
+            pc::vga::detail::useTextCellsWide(wide);
         }
+    } restore{vectors, wide};
+    const char* forms[] = {"vectors", "cells with AVX2", "cells"};
+    for (int form = 0; form < 3; ++form)
+        for (const State& st : states)
+            for (uint64_t frame : {uint64_t(0), uint64_t(8), uint64_t(16)}) {
+                pc::vga::detail::useTextDotsVectors(vectors && form == 0);
+                pc::vga::detail::useTextCellsWide(wide && form == 1);
+                SCOPED_TRACE(testing::Message() << forms[form] << ", " << st.name << ", frame " << frame);
+                seqOut(0x01, st.clocking);
+                seqOut(0x03, st.mapSelect);
+                attrOut(0x10, st.modeControl);
+                attrOut(0x12, st.planeEnable);
+                attrOut(0x13, st.panning);
+                attrOut(0x14, st.colorSelect);
+                crtcOut(0x11, 0x0E);  // the display end unprotected
+                crtcOut(0x01, st.displayEnd);
+                crtcOut(0x09, st.maxScan);
+                crtcOut(0x0A, st.cursorStart);
+                crtcOut(0x0B, 0x0F);
+                crtcOut(0x0E, uint8_t(st.cursor >> 8));
+                crtcOut(0x0F, uint8_t(st.cursor));
+                crtcOut(0x14, st.underline);
+                crtcOut(0x17, st.crtcMode);
+                setStart(st.start);
+                setLineCompare(uint16_t(st.lineCompare));
+                pc::Frame fast, plain;
+                pc::vga::compose(fast, frame);
+                pc::vga::composeReference(plain, frame);
+                ASSERT_EQ(fast.width, plain.width);
+                ASSERT_EQ(fast.pixels, plain.pixels);
+            }
 }
 
 // Register values that make no sense, written at random: every frame still
