@@ -96,21 +96,27 @@ bool checkInputs(const std::vector<Output>& outputs, const RunOptions& options, 
 }
 
 // Whole factors seldom give 4:3: what --capture-aspect with
-// --scale-mode integer writes instead, said before the run.
+// --scale-mode integer writes instead, said before the run. Which modes
+// the program sets, and so the sizes of its frames, only the run tells,
+// so the note speaks of mode 0x13's, the modes' usual one, as an example.
 std::string integerAspectNote(const RunOptions& options) {
     if (!options.captureAspect || options.scaleMode != ScaleMode::Integer) return {};
     const auto is43 = [](Size s) { return s.w * 3 == s.h * 4; };
-    constexpr Size kFrame{320, 400};  // the modes' usual frame
+    const auto text = [](Size s) { return std::to_string(s.w) + " x " + std::to_string(s.h); };
+    constexpr Size kFrame{320, 400};  // mode 0x13's
     CaptureFormat f = captureFormat(options);
     const Size size = captureSize(f, kFrame);
     if (is43(size)) return {};
-    std::string note = "--capture-aspect with --scale-mode integer takes whole factors only: captures of the "
-                       "320 x 200 picture are " +
-                       std::to_string(size.w) + " x " + std::to_string(size.h) + ", not 4:3";
+    CaptureFormat plain = f;
+    plain.aspect = false;
+    plain.scale = 1;
+    std::string note = "--capture-aspect with --scale-mode integer takes whole factors only: captures are as "
+                       "near 4:3 as whole factors of each frame come, so a " +
+                       text(captureSize(plain, kFrame)) + " picture (mode 0x13's" +
+                       (f.scanlines ? " with --scanlines" : "") + ") is captured " + text(size) + ", not 4:3";
     for (f.scale = 1; f.scale <= kMaxCaptureScale; ++f.scale)
         if (const Size exact = captureSize(f, kFrame); is43(exact))
-            return note + " (exactly 4:3 at --capture-scale " + std::to_string(f.scale) + ": " +
-                   std::to_string(exact.w) + " x " + std::to_string(exact.h) + ")";
+            return note + " (exactly 4:3 at --capture-scale " + std::to_string(f.scale) + ": " + text(exact) + ")";
     return note;
 }
 

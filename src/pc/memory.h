@@ -91,6 +91,14 @@ inline uint32_t linearOf(uint16_t seg, uint16_t off) {
 // fast form, which ends before any is due: accel/forms.h), then the byte.
 template <bool points = true>
 inline uint8_t cpuRead(uint32_t linear) {
+    // The latched copy's read: a one-plane read in the graphics window with
+    // no event due is the address test, one flag and one clock test.
+    if (linear - kVgaWindowStart < kVgaWindowEnd - kVgaWindowStart && vga::detail::readPath.windowOnePlane &&
+        (!points || clk.now + kVideoByteCostNs < clk.nextEventAt)) [[likely]] {
+        charge(kVideoByteCostNs);
+        vga::detail::memory.latches = vga::detail::loadWord(uint16_t(linear), vga::detail::memory);
+        return uint8_t(vga::detail::memory.latches >> vga::detail::readPath.planeShift[0]);
+    }
     switch (regionOf(linear)) {
         case Region::Ram:
             spendOrCharge<points>(kRamByteCostNs);
@@ -113,6 +121,21 @@ inline uint8_t cpuRead(uint32_t linear) {
 // so neither the interrupt point nor a catch-up is due.
 template <bool points = true>
 inline void cpuWrite(uint32_t linear, uint8_t value) {
+    // The word stores (all four planes, or the latches whole) in the
+    // graphics window with no event, catch-up or watch due: the address
+    // test, one kind and one clock test, then one store.
+    using vga::detail::StoreKind;
+    const StoreKind kind = vga::detail::writePath.windowStore;
+    const bool window = linear - kVgaWindowStart < kVgaWindowEnd - kVgaWindowStart;
+    const bool due = points && clk.now + kVideoByteCostNs >= clk.videoWriteAt;
+    if (window && kind == StoreKind::AllPlanes && !due) [[likely]] {
+        charge(kVideoByteCostNs);
+        return vga::detail::storeWord(uint16_t(linear), 0x01010101u * value, vga::detail::memory);
+    }
+    if (window && kind == StoreKind::Latches && !due) [[likely]] {
+        charge(kVideoByteCostNs);
+        return vga::detail::storeWord(uint16_t(linear), vga::detail::memory.latches, vga::detail::memory);
+    }
     switch (regionOf(linear)) {
         case Region::Ram:
             spendOrCharge<points>(kRamByteCostNs);

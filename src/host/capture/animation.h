@@ -62,6 +62,8 @@ public:
     virtual void setMinDelay(uint64_t cs) = 0;
     // The images of one file all have the first one's size; times ascend.
     virtual void add(const IndexedImage& image, uint64_t timeCs) = 0;
+    // An image could not be written: finish will fail, saying why.
+    virtual bool failed() const = 0;
     // Writes the last image, shown until endCs, and closes the file: a file
     // takes the place of what the path held only when this succeeds.
     // Errors read "cannot write 'PATH': ..." for a file.

@@ -45,6 +45,7 @@ public:
     bool isOpen() const override { return file_.isOpen() || memory_ != nullptr; }
     void setMinDelay(uint64_t cs) override { frames_.setMinDelay(cs); }
     void add(const IndexedImage& image, uint64_t timeCs) override;
+    bool failed() const override { return failed_; }
     bool finish(uint64_t endCs, std::string& error) override;
     void abandon() override;
     // The bytes coded so far: the first two seconds' images count once the

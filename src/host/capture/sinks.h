@@ -92,6 +92,8 @@ public:
     AnimationFormat format() const { return format_; }
     // The file's bytes so far (see AnimationWriter::size).
     uint64_t size() const { return writer_ ? writer_->size() : 0; }
+    // A frame could not be written: close fails, saying why.
+    bool failed() const { return writer_ && writer_->failed(); }
     void frame(const pc::Frame& frame) override;
     bool needsPicture(uint64_t frame) const override;
     // Writes the last image and closes the file. A capture that saw no

@@ -39,6 +39,7 @@ public:
     bool isOpen() const override { return file_.isOpen() || memory_ != nullptr; }
     void setMinDelay(uint64_t cs) override { frames_.setMinDelay(cs); }
     void add(const IndexedImage& image, uint64_t timeCs) override;
+    bool failed() const override { return failed_; }
     bool finish(uint64_t endCs, std::string& error) override;
     void abandon() override;
     // While it writes: the frames coded so far, as the encoder coded them

@@ -44,6 +44,8 @@ constexpr auto kFastPresent = std::chrono::milliseconds(16);
 // How often a paused window, or one holding the last picture, looks for
 // events and draws again.
 constexpr int kIdlePollMs = 30;
+// How long the title says that a capture failed.
+constexpr auto kFailureShown = std::chrono::seconds(5);
 constexpr int kMaxSpeedShift = 3;
 constexpr int kHelpColumns = 78;  // the F1 panel's lines at most, as the 80-column text screen holds  // 8x, and 1/8x
 // Names a capture tries when others take them first.
@@ -503,6 +505,8 @@ void Window::frame(const pc::Frame& frame) {
     if (recording_.isOpen()) recordingPs_ += frame.endPs - frame.startPs;  // summed: a rewind takes the numbers back
     lastFrameNumber_ = frame.number;
     recording_.frame(frame);
+    // A recording that cannot be written is said at once, not when stopped.
+    if (recording_.failed()) toggleRecording();
     pace();
     const auto now = Clock::now();
     const bool fast = options_.turbo || speedShift_ > 0;
@@ -586,6 +590,8 @@ void Window::updateTitle(uint64_t frame) {
                       static_cast<unsigned long long>(seconds / 60),
                       static_cast<unsigned long long>(seconds % 60), double(recording_.size()) / 1e6);
         t += " - recording " + std::filesystem::path(recording_.path()).filename().string() + length;
+    } else if (!failedCapture_.empty() && Clock::now() < failedUntil_) {
+        t += " - " + failedCapture_ + " failed (standard error says why)";
     }
     if (t != shownTitle_) {
         SDL_SetWindowTitle(window_, t.c_str());
@@ -770,11 +776,13 @@ void Window::savePng() {
                        : writePng(path, shot, error, OutputFile::Claim::NewName);
         if (!ok && !std::filesystem::exists(path)) break;  // not a name taken meanwhile
     }
-    if (ok)
+    if (ok) {
         std::fprintf(stderr, "%s: saved %s (frame %llu)\n", options_.name.c_str(), quotePath(path).c_str(),
                      static_cast<unsigned long long>(last_->number));
-    else
+    } else {
         std::fprintf(stderr, "%s: %s\n", options_.name.c_str(), error.c_str());
+        captureFailed(path);
+    }
 }
 
 void Window::toggleRecording() {
@@ -782,11 +790,13 @@ void Window::toggleRecording() {
     if (recording_.isOpen()) {
         const std::string path = recording_.path();
         std::error_code ec;
-        if (recording_.close(last_, error))
+        if (recording_.close(last_, error)) {
             std::fprintf(stderr, "%s: saved %s (%.1f MB)\n", options_.name.c_str(), quotePath(path).c_str(),
                          double(std::filesystem::file_size(path, ec)) / 1e6);
-        else
+        } else {
             std::fprintf(stderr, "%s: %s\n", options_.name.c_str(), error.c_str());
+            captureFailed(path);
+        }
         return;
     }
     std::string path;
@@ -802,7 +812,13 @@ void Window::toggleRecording() {
         std::fprintf(stderr, "%s: recording %s (Ctrl+F6 stops)\n", options_.name.c_str(), quotePath(path).c_str());
     } else {
         std::fprintf(stderr, "%s: %s\n", options_.name.c_str(), error.c_str());
+        captureFailed(path);
     }
+}
+
+void Window::captureFailed(const std::string& path) {
+    failedCapture_ = std::filesystem::path(path).filename().string();
+    failedUntil_ = Clock::now() + kFailureShown;
 }
 
 }  // namespace host

@@ -91,6 +91,9 @@ private:
     void updateTitle(uint64_t frame);
     void savePng();
     void toggleRecording();
+    // Says in the title, for a while, that the capture to `path` failed
+    // (standard error has said why).
+    void captureFailed(const std::string& path);
     std::string nextFreeName(const char* extension) const;
 
     WindowOptions options_;
@@ -130,6 +133,8 @@ private:
     int helpW_ = 0, helpH_ = 0;
     AnimationCapture recording_;
     uint64_t recordingPs_ = 0, lastFrameNumber_ = 0;  // the recording's length so far
+    std::string failedCapture_;                       // the file of the last capture that failed
+    std::chrono::steady_clock::time_point failedUntil_;
     bool pacingStarted_ = false;
     // The run's end of the window's requests (save states, rewind).
     LiveRequests* requests_ = nullptr;

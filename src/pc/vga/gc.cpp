@@ -12,8 +12,11 @@ CpuWindow cpuWindow;
 
 void updateCpuWindow() {
     constexpr CpuWindow kMaps[4] = {
-        {0xA0000, 0x20000}, {0xA0000, 0x10000}, {0xB0000, 0x8000}, {0xB8000, 0x8000}};
+        {0xA0000, 0x20000, true}, {0xA0000, 0x10000, true}, {0xB0000, 0x8000, false}, {0xB8000, 0x8000, false}};
     cpuWindow = kMaps[graphics.misc >> 2 & 3];
+    // The byte accesses' one tests follow the window.
+    updateMapMask();
+    readPath.windowOnePlane = readPath.onePlane && cpuWindow.graphics;
 }
 
 namespace {

@@ -88,6 +88,7 @@ void updateReadPath() {
     r.compare = expandPlanes(g.colorCompare);
     r.dontCare = expandPlanes(g.colorDontCare);
     r.onePlane = !r.colorCompare && addressing.planar && !(g.mode & kGcHostOddEven);
+    r.windowOnePlane = r.onePlane && cpuWindow.graphics;
     updateReadMap();
 }
 

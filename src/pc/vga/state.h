@@ -253,6 +253,9 @@ struct WritePath {
     uint32_t setReset = 0;   // 0x00 or 0xFF per plane
     uint32_t enableSetReset = 0;
     uint32_t mapMask = ~0u;  // 0x00 or 0xFF per plane
+    // store while the window is the graphics modes' (cpuWindow), Other
+    // elsewhere: a CPU byte write tests the address and this alone.
+    StoreKind windowStore = StoreKind::Other;
     friend bool operator==(const WritePath&, const WritePath&) = default;
 };
 
@@ -265,6 +268,7 @@ struct ReadPath {
     uint8_t planeShift[4] = {};  // by offset & 3: 8 * plane read in read mode 0
     uint32_t compare = 0;        // colour compare, 0x00 or 0xFF per plane
     uint32_t dontCare = 0;       // colour don't care, 0xFF per plane that takes part
+    bool windowOnePlane = false;  // onePlane, with the window the graphics modes' (cpuWindow)
     friend bool operator==(const ReadPath&, const ReadPath&) = default;
 };
 
@@ -283,6 +287,7 @@ extern uint8_t modeNumber;
 // the 128 KiB map reaches each offset twice). gc.cpp keeps it.
 struct CpuWindow {
     uint32_t base = 0xB8000, size = 0x8000;
+    bool graphics = false;  // base is kGraphicsWindow
 };
 extern CpuWindow cpuWindow;
 constexpr uint32_t kGraphicsWindow = 0xA0000;  // the graphics modes' map, which the fast forms assume
@@ -385,6 +390,7 @@ inline void updateReadMap() {
     w.store = w.plainPlanar ? planes::kExpanded.store[int(StoreRow::Plain)][m]
                             : planes::kExpanded.store[int(w.storeRow)][m];
     w.plane = planes::kExpanded.plane[m];
+    w.windowStore = cpuWindow.graphics ? w.store : StoreKind::Other;
 }
 void clearMemory();
 void clearLatches();

@@ -464,9 +464,18 @@ TEST_F(VgademoTest, CaptureAspectUnderIntegerScalingIsStated) {
     auto r = runVgademo("--headless --scene pattern --frames 3 --png a.png --capture-aspect --scale-mode integer",
                         dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "vgademo: --capture-aspect with --scale-mode integer takes whole factors only: captures of "
-                     "the 320 x 200 picture are 320 x 200, not 4:3 (exactly 4:3 at --capture-scale 5: 1600 x "
-                     "1200)\n");
+    EXPECT_EQ(r.err, "vgademo: --capture-aspect with --scale-mode integer takes whole factors only: captures are "
+                     "as near 4:3 as whole factors of each frame come, so a 320 x 200 picture (mode 0x13's) is "
+                     "captured 320 x 200, not 4:3 (exactly 4:3 at --capture-scale 5: 1600 x 1200)\n");
+    // The note names the picture the captures are made of: with both scan
+    // lines kept, mode 0x13's is 320 x 400.
+    auto lines = runVgademo(
+        "--headless --scene pattern --frames 3 --png c.png --capture-aspect --scale-mode integer --scanlines "
+        "--capture-scale 2",
+        dir.path());
+    EXPECT_NE(lines.err.find("a 320 x 400 picture (mode 0x13's with --scanlines) is captured 640 x 400, not 4:3"),
+              std::string::npos)
+        << lines.err;
     auto exact = runVgademo(
         "--headless --scene pattern --frames 3 --png b.png --capture-aspect --scale-mode integer "
         "--capture-scale 5",

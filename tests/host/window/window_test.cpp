@@ -413,6 +413,26 @@ TEST_F(WindowTest, CapturesOnAFullDiskLeaveNothing) {
         EXPECT_FALSE(e.path().filename().string().starts_with("vgademo-")) << e.path();
 }
 
+// A recording whose file cannot take its first frames is said to have
+// failed then, and ends, not "recording ... 0:00" until Ctrl+F6 again.
+// Whole-factor frames of 2560 x 1600 fill the GIF writer's buffer at once.
+TEST_F(WindowTest, ARecordingThatFailsAtOnceIsSaidAndEnds) {
+    auto r = session("--scene pattern --capture-format gif --capture-scale 8",
+                     {"key ctrl+F6", "await vgademo-0001.gif failed", "!$W getwindowname > title.txt", "key Escape",
+                      kAwaitEnd, "key space"},
+                     hosttest::kFullDisk);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto bytes = hosttest::readBytes(dir / "title.txt");
+    const std::string title(bytes.begin(), bytes.end());
+    EXPECT_NE(title.find("vgademo-0001.gif failed (standard error says why)"), std::string::npos) << title;
+    EXPECT_EQ(title.find("recording"), std::string::npos) << title;
+    const std::string said = "cannot write '" + dir / "vgademo-0001.gif" + "': File too large";
+    const size_t at = r.err.find(said);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << r.err;  // said once, when it failed
+    EXPECT_FALSE(std::filesystem::exists(dir / "vgademo-0001.gif"));
+}
+
 }  // namespace
 
 // Time runs back while Ctrl+Backspace is held and on from there when it is

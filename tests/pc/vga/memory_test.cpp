@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/bus.h"
 #include "pc/machine.h"
 #include "pc/vga/register_states.h"
 #include "pc/vga/register_writes.h"
@@ -179,6 +180,58 @@ TEST_F(VgaMemory, OverlappingLatchedCopyRepeatsLikeSingleBytes) {
     pc::vga::copy(0x0502, 0x0500, 6);  // each byte reads what two bytes before it wrote
     for (uint16_t i = 0; i < 8; ++i)
         EXPECT_EQ(planesAt(uint16_t(0x0500 + i)), (i & 1 ? Planes{5, 6, 7, 8} : Planes{1, 2, 3, 4}));
+}
+
+// The CPU's byte accesses in segment 0xA000 test one flag of each path in
+// front of everything else: the word stores and the one-plane read while the
+// memory map puts the window at 0xA0000, nothing elsewhere. The flags follow
+// the Map Mask, the write mode and the map, and the accesses they admit do
+// what the adapter does.
+TEST_F(VgaMemory, TheByteAccessesShortPathFollowsTheWindowAndTheStoreKind) {
+    using pc::vga::detail::readPath;
+    using pc::vga::detail::StoreKind;
+    using pc::vga::detail::writePath;
+    const struct {
+        const char* what;
+        uint8_t misc, mode, mapMask;
+        StoreKind store;
+        bool onePlane;
+    } cases[] = {
+        {"latched, 64 KiB at 0xA0000", 0x05, 0x41, 0x0F, StoreKind::Latches, true},
+        {"latched, 128 KiB at 0xA0000", 0x01, 0x41, 0x0F, StoreKind::Latches, true},
+        {"plain, all planes", 0x05, 0x40, 0x0F, StoreKind::AllPlanes, true},
+        {"plain, one plane", 0x05, 0x40, 0x04, StoreKind::OnePlane, true},
+        {"latched, two planes", 0x05, 0x41, 0x03, StoreKind::Other, true},
+        {"read mode 1", 0x05, 0x49, 0x0F, StoreKind::Latches, false},
+        {"latched, window at 0xB8000", 0x0D, 0x41, 0x0F, StoreKind::Other, false},
+        {"plain, window at 0xB0000", 0x09, 0x40, 0x0F, StoreKind::Other, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gcOut(0x06, c.misc);
+        gcOut(0x05, c.mode);
+        seqOut(0x02, c.mapMask);
+        EXPECT_EQ(writePath.windowStore, c.store);
+        EXPECT_EQ(readPath.windowOnePlane, c.onePlane);
+        // A latched copy of one byte, or a plain store, through the bus.
+        setPlanes(0x0040, {1, 2, 3, 4});
+        setPlanes(0x0080, {9, 9, 9, 9});
+        const uint8_t got = pc::memoryRead(0xA000, 0x0040);
+        pc::memoryWrite(0xA000, 0x0080, 0x5A);
+        if (c.misc == 0x0D || c.misc == 0x09) {  // nothing answers at 0xA0000
+            EXPECT_EQ(got, 0xFF);
+            EXPECT_EQ(planesAt(0x0080), (Planes{9, 9, 9, 9}));
+        } else if (c.store == StoreKind::Latches) {
+            EXPECT_EQ(planesAt(0x0080), (Planes{1, 2, 3, 4}));
+        } else if (c.store == StoreKind::AllPlanes) {
+            EXPECT_EQ(got, 1);  // Read Map Select 0
+            EXPECT_EQ(planesAt(0x0080), (Planes{0x5A, 0x5A, 0x5A, 0x5A}));
+        }
+    }
+    // Back at 0xA0000 the short paths return.
+    gcOut(0x06, 0x05);
+    EXPECT_EQ(writePath.windowStore, StoreKind::AllPlanes);
+    EXPECT_TRUE(readPath.windowOnePlane);
 }
 
 // --- Fast paths against the per-byte path ---------------------------------------
