@@ -355,31 +355,9 @@ uint16_t startAddress() { return uint16_t(crtcStartAddress() + (crtController.pr
 
 // --- The 4-bit lines: dots through the attribute palette -----------------------------
 
-// By plane byte: its eight bits as eight bytes, the leftmost pixel (bit 7)
-// first, each 1 or 0; shifted by p, plane p's part of eight 4-bit pixels.
-constexpr auto kSpread = [] {
-    std::array<uint64_t, 256> t{};
-    for (int b = 0; b < 256; ++b)
-        for (int x = 0; x < 8; ++x)
-            if (b & (0x80 >> x)) t[size_t(b)] |= 1ull << (8 * x);
-    return t;
-}();
-
-// The eight 4-bit pixels of one character clock in each graphics format,
-// pixel x in byte x.
-inline uint64_t planarDots(uint32_t w) {
-    return kSpread[w & 0xFF] | kSpread[w >> 8 & 0xFF] << 1 | kSpread[w >> 16 & 0xFF] << 2 |
-           kSpread[w >> 24] << 3;
-}
-inline uint64_t interleavedDots(uint32_t w) {
-    uint64_t d = 0;
-    for (int x = 0; x < 8; ++x) {
-        const int shift = 6 - 2 * (x & 3);
-        const uint32_t low = x < 4 ? w : w >> 8, high = x < 4 ? w >> 16 : w >> 24;
-        d |= uint64_t((low >> shift & 3) | (high >> shift & 3) << 2) << (8 * x);
-    }
-    return d;
-}
+// The eight 4-bit pixels of one character clock in the format that has no
+// shift of its own (planarDots and interleavedDots are shift.h's), pixel x
+// in byte x.
 inline uint64_t nibbleDots(uint32_t w) {
     uint64_t d = 0;
     for (int p = 0; p < 4; ++p) {

@@ -19,37 +19,17 @@
 
 namespace pc::vga::detail {
 
-namespace {
-
-// By plane byte: its eight bits as eight bytes, the leftmost pixel (bit 7)
-// first, each 1 or 0.
-constexpr auto kSpread = [] {
-    std::array<uint64_t, 256> t{};
-    for (int b = 0; b < 256; ++b)
-        for (int x = 0; x < 8; ++x)
-            if (b & (0x80 >> x)) t[size_t(b)] |= 1ull << (8 * x);
-    return t;
-}();
-
-}  // namespace
-
 void planarShiftScalar(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
     for (int c = 0; c < n; ++c, out += 8) {
-        const uint32_t w = words[c];
-        uint64_t d = kSpread[w & 0xFF] | kSpread[w >> 8 & 0xFF] << 1 | kSpread[w >> 16 & 0xFF] << 2 |
-                     kSpread[w >> 24] << 3;
+        uint64_t d = planarDots(words[c]);
         for (int x = 0; x < 8; ++x, d >>= 8) out[x] = colour[d & 0x0F];
     }
 }
 
 void interleavedShiftScalar(const uint32_t* words, int n, const uint8_t colour[16], uint8_t* out) {
     for (int c = 0; c < n; ++c, out += 8) {
-        const uint32_t w = words[c];
-        for (int x = 0; x < 8; ++x) {
-            const int shift = 6 - 2 * (x & 3);
-            const uint32_t bits01 = x < 4 ? w : w >> 8, bits23 = x < 4 ? w >> 16 : w >> 24;
-            out[x] = colour[(bits01 >> shift & 3) | (bits23 >> shift & 3) << 2];
-        }
+        uint64_t d = interleavedDots(words[c]);
+        for (int x = 0; x < 8; ++x, d >>= 8) out[x] = colour[d & 0x0F];
     }
 }
 

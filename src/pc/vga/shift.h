@@ -7,9 +7,37 @@
 // clocks at once, which only this file's functions ask for.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace pc::vga::detail {
+
+// By plane byte: its eight bits as eight bytes, the leftmost pixel (bit 7)
+// first, each 1 or 0; shifted by p, plane p's part of eight 4-bit pixels.
+inline constexpr auto kSpread = [] {
+    std::array<uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int x = 0; x < 8; ++x)
+            if (b & (0x80 >> x)) t[std::size_t(b)] |= 1ull << (8 * x);
+    return t;
+}();
+
+// The eight 4-bit pixels of one character clock's plane word (plane p in
+// byte p), pixel x in byte x: the planar shift, and the CGA's interleaved one.
+inline uint64_t planarDots(uint32_t w) {
+    return kSpread[w & 0xFF] | kSpread[w >> 8 & 0xFF] << 1 | kSpread[w >> 16 & 0xFF] << 2 |
+           kSpread[w >> 24] << 3;
+}
+inline uint64_t interleavedDots(uint32_t w) {
+    uint64_t d = 0;
+    for (int x = 0; x < 8; ++x) {
+        const int shift = 6 - 2 * (x & 3);
+        const uint32_t low = x < 4 ? w : w >> 8, high = x < 4 ? w >> 16 : w >> 24;
+        d |= uint64_t((low >> shift & 3) | (high >> shift & 3) << 2) << (8 * x);
+    }
+    return d;
+}
 
 // The forms the shifts take, by what the processor has: AVX-512 with the
 // Galois field instructions (a bit-matrix product a character clock),
